@@ -1,0 +1,75 @@
+// File history of one notebook page and the path rules of the file chooser.
+// Kept free of windows so that the order rules can be tested without a display.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <vector>
+
+class wxConfigBase;
+
+// The files a page has opened, the most recent first, at most ten.
+class kvrsgpHistory {
+public:
+    static constexpr std::size_t MaxEntries = 10;
+
+    // Puts path at the front. Returns the index the list lost on the way: the
+    // old position of path when it was already there, the dropped last entry
+    // when the list was full, otherwise -1. Paths compare exactly (a Linux file
+    // system tells letter cases apart).
+    int MoveToFront(const wxString& path);
+
+    // Reads HISTORY_ENTRY_0, _1, ... up to the first missing key and keeps the
+    // stored order, so that entry 0 stays the file looked at last.
+    void Load(const wxConfigBase& config);
+
+    // Writes the entries under their keys and flushes. An empty history writes
+    // nothing (and keeps whatever the store holds). Keys are never deleted.
+    void Save(wxConfigBase& config) const;
+
+    void Clear() { m_entries.clear(); }
+    bool Empty() const { return m_entries.empty(); }
+    std::size_t Count() const { return m_entries.size(); }
+    const wxString& operator[](std::size_t i) const { return m_entries[i]; }
+    const std::vector<wxString>& Entries() const { return m_entries; }
+
+    static wxString KeyName(std::size_t index);
+
+private:
+    std::vector<wxString> m_entries;
+};
+
+// dir and name joined by exactly one path separator, whether or not dir ends
+// with one ("statsdir /var/log/ntpstats" is as common as ".../ntpstats/").
+wxString kvrsgpJoinPath(const wxString& dir, const wxString& name);
+
+// dir with exactly one trailing separator (empty stays empty).
+wxString kvrsgpDirWithSeparator(const wxString& dir);
+
+// Two directory strings name the same directory: exact comparison apart from
+// trailing separators.
+bool kvrsgpSameDir(const wxString& a, const wxString& b);
+
+// A full path split into its directory (ending with the separator) and name.
+struct kvrsgpPathParts {
+    wxString dir;
+    wxString name;
+};
+kvrsgpPathParts kvrsgpSplitPath(const wxString& path);
+
+// What SelectPath does with the two lists for a path: which source item shows
+// its directory (appending it when needed) and which file item its name.
+struct kvrsgpSourcePlan {
+    wxString dir;
+    wxString name;
+    int sourceIndex = -1;       // item to select in the source list
+    bool appendSource = false;  // dir must be appended first (it becomes sourceIndex)
+};
+
+// sources holds the source list's items; item 0 is the history caption and
+// never matches a directory.
+kvrsgpSourcePlan kvrsgpPlanSource(const std::vector<wxString>& sources, const wxString& path);
+
+// Index of the file item equal to name (exactly), or -1.
+int kvrsgpFindName(const std::vector<wxString>& files, const wxString& name);
