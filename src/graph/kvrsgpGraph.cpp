@@ -1,0 +1,618 @@
+// Graph model: sample window, searches, layout, mapping and view operations.
+// Nothing here needs a display; the drawing is in kvrsgpGraphDraw.cpp.
+#include "graph/kvrsgpGraph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+namespace {
+
+// Truncates toward zero into 64 bits without undefined behaviour for values
+// out of range (they saturate) or NaN (0).
+int64_t TruncToInt64(double v) {
+    if (std::isnan(v)) return 0;
+    constexpr double lim = 4611686018427387904.0;  // 2^62
+    if (v >= lim) return static_cast<int64_t>(lim);
+    if (v <= -lim) return -static_cast<int64_t>(lim);
+    return static_cast<int64_t>(v);
+}
+
+int TruncToInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+wxString kvrsgpFormatLocalTime(int64_t time, const char* format) {
+    // Picks up a changed TZ (tests set it); localtime_r alone need not.
+    tzset();
+    const time_t t = static_cast<time_t>(time);
+    struct tm tmv;
+    if (!localtime_r(&t, &tmv)) return wxString();
+    char buf[64];
+    const size_t n = strftime(buf, sizeof buf, format, &tmv);
+    return wxString::FromAscii(buf, n);
+}
+
+kvrsgpGraph::kvrsgpGraph()
+    : m_curvePen(wxColour(255, 40, 40), 1, wxPENSTYLE_SOLID),
+      m_gridPen(wxColour(164, 194, 222), 1, wxPENSTYLE_DOT),
+      m_zeroLinePen(wxColour(164, 194, 222), 1, wxPENSTYLE_SOLID),
+      m_axisPen(wxColour(164, 194, 222), 1, wxPENSTYLE_SOLID),
+      m_selectionPen(wxColour(200, 200, 255), 1, wxPENSTYLE_SOLID),
+      m_breakPen(wxColour(255, 180, 180), 1, wxPENSTYLE_SOLID),
+      m_backStepPen(wxColour(89, 149, 223), 1, wxPENSTYLE_SOLID),
+      m_selectionBrush(wxColour(230, 230, 255), wxBRUSHSTYLE_SOLID) {
+    m_timeScale = new kvrsgpGraphScaleX;
+    m_valueScale = new kvrsgpGraphScaleY;
+}
+
+kvrsgpGraph::~kvrsgpGraph() {
+    if (m_ownsTimeScale) delete m_timeScale;
+    delete m_valueScale;
+}
+
+void kvrsgpGraph::SetTimeScale(kvrsgpGraphScaleX* scale) {
+    if (scale == m_timeScale) return;
+    if (m_ownsTimeScale) delete m_timeScale;
+    m_timeScale = scale;
+    m_ownsTimeScale = false;
+}
+
+// ---------------------------------------------------------------- the window
+
+void kvrsgpGraph::SetData(const kvrsgpSampleArray* samples) {
+    m_samples = samples;
+    MarkDirty();
+    if ((m_zoomedAxes & AXIS_X) && m_timeScale && m_timeScale->m_userRange) {
+        UpdateWindow();
+        return;
+    }
+    m_firstVisible = 0;
+    m_visibleCount = m_samples ? m_samples->size() : 0;
+    m_backSteps = FindBackSteps();
+}
+
+void kvrsgpGraph::MarkDirty() {
+    m_needsLayout = true;
+    if (m_timeScale) m_timeScale->m_dirty = true;
+    if (m_valueScale) m_valueScale->m_dirty = true;
+}
+
+std::vector<int> kvrsgpGraph::FindBackSteps() const {
+    std::vector<int> steps;
+    if (!m_samples) return steps;
+    int64_t prev = 0;
+    for (size_t r = 0; r < m_visibleCount; ++r) {
+        const int64_t t = WindowSample(r).time;
+        if (t < prev) steps.push_back(static_cast<int>(r));
+        prev = t;
+    }
+    return steps;
+}
+
+void kvrsgpGraph::UpdateWindow() {
+    const kvrsgpWindow w = ComputeWindow();
+    m_firstVisible = w.first;
+    m_visibleCount = w.count;
+    m_backSteps = FindBackSteps();
+    MarkDirty();
+}
+
+int kvrsgpGraph::FindSampleIndex(int64_t t, bool wholeList, bool nearest) const {
+    if (!m_samples) return -1;
+    const kvrsgpSampleArray& s = *m_samples;
+    int64_t base, last;
+    if (wholeList) {
+        base = 0;
+        last = static_cast<int64_t>(s.size()) - 1;
+    } else {
+        base = static_cast<int64_t>(m_firstVisible);
+        last = base + static_cast<int64_t>(m_visibleCount) - 1;
+        // A window left over from a longer list must not be read past the end.
+        last = std::min(last, static_cast<int64_t>(s.size()) - 1);
+    }
+    if (last < base) return -1;  // an empty run holds no sample to name
+
+    int64_t mid = (base + last) / 2;
+    if (mid == base || mid == last) return static_cast<int>(mid - base);
+    int64_t lo = base, hi = last;
+    for (;;) {
+        const int64_t m = s[mid].time;
+        if (m == t) return static_cast<int>(mid - base);
+        if (m > t)
+            hi = mid - 1;
+        else
+            lo = mid + 1;
+        if (lo > hi) break;
+        mid = (lo + hi) / 2;
+        if (mid == base || mid == last) return static_cast<int>(mid - base);
+    }
+    // Here base < lo <= last: both lo and lo - 1 name samples of the run.
+    if (!nearest) return static_cast<int>(lo - 1 - base);
+    const __int128 d1 = static_cast<__int128>(s[lo].time) - t;
+    const __int128 d2 = static_cast<__int128>(t) - s[lo - 1].time;
+    return static_cast<int>((d1 < d2 ? lo : lo - 1) - base);
+}
+
+kvrsgpWindow kvrsgpGraph::ComputeWindow() const {
+    kvrsgpWindow w;
+    if (!m_samples || m_samples->empty() || !m_timeScale || !m_timeScale->m_userRange) {
+        w.count = m_samples ? m_samples->size() : 0;
+        return w;
+    }
+    const kvrsgpSampleArray& s = *m_samples;
+    const int64_t n = static_cast<int64_t>(s.size());
+    const int64_t a = m_timeScale->m_userRange->start;
+    const int64_t b = m_timeScale->m_userRange->end;
+    bool whole = !m_timeScale->m_dataRange || a < m_timeScale->m_dataRange->start ||
+                 b > m_timeScale->m_dataRange->end;
+    // The current window may come from a list longer than this one, or be
+    // empty: then only the whole list is a sound place to search.
+    if (m_visibleCount == 0 || m_firstVisible + m_visibleCount > s.size()) whole = true;
+    const int64_t offset = whole ? 0 : static_cast<int64_t>(m_firstVisible);
+
+    int64_t i = FindSampleIndex(a, whole, false) + offset;
+    i = std::clamp<int64_t>(i, 0, n - 1);
+    while (i > 0 && s[i].time >= a) --i;
+
+    int64_t j = FindSampleIndex(b, whole, false) + offset;
+    int64_t k = std::min(n, j + 2);
+    if (k < 1) k = 1;
+    if (s[k - 1].time <= b) {
+        while (k < n) {
+            ++k;
+            if (s[k - 1].time > b) break;
+        }
+    }
+    w.first = static_cast<size_t>(i);
+    w.count = k > i ? static_cast<size_t>(k - i) : 0;
+    return w;
+}
+
+// ------------------------------------------------------------------- layout
+
+int kvrsgpGraph::Layout(const kvrsgpTextMetrics& metrics, int width, int height) {
+    m_timeScale->UpdateRange(*this);
+    m_valueScale->UpdateRange(*this);
+
+    const kvrsgpGraphUnit& unit = m_valueScale->GetUnit();
+    const kvrsgpValueRange& vis = *m_valueScale->m_visibleRange;
+    const int w = std::max(metrics.GetTextExtent(unit.FormatValue(vis.max, false)).x,
+                           metrics.GetTextExtent(unit.FormatValue(vis.min, false)).x);
+    if (width == -1 && height == -1) {
+        const wxSize size = metrics.GetSize();
+        width = size.x;
+        height = size.y;
+    }
+    const int h = metrics.GetCharHeight();
+    m_leftMargin = w + 10;
+    m_topMargin = 10;
+    m_plotWidth = width - 2 * (w + 10);
+    m_plotHeight = m_showDate ? height - 16 - 2 * h : height - 13 - h;
+    if (m_plotWidth < 1 || m_plotHeight < 1) return LAYOUT_PLOT_EMPTY;
+
+    if (m_timeScale->m_dirty && !(m_lockedAxes & AXIS_X))
+        if (!m_timeScale->ComputeTicks(*this, metrics)) return LAYOUT_NO_TICKS;
+    if (m_valueScale->m_dirty && !(m_lockedAxes & AXIS_Y))
+        if (!m_valueScale->ComputeTicks(*this, metrics)) return LAYOUT_NO_TICKS;
+
+    const kvrsgpValueRange& v = *m_valueScale->m_visibleRange;
+    m_valueScale->GetUnit().ChooseUnit(std::max(std::fabs(v.min), std::fabs(v.max)));
+    m_needsLayout = false;
+    return LAYOUT_OK;
+}
+
+// ------------------------------------------------------------------ mapping
+
+kvrsgpPlotPoint kvrsgpGraph::SampleToPlot(int64_t time, double value) const {
+    kvrsgpPlotPoint p;
+    if (m_timeScale && m_timeScale->m_visibleRange) {
+        // The difference is formed in integers first so that large times
+        // keep every second.
+        const __int128 dt = static_cast<__int128>(time) - m_timeScale->m_visibleRange->start;
+        p.x = TruncToInt64(static_cast<double>(dt) * m_timeScale->m_pixelsPerUnit);
+    }
+    if (m_valueScale && m_valueScale->m_visibleRange)
+        p.y = TruncToInt64((value - m_valueScale->m_visibleRange->min) *
+                           m_valueScale->m_pixelsPerUnit);
+    return p;
+}
+
+int64_t kvrsgpGraph::PlotXToTime(int plotX) const {
+    if (!m_timeScale->m_visibleRange) return 0;
+    return TruncToInt64(plotX / m_timeScale->m_pixelsPerUnit +
+                        static_cast<double>(m_timeScale->m_visibleRange->start));
+}
+
+int64_t kvrsgpGraph::WindowXToTime(int windowX) const {
+    return PlotXToTime(windowX - m_leftMargin);
+}
+
+double kvrsgpGraph::PlotYToValue(int plotY) const {
+    if (!m_valueScale->m_visibleRange) return 0.0;
+    return m_valueScale->m_visibleRange->min + plotY / m_valueScale->m_pixelsPerUnit;
+}
+
+// ---------------------------------------------------------------- the curve
+
+namespace {
+
+// Collects the points of one run. With reduce, consecutive points in the same
+// pixel column are cut down to the first, lowest, highest and last of them:
+// a 1-px polyline through points of one column covers exactly the span
+// between the lowest and the highest, so the pixels stay those of the full run.
+class RunBuilder {
+public:
+    RunBuilder(std::vector<kvrsgpPlotPoint>& out, bool reduce) : m_out(out), m_reduce(reduce) {}
+
+    void Start() {
+        m_start = m_out.size();
+        m_raw = 0;
+        m_inGroup = false;
+    }
+    void Append(const kvrsgpPlotPoint& p) {
+        ++m_raw;
+        if (!m_reduce) {
+            m_out.push_back(p);
+            return;
+        }
+        if (m_inGroup && p.x == m_first.x) {
+            m_last = p;
+            m_lastIdx = m_n;
+            if (p.y < m_min.y) m_min = p, m_minIdx = m_n;
+            if (p.y > m_max.y) m_max = p, m_maxIdx = m_n;
+            ++m_n;
+            return;
+        }
+        Flush();
+        m_inGroup = true;
+        m_first = m_last = m_min = m_max = p;
+        m_n = 1;
+        m_lastIdx = m_minIdx = m_maxIdx = 0;
+    }
+    // Ends the run: returns (first index, points handed out, samples held).
+    void Finish(size_t& first, size_t& count, size_t& raw) {
+        Flush();
+        first = m_start;
+        count = m_out.size() - m_start;
+        raw = m_raw;
+    }
+    size_t Raw() const { return m_raw; }
+    void Discard() { m_out.resize(m_start), m_raw = 0, m_inGroup = false; }
+
+private:
+    void Flush() {
+        if (!m_inGroup) return;
+        m_inGroup = false;
+        m_out.push_back(m_first);
+        if (m_n == 1) return;
+        // The extremes in the order they occurred, each sample once.
+        size_t a = m_minIdx, b = m_maxIdx;
+        kvrsgpPlotPoint pa = m_min, pb = m_max;
+        if (a > b) std::swap(a, b), std::swap(pa, pb);
+        if (a != 0 && a != m_lastIdx) m_out.push_back(pa);
+        if (b != 0 && b != m_lastIdx && b != a) m_out.push_back(pb);
+        m_out.push_back(m_last);
+    }
+
+    std::vector<kvrsgpPlotPoint>& m_out;
+    bool m_reduce;
+    size_t m_start = 0;
+    size_t m_raw = 0;
+    bool m_inGroup = false;
+    kvrsgpPlotPoint m_first, m_last, m_min, m_max;
+    size_t m_n = 0, m_lastIdx = 0, m_minIdx = 0, m_maxIdx = 0;
+};
+
+// Moves a to the point of segment a-b at x = xLine (truncated). A vertical
+// segment has no such point; a keeps its height.
+void PullOnto(kvrsgpPlotPoint& a, const kvrsgpPlotPoint& b, int64_t xLine) {
+    if (b.x != a.x)
+        a.y = TruncToInt64(static_cast<double>(a.y) + static_cast<double>(xLine - a.x) *
+                                                          static_cast<double>(b.y - a.y) /
+                                                          static_cast<double>(b.x - a.x));
+    a.x = xLine;
+}
+
+}  // namespace
+
+kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce) {
+    kvrsgpCurvePlan plan;
+    if (!m_samples || m_visibleCount == 0 || !m_timeScale->m_visibleRange ||
+        !m_valueScale->m_visibleRange)
+        return plan;
+    const size_t c =
+        std::min(m_visibleCount, m_samples->size() - std::min(m_firstVisible, m_samples->size()));
+    if (c == 0) return plan;
+    plan.samplesWalked = c;
+    constexpr int64_t kMarkerDistance = 20;
+    const int64_t pull = 25;
+    const int64_t rightLine = static_cast<int64_t>(m_plotWidth) + pull;
+
+    plan.points.reserve(reduce ? std::min<size_t>(c, static_cast<size_t>(m_plotWidth + 64) * 4 + 16)
+                               : c);
+    RunBuilder run(plan.points, reduce);
+    run.Start();
+
+    auto endRun = [&]() {
+        kvrsgpCurveStep st;
+        st.kind = kvrsgpCurveStep::POLYLINE;
+        run.Finish(st.first, st.count, st.rawCount);
+        if (st.rawCount >= 2)
+            plan.steps.push_back(st);
+        else
+            run.Discard();
+        run.Start();
+    };
+    auto marker = [&](const kvrsgpPlotPoint& q, int64_t predX, int64_t succX) {
+        if (succX - q.x >= kMarkerDistance || q.x - predX >= kMarkerDistance) {
+            kvrsgpCurveStep st;
+            st.kind = kvrsgpCurveStep::MARKER;
+            st.p = q;
+            plan.steps.push_back(st);
+        }
+    };
+
+    kvrsgpPlotPoint q = SampleToPlot(WindowSample(0));
+    if (c == 1) return plan;  // a single sample: no line, no marker
+    int64_t predX = -1;       // the first point's predecessor counts as x = -1
+    for (size_t i = 1; i < c; ++i) {
+        kvrsgpPlotPoint p = SampleToPlot(WindowSample(i));
+        if (q.x < -pull) PullOnto(q, p, -pull);
+        run.Append(q);
+        const bool backStep = q.x > p.x;
+        if (backStep || p.x - q.x >= m_breakDistance) {
+            endRun();
+            kvrsgpCurveStep st;
+            st.kind = backStep ? kvrsgpCurveStep::BACK_STEP_LINE : kvrsgpCurveStep::BREAK_LINE;
+            st.p = q;
+            st.q = p;
+            plan.steps.push_back(st);
+        }
+        marker(q, predX, p.x);
+        if (p.x > rightLine) PullOnto(p, q, rightLine);
+        predX = q.x;
+        q = p;
+    }
+    run.Append(q);
+    marker(q, predX, -1);  // the last point's successor counts as x = -1
+    endRun();
+    return plan;
+}
+
+// ------------------------------------------------------------- grid, labels
+
+std::vector<kvrsgpTimeGridLine> kvrsgpGraph::ComputeTimeGrid(
+    const kvrsgpTextMetrics* /*metrics*/) const {
+    std::vector<kvrsgpTimeGridLine> lines;
+    const kvrsgpGraphScaleX& sx = *m_timeScale;
+    if (!sx.m_visibleRange || sx.m_step <= 0) return lines;
+    const kvrsgpTimeRange& v = *sx.m_visibleRange;
+    const int64_t step = sx.m_step;
+    const int every = sx.m_labelEvery > 0 ? sx.m_labelEvery : 1;
+    int64_t off = step - (v.start % step);
+    wxString lastDate;
+    for (int n = 0; off <= v.span; ++n, off += step) {
+        kvrsgpTimeGridLine line;
+        line.x = TruncToInt(static_cast<double>(off) * sx.m_pixelsPerUnit);
+        if (n % every == 0) {
+            line.labelled = true;
+            line.time = v.start + off;
+            line.timeText = kvrsgpFormatLocalTime(line.time, "%H:%M:%S");
+            if (m_showDate) {
+                const wxString date = kvrsgpFormatLocalTime(line.time, "%Y-%m-%d");
+                if (date != lastDate) {
+                    lastDate = date;
+                    line.dateText = date;
+                }
+            }
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<kvrsgpValueGridLine> kvrsgpGraph::ComputeValueGrid(
+    const kvrsgpTextMetrics& metrics) const {
+    std::vector<kvrsgpValueGridLine> lines;
+    const kvrsgpGraphScaleY& sy = *m_valueScale;
+    if (!sy.m_visibleRange) return lines;
+    const kvrsgpValueRange& v = *sy.m_visibleRange;
+    const double step = sy.m_step;
+    if (!(step > 0) || !std::isfinite(step) || !std::isfinite(v.span)) return lines;
+    const int halfCh = metrics.GetCharHeight() / 2;
+    const int every = sy.m_labelEvery > 0 ? sy.m_labelEvery : 1;
+    const bool zoomed = (m_zoomedAxes & AXIS_Y) != 0;
+    double off = 0.0;
+    if (zoomed) {
+        off = step - std::fmod(v.min, step);
+        if (off >= step) off -= step;
+    }
+    const int64_t zeroIndex = (v.min <= 0 && 0 <= v.max) ? TruncToInt64((-v.min - off) / step) : 0;
+    const int64_t lineCount = TruncToInt64((v.span - off) / step);
+    // No more lines than there could be visible pixel rows for; a locked axis
+    // keeps its step while its range can grow.
+    const int64_t maxLines = static_cast<int64_t>(m_plotHeight) * 4 + 1000;
+    for (int64_t i = 0; off <= v.span && i < maxLines; ++i) {
+        kvrsgpValueGridLine line;
+        line.value = v.min + off;
+        if (std::fabs(line.value) < 1e-6) {
+            line.zero = true;
+            line.value = 0.0;
+        }
+        line.y = TruncToInt(off * sy.m_pixelsPerUnit);
+        if ((zeroIndex - i) % every == 0 || lineCount <= 2) {
+            line.labelled = true;
+            line.text = sy.GetUnit().FormatValue(line.value, false);
+            line.labelShift = (i == 0 && line.y <= halfCh) ? halfCh - line.y : 0;
+        }
+        lines.push_back(line);
+        const double next = off + step;
+        if (next == off) break;  // a step below the precision of off
+        off = next;
+    }
+    return lines;
+}
+
+wxString kvrsgpGraph::GetCaptionText() const {
+    return m_valueScale->m_caption + m_valueScale->GetUnit().UnitCaption(true);
+}
+
+bool kvrsgpGraph::ComputeHoverInfo(const kvrsgpTextMetrics& metrics, kvrsgpHoverInfo& info) const {
+    if (m_mousePos.x == -1 && m_mousePos.y == -1) return false;
+    if (!m_samples || m_visibleCount == 0 || !m_timeScale->m_visibleRange ||
+        !m_valueScale->m_visibleRange)
+        return false;
+    const int64_t t = WindowXToTime(m_mousePos.x);
+    const int r = FindSampleIndex(t, false, true);
+    if (r < 0) return false;
+    const size_t index = m_firstVisible + static_cast<size_t>(r);
+    if (index >= m_samples->size()) return false;
+    const kvrsgpSample& s = (*m_samples)[index];
+    const kvrsgpPlotPoint p = SampleToPlot(s);
+    if (p.y > m_plotHeight || p.y < 0 || p.x > m_plotWidth || p.x < 0) return false;
+    info.sampleIndex = static_cast<int>(index);
+    info.x = static_cast<int>(p.x);
+    info.y = static_cast<int>(p.y);
+    info.valueText = m_valueScale->GetUnit().FormatValue(s.value, true);
+    info.timeText = kvrsgpFormatLocalTime(s.time, "%H:%M:%S");
+    info.dateText = kvrsgpFormatLocalTime(s.time, "%Y-%m-%d");
+    const wxSize eT = metrics.GetTextExtent(info.timeText);
+    const wxSize eD = metrics.GetTextExtent(info.dateText);
+    const wxSize eV = metrics.GetTextExtent(info.valueText);
+    const int ch = metrics.GetCharHeight();
+    info.hTime = eT.y;
+    info.hDate = eD.y;
+    info.hValue = eV.y;
+    info.boxW = std::max({eD.x, eT.x, eV.x}) + 4;
+    info.boxH = eD.y + eT.y + eV.y + 4;
+    info.boxX = info.x;
+    info.boxY = info.y;
+    if (info.boxX + info.boxW > m_plotWidth + m_leftMargin)
+        info.boxX = m_plotWidth + m_leftMargin - info.boxW;
+    if (info.boxY - info.boxH < -3 - ch) info.boxY = info.boxH - 3 - ch;
+    return true;
+}
+
+// ---------------------------------------------------------- view operations
+
+void kvrsgpGraph::FreezeRanges(int axes) {
+    if ((axes & AXIS_X) && m_timeScale->m_visibleRange)
+        m_timeScale->m_userRange = *m_timeScale->m_visibleRange;
+    if ((axes & AXIS_Y) && m_valueScale->m_visibleRange)
+        m_valueScale->m_userRange = *m_valueScale->m_visibleRange;
+}
+
+void kvrsgpGraph::ApplyUserRanges(int force) {
+    kvrsgpGraphScaleX& sx = *m_timeScale;
+    if (sx.m_userRange && ((force & AXIS_X) || !sx.m_visibleRange ||
+                           sx.m_userRange->start != sx.m_visibleRange->start ||
+                           sx.m_userRange->end != sx.m_visibleRange->end)) {
+        UpdateWindow();
+        m_zoomedAxes |= AXIS_X;
+        m_applyUserRange |= AXIS_X;
+        sx.m_dirty = true;
+        m_needsLayout = true;
+    }
+    kvrsgpGraphScaleY& sy = *m_valueScale;
+    if (sy.m_userRange &&
+        ((force & AXIS_Y) || !sy.m_visibleRange || sy.m_userRange->max != sy.m_visibleRange->max ||
+         sy.m_userRange->min != sy.m_visibleRange->min)) {
+        m_zoomedAxes |= AXIS_Y;
+        m_applyUserRange |= AXIS_Y;
+        sy.m_dirty = true;
+        m_needsLayout = true;
+    }
+}
+
+void kvrsgpGraph::ZoomToSelection() {
+    const kvrsgpGraphScaleX& sx = *m_timeScale;
+    const kvrsgpGraphScaleY& sy = *m_valueScale;
+    if (sx.m_visibleRange && sy.m_visibleRange) {
+        const double start = static_cast<double>(sx.m_visibleRange->start);
+        m_timeScale->m_userRange =
+            kvrsgpTimeRange(TruncToInt64(m_selection.left / sx.m_pixelsPerUnit + start),
+                            TruncToInt64(m_selection.right / sx.m_pixelsPerUnit + start));
+        const double vmin = sy.m_visibleRange->min;
+        m_valueScale->m_userRange = kvrsgpValueRange(vmin + m_selection.bottom / sy.m_pixelsPerUnit,
+                                                     vmin + m_selection.top / sy.m_pixelsPerUnit);
+    }
+    ClearSelection();
+}
+
+int kvrsgpGraph::RangeContent() const {
+    if (!m_samples || !m_timeScale->m_userRange || !m_valueScale->m_userRange) return 0;
+    const kvrsgpWindow w = ComputeWindow();
+    const kvrsgpTimeRange& tr = *m_timeScale->m_userRange;
+    const kvrsgpValueRange& vr = *m_valueScale->m_userRange;
+    int result = 0;
+    for (size_t k = 0; k < w.count && w.first + k < m_samples->size(); ++k) {
+        const kvrsgpSample& s = (*m_samples)[w.first + k];
+        if (!(result & RANGE_HAS_VALUES) && s.value >= vr.min && s.value <= vr.max)
+            result |= RANGE_HAS_VALUES;
+        if (!(result & RANGE_HAS_TIMES) && s.time >= tr.start && s.time <= tr.end)
+            result |= RANGE_HAS_TIMES;
+        if (result == (RANGE_HAS_TIMES | RANGE_HAS_VALUES)) break;
+        if (s.time > tr.end && (result & RANGE_HAS_VALUES)) break;
+    }
+    return result;
+}
+
+void kvrsgpGraph::Scroll(int directions) {
+    kvrsgpGraphScaleX& sx = *m_timeScale;
+    kvrsgpGraphScaleY& sy = *m_valueScale;
+    if ((directions & (SCROLL_UP | SCROLL_DOWN)) && !(m_lockedAxes & AXIS_Y) && sy.m_visibleRange) {
+        const double d = (directions & SCROLL_UP) ? sy.m_step : -sy.m_step;
+        sy.m_visibleRange->min += d;
+        sy.m_visibleRange->max += d;
+    }
+    bool timeMoved = false;
+    if ((directions & (SCROLL_LEFT | SCROLL_RIGHT)) && !(m_lockedAxes & AXIS_X) &&
+        sx.m_visibleRange) {
+        const int64_t d = (directions & SCROLL_LEFT) ? -static_cast<int64_t>(sx.m_step) : sx.m_step;
+        sx.m_visibleRange->start += d;
+        sx.m_visibleRange->end += d;
+        timeMoved = true;
+    }
+    if (sx.m_visibleRange) sx.m_userRange = *sx.m_visibleRange;
+    if (sy.m_visibleRange) sy.m_userRange = *sy.m_visibleRange;
+    ApplyUserRanges(AXIS_X | AXIS_Y);
+    if (timeMoved) UpdateWindow();
+}
+
+void kvrsgpGraph::ZoomOut(int axes) {
+    kvrsgpGraphScaleX& sx = *m_timeScale;
+    kvrsgpGraphScaleY& sy = *m_valueScale;
+    if ((axes & AXIS_X) && !(m_lockedAxes & AXIS_X) && sx.m_visibleRange) {
+        const kvrsgpTimeRange& v = *sx.m_visibleRange;
+        const int64_t d = TruncToInt64(static_cast<double>(v.span) * 0.1);
+        sx.m_userRange = kvrsgpTimeRange(v.start - d, v.end + d);
+    }
+    if ((axes & AXIS_Y) && !(m_lockedAxes & AXIS_Y) && sy.m_visibleRange) {
+        const kvrsgpValueRange& v = *sy.m_visibleRange;
+        const double d = v.span * 0.1;
+        sy.m_userRange = kvrsgpValueRange(v.min - d, v.max + d);
+    }
+    ApplyUserRanges(0);
+}
+
+void kvrsgpGraph::AutoScale(int axes) {
+    if ((axes & AXIS_X) && !(m_lockedAxes & AXIS_X)) {
+        m_firstVisible = 0;
+        m_visibleCount = m_samples ? m_samples->size() : 0;
+        m_backSteps = FindBackSteps();
+        m_zoomedAxes &= ~AXIS_X;
+        m_needsLayout = true;
+        m_timeScale->m_dirty = true;
+    }
+    if ((axes & AXIS_Y) && !(m_lockedAxes & AXIS_Y)) {
+        m_zoomedAxes &= ~AXIS_Y;
+        m_needsLayout = true;
+        m_valueScale->m_dirty = true;
+    }
+}

@@ -1,0 +1,256 @@
+// One graph of a statistics panel: a window onto a sample list, its plot area,
+// a time and a value scale, the drawing and the view operations.
+//
+// Plot coordinates: pixels, origin at the bottom-left corner of the plot area,
+// x to the right, y upward. Window point (wx, wy) is plot point
+// (wx - m_leftMargin, m_topMargin + m_plotHeight - wy).
+//
+// Draw() maps plot coordinates to device pixels itself (PlotToWindow). It does
+// not rely on a flipped DC, which the toolkit's cairo back end renders
+// wrongly (text above its point, mirrored bitmaps, misplaced clipping): for
+// the duration of the call it resets the DC's device origin, logical origin,
+// user scale and axis orientation and restores them afterwards. A caller may
+// therefore set the device origin as it likes; the graph always lands at
+// its own window position (m_leftMargin, m_topMargin).
+#pragma once
+
+#include <wx/brush.h>
+#include <wx/font.h>
+#include <wx/gdicmn.h>
+#include <wx/pen.h>
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "graph/kvrsgpGraphScale.h"
+#include "graph/kvrsgpGraphUnit.h"
+#include "graph/kvrsgpRange.h"
+#include "graph/kvrsgpSample.h"
+#include "graph/kvrsgpTextMetrics.h"
+
+class wxDC;
+
+// Resource name of the watermark picture (204 x 55, opaque) in
+// GetGraphicsBitmap (graphics/kvrGraphics.h).
+#define kvrsgpWATERMARK_RESOURCE "../../kvrlib/graphics/kelvaro_watermark.xpm"
+
+// Layout results.
+enum {
+    LAYOUT_OK = 0,
+    LAYOUT_PLOT_EMPTY = 1,  // the plot area would have no pixels
+    LAYOUT_NO_TICKS = 2     // a scale cannot compute its ticks
+};
+
+// Bits returned by RangeContent.
+enum { RANGE_HAS_TIMES = 1, RANGE_HAS_VALUES = 2 };
+
+// Selection band in plot coordinates (top >= bottom); all -1 = none.
+struct kvrsgpSelection {
+    int left = -1;
+    int top = -1;
+    int right = -1;
+    int bottom = -1;
+    bool IsNone() const { return left == -1 && top == -1 && right == -1 && bottom == -1; }
+};
+
+// A run of the sample list.
+struct kvrsgpWindow {
+    size_t first = 0;
+    size_t count = 0;
+};
+
+// A point in plot coordinates. 64-bit: samples far outside the view (a
+// zoomed axis, a long gap) map far beyond any int.
+struct kvrsgpPlotPoint {
+    int64_t x = 0;
+    int64_t y = 0;
+    bool operator==(const kvrsgpPlotPoint&) const = default;
+};
+
+// The curve as drawing steps in plot coordinates, in the order they are
+// drawn. Display-free so that the curve rules are tested without a toolkit.
+struct kvrsgpCurveStep {
+    enum Kind { POLYLINE, BREAK_LINE, BACK_STEP_LINE, MARKER };
+    Kind kind = POLYLINE;
+    kvrsgpPlotPoint p;    // BREAK/BACK_STEP: from; MARKER: centre
+    kvrsgpPlotPoint q;    // BREAK/BACK_STEP: to
+    size_t first = 0;     // POLYLINE: index into kvrsgpCurvePlan::points
+    size_t count = 0;     // POLYLINE: number of points handed to the toolkit
+    size_t rawCount = 0;  // POLYLINE: number of samples the run holds
+};
+
+struct kvrsgpCurvePlan {
+    std::vector<kvrsgpPlotPoint> points;  // the polylines' points, one run after another
+    std::vector<kvrsgpCurveStep> steps;
+    size_t samplesWalked = 0;  // samples mapped (for the reduction's check)
+};
+
+// One vertical time grid line.
+struct kvrsgpTimeGridLine {
+    int x = 0;
+    bool labelled = false;
+    int64_t time = 0;   // instant of the label
+    wxString timeText;  // "%H:%M:%S" local time (labelled lines)
+    wxString dateText;  // "%Y-%m-%d", only where the date line shows it
+};
+
+// One horizontal value grid line.
+struct kvrsgpValueGridLine {
+    int y = 0;
+    bool zero = false;  // drawn with the zero-line pen
+    bool labelled = false;
+    double value = 0.0;
+    wxString text;       // label without unit (labelled lines)
+    int labelShift = 0;  // lowest label raised so it does not reach below the axis
+};
+
+// Hover marker and box, plot coordinates.
+struct kvrsgpHoverInfo {
+    int sampleIndex = -1;  // in the sample list
+    int x = 0, y = 0;      // the sample's plot point (marker centre)
+    wxString valueText, timeText, dateText;
+    int boxX = 0, boxY = 0;  // anchor (bx, by): frame left edge bx, top edge by - 3
+    int boxW = 0, boxH = 0;  // W, H
+    int hValue = 0, hTime = 0, hDate = 0;
+};
+
+// Formats an instant (seconds since 1970 UTC) in the local time zone.
+wxString kvrsgpFormatLocalTime(int64_t time, const char* format);
+
+class kvrsgpGraph {
+public:
+    kvrsgpGraph();
+    virtual ~kvrsgpGraph();
+    kvrsgpGraph(const kvrsgpGraph&) = delete;
+    kvrsgpGraph& operator=(const kvrsgpGraph&) = delete;
+
+    // ---- data and window ------------------------------------------------
+    // Attaches the displayed list (not owned, not null). A zoomed time axis
+    // recomputes its window from its user range; otherwise the window is the
+    // whole list.
+    void SetData(const kvrsgpSampleArray* samples);
+    const kvrsgpSampleArray* GetData() const { return m_samples; }
+    virtual void MarkDirty();
+    // Window-relative indices where the time goes back.
+    virtual std::vector<int> FindBackSteps() const;
+    virtual void UpdateWindow();
+    // The window covering the time scale's user range (one sample before and
+    // after it included).
+    kvrsgpWindow ComputeWindow() const;
+    // Binary search on time; relative to the searched run's start.
+    int FindSampleIndex(int64_t time, bool wholeList, bool nearest) const;
+
+    // ---- scales -----------------------------------------------------------
+    // Releases the current time scale if this graph owns it and uses the given
+    // one, which stays owned by whoever owns it (the upper graph).
+    void SetTimeScale(kvrsgpGraphScaleX* scale);
+    kvrsgpGraphScaleX* GetTimeScale() const { return m_timeScale; }
+    kvrsgpGraphScaleY* GetValueScale() const { return m_valueScale; }
+
+    // ---- layout -------------------------------------------------------------
+    // Plot area for a graph rectangle width x height (-1, -1: the DC's size),
+    // both scales updated, display unit chosen. Returns LAYOUT_OK,
+    // LAYOUT_PLOT_EMPTY or LAYOUT_NO_TICKS; on failure m_needsLayout stays set.
+    int Layout(wxDC& dc, int width = -1, int height = -1);
+    int Layout(const kvrsgpTextMetrics& metrics, int width, int height);
+
+    // ---- drawing ------------------------------------------------------------
+    // The whole graph; false (nothing drawn) when the layout failed.
+    bool Draw(wxDC& dc);
+    void DrawWatermark(wxDC& dc);
+    void DrawGridAndLabels(wxDC& dc);
+    void DrawCurve(wxDC& dc);
+    void DrawSelection(wxDC& dc);
+    void DrawHoverInfo(wxDC& dc);
+
+    // Display-free parts of the drawing. reduce: samples falling into one
+    // pixel column of a run are cut down to first/min/max/last (same pixels).
+    kvrsgpCurvePlan PlanCurve(bool reduce = true);
+    std::vector<kvrsgpTimeGridLine> ComputeTimeGrid(
+        const kvrsgpTextMetrics* metrics = nullptr) const;
+    std::vector<kvrsgpValueGridLine> ComputeValueGrid(const kvrsgpTextMetrics& metrics) const;
+    bool ComputeHoverInfo(const kvrsgpTextMetrics& metrics, kvrsgpHoverInfo& info) const;
+    // Caption text: m_caption + " [unit]".
+    wxString GetCaptionText() const;
+    // Draw the curve from every sample (reference for the reduction).
+    void SetCurveReduction(bool on) { m_reduceCurve = on; }
+
+    // ---- view operations (axes: AXIS_X | AXIS_Y; directions: SCROLL_*) -------
+    void FreezeRanges(int axes);
+    void ApplyUserRanges(int forceAxes);
+    void ZoomToSelection();
+    int RangeContent() const;  // RANGE_HAS_TIMES | RANGE_HAS_VALUES
+    void Scroll(int directions);
+    void ZoomOut(int axes);
+    void AutoScale(int axes);
+    void LockAxes(int axes) { m_lockedAxes |= axes; }
+    void UnlockAxes(int axes) { m_lockedAxes &= ~axes; }
+
+    // ---- what the panel writes ---------------------------------------------
+    void SetMousePosition(const wxPoint& windowPos) { m_mousePos = windowPos; }
+    void SetSelection(int left, int top, int right, int bottom) {
+        m_selection = {left, top, right, bottom};
+    }
+    void ClearSelection() { m_selection = kvrsgpSelection(); }
+
+    // ---- mapping helpers ------------------------------------------------------
+    wxRect GetPlotRect() const {
+        return wxRect(m_leftMargin, m_topMargin, m_plotWidth, m_plotHeight);
+    }
+    // Left/top edges inside, right/bottom edges outside.
+    bool IsInPlotArea(const wxPoint& windowPos) const { return GetPlotRect().Contains(windowPos); }
+    wxPoint PlotToWindow(int x, int y) const {
+        return wxPoint(m_leftMargin + x, m_topMargin + m_plotHeight - y);
+    }
+    wxPoint WindowToPlot(const wxPoint& w) const {
+        return wxPoint(w.x - m_leftMargin, m_topMargin + m_plotHeight - w.y);
+    }
+    // Needs the visible ranges (after a layout).
+    kvrsgpPlotPoint SampleToPlot(int64_t time, double value) const;
+    kvrsgpPlotPoint SampleToPlot(const kvrsgpSample& s) const {
+        return SampleToPlot(s.time, s.value);
+    }
+    int64_t WindowXToTime(int windowX) const;
+    int64_t PlotXToTime(int plotX) const;
+    double PlotYToValue(int plotY) const;
+
+    // ---- state (fields as the panel reads and writes them) ------------------
+    wxFont m_labelFont;  // invalid = the toolkit's normal font at drawing time
+    bool m_showDate = true;
+    wxPen m_curvePen;
+    wxPen m_gridPen;
+    wxPen m_zeroLinePen;
+    wxPen m_axisPen;
+    wxPen m_selectionPen;
+    wxPen m_breakPen;
+    wxPen m_backStepPen;
+    wxBrush m_selectionBrush;
+    int m_breakDistance = 20;
+
+    const kvrsgpSampleArray* m_samples = nullptr;  // not owned
+    kvrsgpGraphScaleX* m_timeScale = nullptr;      // owned unless borrowed via SetTimeScale
+    kvrsgpGraphScaleY* m_valueScale = nullptr;     // owned
+    bool m_needsLayout = true;
+    size_t m_firstVisible = 0;
+    size_t m_visibleCount = 0;
+    std::vector<int> m_backSteps;
+    int m_backStepStart = -1;    // kept for its meaning; the curve starts at the window start
+    wxPoint m_mousePos{-1, -1};  // window pixels, (-1, -1) = none
+    kvrsgpSelection m_selection;
+    int m_plotWidth = 0;
+    int m_plotHeight = 0;
+    int m_leftMargin = 0;
+    int m_topMargin = 10;
+    int m_zoomedAxes = 0;
+    int m_lockedAxes = 0;
+    int m_applyUserRange = 0;
+
+    // Accessors for the sample window.
+    const kvrsgpSample& WindowSample(size_t r) const { return (*m_samples)[m_firstVisible + r]; }
+
+private:
+    bool m_ownsTimeScale = true;
+    bool m_reduceCurve = true;
+};

@@ -1,0 +1,337 @@
+// Drawing of a graph through a wx device context.
+//
+// Plot coordinates are mapped to device pixels here (PlotToWindow), on a DC
+// that is neither flipped nor offset for the duration of Draw: the cairo back
+// end places text, rotated text, bitmaps and clip rectangles wrongly on a
+// flipped DC. The AND tint of the selection and the OR lightening of the hover
+// box are done on the pixels of the memory DC's image surface, because the
+// back end draws nothing for wxAND and adds instead of ORing for wxOR.
+#include <cairo.h>
+#include <wx/bitmap.h>
+#include <wx/dc.h>
+#include <wx/graphics.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "graph/kvrsgpGraph.h"
+#include "graphics/kvrGraphics.h"
+
+namespace {
+
+// Coordinates handed to the toolkit stay within this distance of the plot:
+// cairo keeps coordinates in 24.8 fixed point and garbles lines beyond that.
+constexpr double kSafe = 1 << 21;
+
+const wxFont& FontOr(const wxFont& f) {
+    return f.IsOk() ? f : *wxNORMAL_FONT;
+}
+
+void NoAntialias(wxDC& dc) {
+    if (wxGraphicsContext* gc = dc.GetGraphicsContext()) gc->SetAntialiasMode(wxANTIALIAS_NONE);
+}
+
+// Resets origin, scale and orientation so that logical = device pixels, and
+// restores them at the end of the scope.
+class PlainMapping {
+public:
+    explicit PlainMapping(wxDC& dc) : m_dc(dc) {
+        m_deviceOrigin = dc.GetDeviceOrigin();
+        m_logicalOrigin = dc.GetLogicalOrigin();
+        dc.GetUserScale(&m_scaleX, &m_scaleY);
+        const wxCoord x0 = dc.LogicalToDeviceX(0), x1 = dc.LogicalToDeviceX(1);
+        const wxCoord y0 = dc.LogicalToDeviceY(0), y1 = dc.LogicalToDeviceY(1);
+        m_xLeftRight = !(x1 < x0);
+        m_yBottomUp = (y1 < y0);
+        m_bgMode = dc.GetBackgroundMode();
+        if (wxGraphicsContext* gc = dc.GetGraphicsContext()) m_aa = gc->GetAntialiasMode();
+        dc.SetAxisOrientation(true, false);
+        dc.SetUserScale(1.0, 1.0);
+        dc.SetLogicalOrigin(0, 0);
+        dc.SetDeviceOrigin(0, 0);
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        NoAntialias(dc);
+    }
+    ~PlainMapping() {
+        m_dc.SetLogicalFunction(wxCOPY);
+        m_dc.SetBackgroundMode(m_bgMode);
+        m_dc.SetAxisOrientation(m_xLeftRight, m_yBottomUp);
+        m_dc.SetUserScale(m_scaleX, m_scaleY);
+        m_dc.SetLogicalOrigin(m_logicalOrigin.x, m_logicalOrigin.y);
+        m_dc.SetDeviceOrigin(m_deviceOrigin.x, m_deviceOrigin.y);
+        if (wxGraphicsContext* gc = m_dc.GetGraphicsContext()) gc->SetAntialiasMode(m_aa);
+    }
+
+private:
+    wxDC& m_dc;
+    wxPoint m_deviceOrigin, m_logicalOrigin;
+    double m_scaleX = 1, m_scaleY = 1;
+    bool m_xLeftRight = true, m_yBottomUp = false;
+    int m_bgMode = wxBRUSHSTYLE_TRANSPARENT;
+    wxAntialiasMode m_aa = wxANTIALIAS_DEFAULT;
+};
+
+// Bitwise AND (isAnd) or OR of colour into the device rectangle r, on the
+// pixels of the DC's cairo image surface. Other surfaces (a window DC) get
+// cairo's MULTIPLY or LIGHTEN, which agree with AND/OR on white and black.
+void BitwiseRect(wxDC& dc, wxRect r, const wxColour& c, bool isAnd) {
+    if (r.width <= 0 || r.height <= 0) return;
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    cairo_t* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+    if (!cr) return;
+    cairo_surface_t* s = cairo_get_target(cr);
+    double dx = 0, dy = 0;
+    cairo_surface_get_device_offset(s, &dx, &dy);
+    if (cairo_surface_get_type(s) == CAIRO_SURFACE_TYPE_IMAGE && dx == 0 && dy == 0 &&
+        (cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24 ||
+         cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32)) {
+        cairo_surface_flush(s);
+        unsigned char* data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        r.Intersect(
+            wxRect(0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)));
+        if (!data || r.width <= 0 || r.height <= 0) return;
+        uint32_t m = (uint32_t(c.Red()) << 16) | (uint32_t(c.Green()) << 8) | c.Blue();
+        if (isAnd) m |= 0xff000000u;
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
+            for (int x = r.x; x < r.x + r.width; ++x) row[x] = isAnd ? (row[x] & m) : (row[x] | m);
+        }
+        cairo_surface_mark_dirty_rectangle(s, r.x, r.y, r.width, r.height);
+        return;
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_reset_clip(cr);
+    cairo_set_operator(cr, isAnd ? CAIRO_OPERATOR_MULTIPLY : CAIRO_OPERATOR_LIGHTEN);
+    cairo_set_source_rgb(cr, c.Red() / 255.0, c.Green() / 255.0, c.Blue() / 255.0);
+    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+// Clips segment a-b to the safe box around the plot; false when nothing of it
+// is inside. Liang-Barsky in doubles, so the visible slope is kept.
+bool ClipToSafe(double& ax, double& ay, double& bx, double& by, double w, double h) {
+    const double xmin = -kSafe, xmax = w + kSafe, ymin = -kSafe, ymax = h + kSafe;
+    double t0 = 0, t1 = 1;
+    const double dx = bx - ax, dy = by - ay;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {ax - xmin, xmax - ax, ay - ymin, ymax - ay};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+        } else {
+            const double t = q[i] / p[i];
+            if (p[i] < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+        }
+    }
+    if (t0 > t1) return false;
+    const double nbx = ax + t1 * dx, nby = ay + t1 * dy;
+    ax = ax + t0 * dx;
+    ay = ay + t0 * dy;
+    bx = nbx;
+    by = nby;
+    return true;
+}
+
+bool InSafe(const kvrsgpPlotPoint& p, int w, int h) {
+    return p.x >= -kSafe && p.x <= w + kSafe && p.y >= -kSafe && p.y <= h + kSafe;
+}
+
+}  // namespace
+
+bool kvrsgpGraph::Draw(wxDC& dc) {
+    if (m_needsLayout && Layout(dc, -1, -1) != LAYOUT_OK) return false;
+    PlainMapping plain(dc);
+    DrawWatermark(dc);
+    DrawGridAndLabels(dc);
+    DrawCurve(dc);
+    DrawSelection(dc);
+    DrawHoverInfo(dc);
+    return true;
+}
+
+int kvrsgpGraph::Layout(wxDC& dc, int width, int height) {
+    kvrsgpDCTextMetrics metrics(dc);
+    return Layout(metrics, width, height);
+}
+
+void kvrsgpGraph::DrawWatermark(wxDC& dc) {
+    // Made into a bitmap once for all graphs; a missing picture is looked up
+    // again next time, so that it appears once it is there.
+    static wxBitmap watermark;
+    if (!watermark.IsOk()) watermark = GetGraphicsBitmap(kvrsgpWATERMARK_RESOURCE);
+    if (!watermark.IsOk()) return;
+    const wxPoint p = PlotToWindow(m_plotWidth - 204 - 10, m_plotHeight - 10);
+    dc.DrawBitmap(watermark, p.x, p.y, false);
+}
+
+void kvrsgpGraph::DrawGridAndLabels(wxDC& dc) {
+    NoAntialias(dc);
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    auto line = [&](int x0, int y0, int x1, int y1) {
+        const wxPoint a = PlotToWindow(x0, y0), b = PlotToWindow(x1, y1);
+        dc.DrawLine(a, b);
+    };
+    dc.SetPen(m_axisPen);
+    line(0, 0, m_plotWidth, 0);
+    line(0, 0, 0, m_plotHeight);
+
+    // Time grid and labels.
+    dc.SetPen(m_gridPen);
+    dc.SetFont(FontOr(m_labelFont));
+    for (const kvrsgpTimeGridLine& g : ComputeTimeGrid()) {
+        line(g.x, 0, g.x, m_plotHeight);
+        if (!g.labelled) continue;
+        const wxSize te = dc.GetTextExtent(g.timeText);
+        const wxPoint tp = PlotToWindow(g.x - te.x / 2, -1);
+        dc.DrawText(g.timeText, tp);
+        if (!g.dateText.empty()) {
+            const wxSize de = dc.GetTextExtent(g.dateText);
+            dc.DrawText(g.dateText, PlotToWindow(g.x - de.x / 2, -te.y));
+        }
+    }
+
+    // Value grid and labels.
+    dc.SetFont(FontOr(m_valueScale->m_font));
+    kvrsgpDCTextMetrics metrics(dc);
+    for (const kvrsgpValueGridLine& g : ComputeValueGrid(metrics)) {
+        dc.SetPen(g.zero ? m_zeroLinePen : m_gridPen);
+        line(0, g.y, m_plotWidth, g.y);
+        if (!g.labelled) continue;
+        const wxSize e = dc.GetTextExtent(g.text);
+        dc.DrawText(g.text, PlotToWindow(-e.x - 2, g.y + e.y / 2 + g.labelShift));
+    }
+
+    // Caption, reading downward in the right margin.
+    const wxString caption = GetCaptionText();
+    if (!caption.empty()) {
+        const wxSize e = dc.GetTextExtent(caption);
+        dc.DrawRotatedText(caption, PlotToWindow(m_plotWidth + e.y + 2, m_plotHeight / 2 + e.x / 2),
+                           270);
+    }
+}
+
+void kvrsgpGraph::DrawCurve(wxDC& dc) {
+    const kvrsgpCurvePlan plan = PlanCurve(m_reduceCurve);
+    NoAntialias(dc);
+    // The plot area including its bottom and right edge lines, so that
+    // samples at the visible minimum or at the visible end are not hidden.
+    dc.SetClippingRegion(
+        wxRect(PlotToWindow(0, m_plotHeight), wxSize(m_plotWidth + 1, m_plotHeight + 1)));
+    const wxPen markerPen(wxColour(100, 100, 100), 1, wxPENSTYLE_SOLID);
+    const int w = m_plotWidth, h = m_plotHeight;
+
+    auto segment = [&](kvrsgpPlotPoint a, kvrsgpPlotPoint b) {
+        double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+        if (!ClipToSafe(ax, ay, bx, by, w, h)) return;
+        const wxPoint pa = PlotToWindow(int(std::trunc(ax)), int(std::trunc(ay)));
+        const wxPoint pb = PlotToWindow(int(std::trunc(bx)), int(std::trunc(by)));
+        dc.DrawLine(pa, pb);
+    };
+    std::vector<wxPoint> buffer;
+    auto flush = [&]() {
+        if (buffer.size() >= 2) dc.DrawLines(static_cast<int>(buffer.size()), buffer.data());
+        buffer.clear();
+    };
+
+    for (const kvrsgpCurveStep& st : plan.steps) {
+        switch (st.kind) {
+            case kvrsgpCurveStep::POLYLINE: {
+                dc.SetPen(m_curvePen);
+                const kvrsgpPlotPoint* pts = plan.points.data() + st.first;
+                buffer.reserve(st.count);
+                if (st.count == 1) {  // a reduced run whose samples share one pixel
+                    const wxPoint p = PlotToWindow(int(pts[0].x), int(pts[0].y));
+                    if (InSafe(pts[0], w, h)) dc.DrawLine(p, p);
+                    break;
+                }
+                for (size_t k = 0; k < st.count; ++k) {
+                    if (InSafe(pts[k], w, h) && (k == 0 || InSafe(pts[k - 1], w, h))) {
+                        if (buffer.empty()) {
+                            if (k > 0) continue;  // handled as a clipped segment below
+                            buffer.push_back(PlotToWindow(int(pts[k].x), int(pts[k].y)));
+                        } else {
+                            buffer.push_back(PlotToWindow(int(pts[k].x), int(pts[k].y)));
+                        }
+                        continue;
+                    }
+                    // A segment reaching far outside: draw its clipped part alone.
+                    if (k == 0) continue;
+                    flush();
+                    segment(pts[k - 1], pts[k]);
+                    if (InSafe(pts[k], w, h))
+                        buffer.push_back(PlotToWindow(int(pts[k].x), int(pts[k].y)));
+                }
+                flush();
+                break;
+            }
+            case kvrsgpCurveStep::BREAK_LINE:
+            case kvrsgpCurveStep::BACK_STEP_LINE:
+                dc.SetPen(st.kind == kvrsgpCurveStep::BREAK_LINE ? m_breakPen : m_backStepPen);
+                segment(st.p, st.q);
+                break;
+            case kvrsgpCurveStep::MARKER:
+                if (InSafe(st.p, w, h)) {
+                    dc.SetPen(markerPen);
+                    dc.SetBrush(*wxLIGHT_GREY_BRUSH);
+                    const wxPoint tl = PlotToWindow(int(st.p.x) - 1, int(st.p.y) + 1);
+                    dc.DrawEllipse(tl.x, tl.y, 2, 2);
+                }
+                break;
+        }
+    }
+    dc.DestroyClippingRegion();
+}
+
+void kvrsgpGraph::DrawSelection(wxDC& dc) {
+    if (m_selection.IsNone()) return;
+    // Device rectangle from (left, top) extending right and down.
+    int left = m_selection.left, right = m_selection.right;
+    int top = m_selection.top, bottom = m_selection.bottom;
+    if (right < left) std::swap(left, right);
+    if (top < bottom) std::swap(top, bottom);
+    const wxPoint tl = PlotToWindow(left, top);
+    const wxRect r(tl.x, tl.y, right - left, top - bottom);
+    if (r.width <= 0 || r.height <= 0) return;
+    // Outline in the pen colour, inside in the brush colour, both ANDed.
+    BitwiseRect(dc, wxRect(r).Deflate(1), m_selectionBrush.GetColour(), true);
+    const wxColour pc = m_selectionPen.GetColour();
+    BitwiseRect(dc, wxRect(r.x, r.y, r.width, 1), pc, true);
+    if (r.height > 1) BitwiseRect(dc, wxRect(r.x, r.GetBottom(), r.width, 1), pc, true);
+    if (r.height > 2) {
+        BitwiseRect(dc, wxRect(r.x, r.y + 1, 1, r.height - 2), pc, true);
+        if (r.width > 1) BitwiseRect(dc, wxRect(r.GetRight(), r.y + 1, 1, r.height - 2), pc, true);
+    }
+}
+
+void kvrsgpGraph::DrawHoverInfo(wxDC& dc) {
+    dc.SetFont(FontOr(m_valueScale->m_font));
+    kvrsgpDCTextMetrics metrics(dc);
+    kvrsgpHoverInfo info;
+    if (!ComputeHoverInfo(metrics, info)) return;
+    NoAntialias(dc);
+
+    // Marker circle centred on the sample.
+    dc.SetPen(*wxBLACK_PEN);
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    const wxPoint m = PlotToWindow(info.x - 3, info.y + 3);
+    dc.DrawEllipse(m.x, m.y, 6, 6);
+
+    // Frame hanging below the sample, then the inside lightened by OR.
+    const wxPoint f = PlotToWindow(info.boxX, info.boxY - 3);
+    const wxRect frame(f.x, f.y, info.boxW, info.boxH);
+    dc.SetPen(m_axisPen);
+    dc.DrawRectangle(frame);
+    BitwiseRect(dc, wxRect(frame).Deflate(1), wxColour(190, 190, 190), false);
+
+    const int x = info.boxX + 2;
+    dc.DrawText(info.valueText, PlotToWindow(x, info.boxY - 4));
+    dc.DrawText(info.timeText, PlotToWindow(x, info.boxY - 4 - info.hValue));
+    dc.DrawText(info.dateText, PlotToWindow(x, info.boxY - 4 - info.hValue - info.hTime));
+}

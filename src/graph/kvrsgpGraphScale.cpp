@@ -1,0 +1,155 @@
+#include "graph/kvrsgpGraphScale.h"
+
+#include <wx/dc.h>
+
+#include <cmath>
+
+#include "graph/kvrsgpGraph.h"
+
+const int kvrsgpTimeStepLadder[kvrsgpTIME_STEP_COUNT] = {
+    2,    5,    10,   15,    20,    30,    60,    120,   300,   600,    900,    1200,
+    1800, 3600, 7200, 10800, 14400, 21600, 28800, 43200, 86400, 172800, 604800, 1209600};
+
+int kvrsgpChooseTimeStep(double pixelsPerSecond, int minPixels) {
+    for (int i = 0; i < kvrsgpTIME_STEP_COUNT - 1; ++i)
+        if (kvrsgpTimeStepLadder[i] * pixelsPerSecond > minPixels) return kvrsgpTimeStepLadder[i];
+    return kvrsgpTimeStepLadder[kvrsgpTIME_STEP_COUNT - 1];
+}
+
+double kvrsgpChooseValueStep(double pixelsPerUnit, double minStep) {
+    double step = 1.0;
+    if (pixelsPerUnit >= 100) {
+        do {
+            step = step / 10;
+        } while (pixelsPerUnit * step >= 100);
+    }
+    double d = pixelsPerUnit * step;
+    while (d < 10) {
+        step = step * 10;
+        d = pixelsPerUnit * step;
+    }
+    if (d >= 50)
+        step = step / 5;
+    else if (d >= 20)
+        step = step * 0.5;
+    if (minStep > 0 && step < minStep) step = minStep;
+    return step;
+}
+
+kvrsgpValueRange kvrsgpSnapValueRange(double min, double max, double step) {
+    max = max + step;
+    double r = std::fmod(max, step);
+    max = (max >= 0) ? max - r : max + r;
+    min = min - step;
+    r = std::fmod(min, step);
+    min = (min >= 0) ? min - r + step : min - r;
+    return kvrsgpValueRange(min, max);
+}
+
+bool kvrsgpGraphScale::ComputeTicks(const kvrsgpGraph& graph, const wxDC& dc) {
+    kvrsgpDCTextMetrics metrics(dc);
+    return ComputeTicks(graph, metrics);
+}
+
+// ---------------------------------------------------------------- time scale
+
+bool kvrsgpGraphScaleX::ComputeTicks(const kvrsgpGraph& graph, const kvrsgpTextMetrics& metrics) {
+    return ComputeTicksForLabelWidth(graph.m_plotWidth, metrics.GetTextExtent("00:00:00").x);
+}
+
+bool kvrsgpGraphScaleX::ComputeTicksForLabelWidth(int plotWidth, int labelWidth) {
+    if (!m_visibleRange) return false;
+    const int every = m_labelEvery > 0 ? m_labelEvery : 1;
+    const int minPixels = (labelWidth + 10) / every;
+    kvrsgpTimeRange& v = *m_visibleRange;
+    v.span = v.end - v.start;
+    if (v.span <= 0) return false;
+    m_pixelsPerUnit = static_cast<double>(plotWidth) / static_cast<double>(v.span);
+    if (!(m_pixelsPerUnit > 0)) return false;
+    m_step = kvrsgpChooseTimeStep(m_pixelsPerUnit, minPixels);
+    m_dirty = false;
+    return true;
+}
+
+void kvrsgpGraphScaleX::UpdateRange(kvrsgpGraph& graph) {
+    if (!graph.m_samples || graph.m_visibleCount == 0) {
+        // Nothing to show: keep whatever was there, but never read samples.
+        if (!m_dataRange) m_dataRange = kvrsgpTimeRange(0, 0);
+        if (!m_visibleRange) m_visibleRange = m_dataRange;
+        return;
+    }
+    m_dataRange = kvrsgpTimeRange(graph.WindowSample(0).time,
+                                  graph.WindowSample(graph.m_visibleCount - 1).time);
+    if ((graph.m_zoomedAxes & AXIS_X) && (graph.m_applyUserRange & AXIS_X) && m_userRange) {
+        m_visibleRange = *m_userRange;
+        if (m_visibleRange->span < m_minSpan) {
+            const int64_t h = static_cast<int64_t>(m_minSpan * 0.5 + 0.5);
+            m_visibleRange = kvrsgpTimeRange(m_visibleRange->start - h, m_visibleRange->end + h);
+            graph.m_applyUserRange &= ~AXIS_X;
+        }
+    } else {
+        m_visibleRange = m_dataRange;
+    }
+}
+
+// --------------------------------------------------------------- value scale
+
+kvrsgpGraphScaleY::kvrsgpGraphScaleY() : m_unit(new kvrsgpGraphUnit(1.0, wxString(), 3)) {}
+
+void kvrsgpGraphScaleY::SetUnit(kvrsgpGraphUnit* unit) {
+    if (unit) m_unit.reset(unit);
+}
+
+bool kvrsgpGraphScaleY::ComputeTicks(const kvrsgpGraph& graph, const kvrsgpTextMetrics&) {
+    return ComputeTicksFor(graph.m_plotHeight, (graph.m_zoomedAxes & AXIS_Y) != 0);
+}
+
+bool kvrsgpGraphScaleY::ComputeTicksFor(int plotHeight, bool zoomed) {
+    if (!m_visibleRange) return false;
+    kvrsgpValueRange& v = *m_visibleRange;
+    if (v.min == v.max) {
+        v.min = v.min - m_minStep;
+        v.max = v.max + m_minStep;
+    }
+    v.span = v.max - v.min;
+    m_pixelsPerUnit = plotHeight / v.span;
+    // An infinite scale (a span that underflows) would never find a step.
+    if (!(m_pixelsPerUnit > 0) || !std::isfinite(m_pixelsPerUnit)) return false;
+    const double step = kvrsgpChooseValueStep(m_pixelsPerUnit, m_minStep);
+    if (!(step > 0) || !std::isfinite(step)) return false;
+    m_step = step;
+    if (!zoomed) {
+        v = kvrsgpSnapValueRange(v.min, v.max, step);
+        m_pixelsPerUnit = plotHeight / v.span;
+    }
+    m_dirty = false;
+    return true;
+}
+
+void kvrsgpGraphScaleY::UpdateRange(kvrsgpGraph& graph) {
+    if (!graph.m_samples || graph.m_visibleCount == 0) {
+        if (!m_dataRange) m_dataRange = kvrsgpValueRange(0, 0);
+        if (!m_visibleRange) m_visibleRange = m_dataRange;
+        return;
+    }
+    double min = graph.WindowSample(0).value;
+    double max = min;
+    for (size_t r = 0; r < graph.m_visibleCount; ++r) {
+        const double v = graph.WindowSample(r).value;
+        if (v > max)
+            max = v;
+        else if (v < min)
+            min = v;
+    }
+    m_dataRange = kvrsgpValueRange(min, max);
+    if ((graph.m_zoomedAxes & AXIS_Y) && (graph.m_applyUserRange & AXIS_Y) && m_userRange) {
+        m_visibleRange = *m_userRange;
+        if (m_minSpan > m_visibleRange->span) {
+            const double h = m_minSpan * 0.5;
+            m_visibleRange = kvrsgpValueRange(m_visibleRange->min - h, m_visibleRange->max + h);
+            graph.m_applyUserRange &= ~AXIS_Y;
+        }
+    } else {
+        m_visibleRange = m_dataRange;
+    }
+}

@@ -1,0 +1,96 @@
+// Time and value scales of a graph: ranges, pixels per unit and grid step.
+#pragma once
+
+#include <wx/font.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "graph/kvrsgpGraphUnit.h"
+#include "graph/kvrsgpRange.h"
+#include "graph/kvrsgpTextMetrics.h"
+
+class kvrsgpGraph;
+class wxDC;
+
+// The 24 grid steps of the time axis, in seconds.
+constexpr int kvrsgpTIME_STEP_COUNT = 24;
+extern const int kvrsgpTimeStepLadder[kvrsgpTIME_STEP_COUNT];
+
+// The ladder step for a plot of pixelsPerSecond and labels needing minPixels
+// between grid lines: the first of the first 23 whose pixel length exceeds
+// minPixels, else the last.
+int kvrsgpChooseTimeStep(double pixelsPerSecond, int minPixels);
+
+// Value grid step for pixelsPerUnit: 1, 2 or 5 times a power of ten spanning
+// 10 to under 25 pixels, but at least minStep when minStep > 0.
+double kvrsgpChooseValueStep(double pixelsPerUnit, double minStep);
+
+// Snaps a value range outward to whole steps (the top strictly above max,
+// the bottom at or below min, an exact multiple below one step going one
+// step lower). C fmod semantics.
+kvrsgpValueRange kvrsgpSnapValueRange(double min, double max, double step);
+
+class kvrsgpGraphScale {
+public:
+    kvrsgpGraphScale() = default;
+    virtual ~kvrsgpGraphScale() = default;
+    kvrsgpGraphScale(const kvrsgpGraphScale&) = delete;
+    kvrsgpGraphScale& operator=(const kvrsgpGraphScale&) = delete;
+
+    // Pixels per unit and grid step for the graph's current plot size; false
+    // when the range cannot be shown. Clears m_dirty on success.
+    virtual bool ComputeTicks(const kvrsgpGraph& graph, const kvrsgpTextMetrics& metrics) = 0;
+    bool ComputeTicks(const kvrsgpGraph& graph, const wxDC& dc);
+    // Data range from the graph's sample window, then the visible range.
+    virtual void UpdateRange(kvrsgpGraph& graph) = 0;
+
+    bool m_dirty = true;           // ComputeTicks must run at the next layout
+    double m_minStep = 0.001;      // value scale: smallest step, half-width of an empty range
+    wxFont m_font;                 // invalid = the toolkit's normal font at drawing time
+    double m_pixelsPerUnit = 1.0;  // per second (time) or per base unit (value)
+    int m_labelEvery = 2;          // every second grid line carries a label
+};
+
+class kvrsgpGraphScaleX : public kvrsgpGraphScale {
+public:
+    kvrsgpGraphScaleX() = default;
+
+    bool ComputeTicks(const kvrsgpGraph& graph, const kvrsgpTextMetrics& metrics) override;
+    using kvrsgpGraphScale::ComputeTicks;
+    void UpdateRange(kvrsgpGraph& graph) override;
+    // The same with the label width given ("00:00:00" in the current font).
+    bool ComputeTicksForLabelWidth(int plotWidth, int labelWidth);
+
+    int m_step = 60;    // seconds
+    int m_minSpan = 2;  // narrowest visible range a user range may produce
+    std::optional<kvrsgpTimeRange> m_dataRange;
+    std::optional<kvrsgpTimeRange> m_visibleRange;
+    std::optional<kvrsgpTimeRange> m_userRange;
+};
+
+class kvrsgpGraphScaleY : public kvrsgpGraphScale {
+public:
+    kvrsgpGraphScaleY();
+
+    bool ComputeTicks(const kvrsgpGraph& graph, const kvrsgpTextMetrics& metrics) override;
+    using kvrsgpGraphScale::ComputeTicks;
+    void UpdateRange(kvrsgpGraph& graph) override;
+    // The same for a plot height and zoom state given directly.
+    bool ComputeTicksFor(int plotHeight, bool zoomed);
+
+    // Takes ownership of unit (not null).
+    void SetUnit(kvrsgpGraphUnit* unit);
+    kvrsgpGraphUnit& GetUnit() { return *m_unit; }
+    const kvrsgpGraphUnit& GetUnit() const { return *m_unit; }
+
+    std::unique_ptr<kvrsgpGraphUnit> m_unit;
+    wxString m_caption;
+    double m_step = 1.0;
+    double m_minSpan = 0.0001;
+    std::optional<kvrsgpValueRange> m_dataRange;
+    std::optional<kvrsgpValueRange> m_visibleRange;
+    std::optional<kvrsgpValueRange> m_userRange;
+};
