@@ -1,9 +1,9 @@
 #include "app/kvrLanguage.h"
 
+#include <wx/strconv.h>
+
 #include <cstdlib>
 #include <string_view>
-
-#include <wx/strconv.h>
 
 volatile std::uint8_t LanguageIndex = 0;
 

@@ -1,10 +1,10 @@
 // Process-wide UI language and the bilingual text helpers.
 #pragma once
 
+#include <wx/string.h>
+
 #include <cstdint>
 #include <initializer_list>
-
-#include <wx/string.h>
 
 // 0 English, 1 German. Written only by SetLanguage (GUI thread); the reader
 // thread reads it without a lock to choose the language of its message.

@@ -1,8 +1,4 @@
-// Program entry: the toolkit creates the application object.
-#include <wx/wx.h>
+// Program entry: the toolkit creates the application object and runs it.
+#include "app/divuduruvevivaApp.h"
 
-class PlaceholderApp : public wxApp {
-public:
-    bool OnInit() override { return false; }
-};
-wxIMPLEMENT_APP(PlaceholderApp);
+wxIMPLEMENT_APP(divuduruvevivaApp);

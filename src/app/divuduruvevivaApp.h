@@ -1,0 +1,22 @@
+// The application object: decides the UI language, registers the picture
+// formats and opens the main window.
+#pragma once
+
+#include <wx/app.h>
+
+class divuduruvevivaFrame;
+
+class divuduruvevivaApp : public wxApp {
+    wxDECLARE_CLASS(divuduruvevivaApp);
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    bool OnInit() override;
+    int OnExit() override;
+
+    // The start-up sequence without showing the window: language from the
+    // environment, image handlers, main window. Also used by the tests.
+    static divuduruvevivaFrame* StartUp();
+};
+
+wxDECLARE_APP(divuduruvevivaApp);

@@ -1,0 +1,64 @@
+// The program's main window: a menu for language, about and quit, and a
+// notebook with one control panel per statistics file kind.
+#pragma once
+
+#include <wx/frame.h>
+
+class wxBoxSizer;
+class wxMenu;
+class wxNotebook;
+class kvrsgpTwoGraphsControl;
+
+#define ID_DIVUDURUVEVIVA_FRAME 10000
+#define ID_LOOPSTATS_CONTROL 10001
+#define ID_NOTEBOOK 10027
+#define ID_ADJTM_CONTROL 10028
+#define ID_MENU_LANGUAGE 10029
+#define ID_MENU_ENGLISH 10032
+#define ID_MENU_GERMAN 10033
+
+class divuduruvevivaFrame : public wxFrame {
+    wxDECLARE_DYNAMIC_CLASS(divuduruvevivaFrame);
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    divuduruvevivaFrame();
+    divuduruvevivaFrame(wxWindow* parent, wxWindowID id = ID_DIVUDURUVEVIVA_FRAME,
+                        const wxString& title = "Zozovez Udezizerav Evizar",
+                        const wxPoint& pos = wxDefaultPosition,
+                        const wxSize& size = wxSize(600, 400),
+                        long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
+
+    bool Create(wxWindow* parent, wxWindowID id = ID_DIVUDURUVEVIVA_FRAME,
+                const wxString& title = "Zozovez Udezizerav Evizar",
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(600, 400),
+                long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
+    void Init();
+    void CreateControls();
+
+    // Creates the statistics panel of each page and hands it to its control
+    // panel. Until then each page shows its white placeholder.
+    void CreateStatisticsPanels();
+
+    // Sets every text of the frame in the current language and relabels both
+    // pages. The notebook tabs keep their names.
+    void UpdateLabels();
+
+    static wxIcon GetIconResource(const wxString& name);
+
+    void OnLanguageEnglish(wxCommandEvent& event);
+    void OnLanguageGerman(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnQuit(wxCommandEvent& event);
+
+    // The about box as OnAbout builds it, before it is shown: caption and
+    // name in the current language, revision "1.0".
+    class kvrAboutDialog* CreateAboutDialog();
+
+    wxBoxSizer* mainSizer;
+    wxNotebook* notebook;
+    kvrsgpTwoGraphsControl* loopstatsControl;
+    kvrsgpTwoGraphsControl* adjtmControl;
+    wxMenu* fileMenu;
+    bool initialising;
+};

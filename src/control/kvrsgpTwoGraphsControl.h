@@ -1,0 +1,98 @@
+// The content of one notebook page: a statistics panel in the middle, the file
+// row above it, the value-axis buttons on its right and the time-axis, save,
+// reload, zoom-all and lock buttons below it.
+#pragma once
+
+#include <wx/panel.h>
+
+class wxBitmapButton;
+class wxBoxSizer;
+class wxChoice;
+class wxCommandEvent;
+class wxFileConfig;
+class wxStaticText;
+class kvrsgpGraph;
+class kvrsgpHistory;
+class kvrsgpTwoGraphs;
+
+#define ID_SOURCE_CHOICE 10002
+#define ID_FILE_CHOICE 10003
+#define ID_OPEN 10004
+#define ID_STATS_PANEL 10005
+#define ID_TOP_SCROLL_UP 10006
+#define ID_TOP_AUTOSCALE 10007
+#define ID_TOP_ZOOM_OUT 10008
+#define ID_TOP_SCROLL_DOWN 10009
+#define ID_BOTTOM_SCROLL_UP 10010
+#define ID_BOTTOM_AUTOSCALE 10011
+#define ID_BOTTOM_ZOOM_OUT 10012
+#define ID_BOTTOM_SCROLL_DOWN 10013
+#define ID_RELOAD 10015
+#define ID_SCROLL_LEFT 10016
+#define ID_TIME_AUTOSCALE 10017
+#define ID_TIME_ZOOM_OUT 10023
+#define ID_SCROLL_RIGHT 10024
+#define ID_ZOOM_ALL 10025
+#define ID_LOCK_VIEW 10026
+
+class kvrsgpTwoGraphsControl : public wxPanel {
+    wxDECLARE_DYNAMIC_CLASS(kvrsgpTwoGraphsControl);
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    kvrsgpTwoGraphsControl();
+    kvrsgpTwoGraphsControl(wxWindow* parent, wxWindowID id = wxID_ANY,
+                           const wxPoint& pos = wxDefaultPosition,
+                           const wxSize& size = wxDefaultSize,
+                           long style = wxNO_BORDER | wxTAB_TRAVERSAL);
+    ~kvrsgpTwoGraphsControl() override;
+
+    bool Create(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, long style = wxNO_BORDER | wxTAB_TRAVERSAL);
+    void Init();
+    void CreateControls();
+
+    // Sets every text of the panel in the current language; the selected
+    // source entry stays selected.
+    void UpdateLabels();
+
+    // The tool-button pictures by their resource names; any other name gives
+    // an empty bitmap.
+    static wxBitmap GetBitmapResource(const wxString& name);
+
+    // The page's file kind for texts: "Loopstats", "Time Service Log" /
+    // "Zeitservice Log", or empty before a statistics panel is hosted.
+    wxString GetKindName() const;
+
+    wxBoxSizer* m_topRowSizer;
+    wxStaticText* m_fileLabel;
+    wxChoice* m_sourceChoice;
+    wxChoice* m_fileChoice;
+    wxBitmapButton* m_openButton;
+    wxBoxSizer* m_panelSizer;
+    wxPanel* m_placeholder;
+    wxBitmapButton* m_topScrollUpButton;
+    wxBitmapButton* m_topAutoScaleButton;
+    wxBitmapButton* m_topZoomOutButton;
+    wxBitmapButton* m_topScrollDownButton;
+    wxBitmapButton* m_bottomScrollUpButton;
+    wxBitmapButton* m_bottomAutoScaleButton;
+    wxBitmapButton* m_bottomZoomOutButton;
+    wxBitmapButton* m_bottomScrollDownButton;
+    wxBitmapButton* m_saveButton;
+    wxBitmapButton* m_reloadButton;
+    wxBitmapButton* m_scrollLeftButton;
+    wxBitmapButton* m_timeAutoScaleButton;
+    wxBitmapButton* m_timeZoomOutButton;
+    wxBitmapButton* m_scrollRightButton;
+    wxBitmapButton* m_zoomAllButton;
+    wxBitmapButton* m_lockButton;
+    kvrsgpTwoGraphs* m_statsPanel;
+    kvrsgpGraph* m_topGraph;
+    kvrsgpGraph* m_bottomGraph;
+    wxCommandEvent* m_nullEvent;  // owned
+    int m_pageIndex;
+    kvrsgpHistory* m_history;  // owned
+    wxFileConfig* m_config;    // owned
+    bool m_viewLocked;
+};
