@@ -1,0 +1,269 @@
+#include "panel/kvrsgpFiles.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/regex.h>
+#include <wx/strconv.h>
+
+#include <cerrno>
+#include <cstring>
+
+extern char** environ;
+
+std::string kvrsgpNativePath(const wxString& path) {
+    if (path.empty()) return std::string();
+    wxCharBuffer buffer = path.fn_str();
+    if (buffer.length() == 0) {
+        // Not representable in the file-name encoding: UTF-8 is what the
+        // system uses for everything else.
+        wxScopedCharBuffer utf8 = path.utf8_str();
+        return std::string(utf8.data(), utf8.length());
+    }
+    return std::string(buffer.data(), buffer.length());
+}
+
+wxString kvrsgpPathFromNative(const std::string& path) {
+    if (path.empty()) return wxString();
+    wxString result(path.c_str(), *wxConvFileName);
+    if (result.empty()) result = wxString::FromUTF8(path.c_str(), path.size());
+    if (result.empty()) result = wxString(path.c_str(), wxConvISO8859_1, path.size());
+    return result;
+}
+
+int kvrsgpGetCompression(const wxString& path) {
+    wxString ext;
+    wxFileName::SplitPath(path, nullptr, nullptr, &ext);
+    if (ext == "gz") return COMPRESSION_GZIP;
+    if (ext == "bz2") return COMPRESSION_BZIP2;
+    return COMPRESSION_NONE;
+}
+
+int64_t kvrsgpGetFileSize(const wxString& path) {
+    std::string native = kvrsgpNativePath(path);
+    if (native.empty()) return -1;
+    int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    off_t size = lseek(fd, 0, SEEK_END);
+    close(fd);
+    return size < 0 ? -1 : static_cast<int64_t>(size);
+}
+
+bool kvrsgpFileExists(const wxString& path) {
+    std::string native = kvrsgpNativePath(path);
+    struct stat st;
+    return !native.empty() && stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// ---------------------------------------------------------------------------
+
+kvrsgpLineReader::kvrsgpLineReader(int fd, int bufferSize, size_t blockSize)
+    : m_fd(fd), m_maxPiece(bufferSize > 1 ? static_cast<size_t>(bufferSize - 1) : 1) {
+    m_block.resize(std::max(blockSize, m_maxPiece + 1));
+}
+
+bool kvrsgpLineReader::Fill() {
+    if (m_begin > 0) {
+        std::memmove(m_block.data(), m_block.data() + m_begin, m_end - m_begin);
+        m_end -= m_begin;
+        m_begin = 0;
+    }
+    for (;;) {
+        ssize_t got = read(m_fd, m_block.data() + m_end, m_block.size() - m_end);
+        if (got > 0) {
+            m_end += static_cast<size_t>(got);
+            return true;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        m_eof = true;  // end of input, or an error, which ends the input too
+        return false;
+    }
+}
+
+bool kvrsgpLineReader::Next(const char*& piece, size_t& length) {
+    if (m_fd < 0) return false;
+    for (;;) {
+        size_t available = m_end - m_begin;
+        size_t look = std::min(available, m_maxPiece);
+        const char* start = m_block.data() + m_begin;
+        const char* newline = static_cast<const char*>(std::memchr(start, '\n', look));
+        if (newline) {
+            length = static_cast<size_t>(newline - start) + 1;
+        } else if (available >= m_maxPiece) {
+            length = m_maxPiece;
+        } else if (m_eof || !Fill()) {
+            if (m_end == m_begin) return false;
+            length = m_end - m_begin;
+            start = m_block.data() + m_begin;
+        } else {
+            continue;
+        }
+        piece = start;
+        m_begin += length;
+        return true;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+bool kvrsgpInput::Open(const wxString& path, int compression) {
+    Close();
+    std::string native = kvrsgpNativePath(path);
+    if (native.empty()) return false;
+    if (compression != COMPRESSION_GZIP && compression != COMPRESSION_BZIP2) {
+        m_fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+        return m_fd >= 0;
+    }
+
+    // An absolute path can never be taken for an option of the decompressor.
+    if (native[0] != '/') {
+        char* cwd = getcwd(nullptr, 0);
+        if (!cwd) return false;
+        native = std::string(cwd) + "/" + native;
+        free(cwd);
+    }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    // The program writes no log: the decompressor's complaints go nowhere.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // The toolkit ignores SIGPIPE, and a child would inherit that; with the
+    // default it ends silently when the reader closes the pipe early.
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    const char* program = compression == COMPRESSION_GZIP ? "zcat" : "bzcat";
+    char* argv[] = {const_cast<char*>(program), native.data(), nullptr};
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, program, &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(fds[1]);  // otherwise the end of the stream never comes
+    if (rc != 0) {
+        close(fds[0]);
+        return false;
+    }
+    m_fd = fds[0];
+    m_child = pid;
+    return true;
+}
+
+void kvrsgpInput::Close() {
+    if (m_fd >= 0) {
+        close(m_fd);
+        m_fd = -1;
+    }
+    if (m_child > 0) {
+        int status;
+        while (waitpid(m_child, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_child = -1;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+bool kvrsgpIsValidFile(const wxString& path, const kvrsgpFileKind& kind) {
+    if (path.empty() || !kvrsgpFileExists(path)) return false;
+    kvrsgpInput input;
+    if (!input.Open(path, kvrsgpGetCompression(path))) return false;
+    kvrsgpLineReader reader(input.Fd(), kind.lineBufferSize, 4096);
+    const char* piece;
+    size_t length;
+    if (!reader.Next(piece, length)) return false;
+    wxRegEx regex(kind.lineRegex, wxRE_EXTENDED);
+    if (!regex.IsValid()) return false;
+    // The expression only looks at ASCII; a byte-exact decoding keeps every
+    // other byte as one character, whatever the locale.
+    wxString line = wxString::From8BitData(piece, strnlen(piece, length));
+    return regex.Matches(line);
+}
+
+wxArrayString kvrsgpFindFiles(const wxString& dir, const kvrsgpFileKind& kind) {
+    wxArrayString result;
+    if (!wxDir::Exists(dir)) return result;
+    wxLogNull noLog;
+    wxDir listing(dir);
+    if (!listing.IsOpened()) return result;
+    wxString base = dir;
+    if (!base.EndsWith(wxFILE_SEP_PATH)) base += wxFILE_SEP_PATH;
+    bool haveDefault = false;
+    wxString name;
+    for (bool more = listing.GetFirst(&name, kind.pattern, wxDIR_FILES); more;
+         more = listing.GetNext(&name)) {
+        if (!kvrsgpIsValidFile(base + name, kind)) continue;
+        if (name == kind.defaultName)
+            haveDefault = true;
+        else
+            result.Add(name);
+    }
+    result.Sort(true);
+    if (haveDefault) result.Insert(kind.defaultName, 0);
+    return result;
+}
+
+bool kvrsgpIsValidDir(const wxString& dir, const kvrsgpFileKind& kind) {
+    if (!wxDir::Exists(dir)) return false;
+    wxLogNull noLog;
+    wxDir listing(dir);
+    if (!listing.IsOpened()) return false;
+    wxString base = dir;
+    if (!base.EndsWith(wxFILE_SEP_PATH)) base += wxFILE_SEP_PATH;
+    wxString name;
+    for (bool more = listing.GetFirst(&name, kind.pattern, wxDIR_FILES); more;
+         more = listing.GetNext(&name)) {
+        if (kvrsgpFileExists(base + name)) return kvrsgpIsValidFile(base + name, kind);
+    }
+    return false;
+}
+
+wxArrayString kvrsgpReadStatsDirs(const wxArrayString& confFiles) {
+    static const char kKey[] = "statsdir ";
+    wxArrayString result;
+    for (const wxString& conf : confFiles) {
+        if (!kvrsgpFileExists(conf)) continue;
+        kvrsgpInput input;
+        if (!input.Open(conf, COMPRESSION_NONE)) continue;
+        kvrsgpLineReader reader(input.Fd(), 200, 4096);
+        const char* piece;
+        size_t length;
+        while (reader.Next(piece, length)) {
+            std::string line(piece, strnlen(piece, length));
+            if (!line.empty() && line[0] == '#') continue;
+            size_t at = line.find(kKey);
+            if (at == std::string::npos) continue;
+            size_t p = at + sizeof(kKey) - 1;
+            if (p < line.size() && line[p] == '"') ++p;
+            std::string value;
+            for (; p < line.size() && value.size() < 49; ++p) {
+                char c = line[p];
+                if (c == '"' || c == ',' || c == '\r' || c == '\n' || c == '\t') break;
+                value += c;
+            }
+            if (value.size() < 2) continue;
+            // Current systems write UTF-8; older files may be ISO-8859-1.
+            wxString dir = wxString::FromUTF8(value.c_str(), value.size());
+            if (dir.empty()) dir = wxString(value.c_str(), wxConvISO8859_1, value.size());
+            result.Add(dir);
+            break;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,90 @@
+// File recognition, directory scans and reading of statistics files, plain or
+// through a decompressor. Needs no display; the panels are thin over this.
+#pragma once
+
+#include <sys/types.h>
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum { COMPRESSION_NONE = 0, COMPRESSION_GZIP = 1, COMPRESSION_BZIP2 = 2 };
+
+// What a file kind decides about its files.
+struct kvrsgpFileKind {
+    wxString pattern;      // wildcard of the names, e.g. "loopstats*"
+    wxString defaultName;  // name of the current file, e.g. "loopstats"
+    wxString lineRegex;    // extended expression a valid first line matches
+    int lineBufferSize;    // a line piece holds at most this many bytes minus one
+};
+
+// Paths go to and come from the system in the toolkit's file-name encoding
+// (UTF-8 on current systems), never through the C library's locale.
+std::string kvrsgpNativePath(const wxString& path);
+wxString kvrsgpPathFromNative(const std::string& path);
+
+// 1 for the extension "gz", 2 for "bz2" (case-sensitive), otherwise 0.
+int kvrsgpGetCompression(const wxString& path);
+// Size in bytes, -1 when the file cannot be opened.
+int64_t kvrsgpGetFileSize(const wxString& path);
+// A regular file of that name exists.
+bool kvrsgpFileExists(const wxString& path);
+
+// Splits a byte stream into line pieces with the semantics of reading a line
+// into a buffer of `bufferSize` bytes: a piece ends after its line feed or
+// after bufferSize - 1 bytes, whichever comes first, and the last piece may
+// lack its line feed. Reads through a large block, not one call per line.
+class kvrsgpLineReader {
+public:
+    static constexpr size_t kBlockSize = 1 << 20;
+
+    kvrsgpLineReader(int fd, int bufferSize, size_t blockSize = kBlockSize);
+    // The next piece; false at the end of the input or on a read error. The
+    // piece stays valid until the next call.
+    bool Next(const char*& piece, size_t& length);
+
+private:
+    bool Fill();
+
+    int m_fd;
+    size_t m_maxPiece;
+    std::vector<char> m_block;
+    size_t m_begin = 0, m_end = 0;
+    bool m_eof = false;
+};
+
+// An open statistics file: the file itself, or the standard output of zcat or
+// bzcat started without a shell on a close-on-exec pipe.
+class kvrsgpInput {
+public:
+    kvrsgpInput() = default;
+    kvrsgpInput(const kvrsgpInput&) = delete;
+    kvrsgpInput& operator=(const kvrsgpInput&) = delete;
+    ~kvrsgpInput() { Close(); }
+
+    bool Open(const wxString& path, int compression);
+    int Fd() const { return m_fd; }
+    pid_t Child() const { return m_child; }
+    // Closes the stream first, then reaps the decompressor: a child blocked on
+    // a full pipe dies of SIGPIPE instead of keeping the wait hanging.
+    void Close();
+
+private:
+    int m_fd = -1;
+    pid_t m_child = -1;
+};
+
+// The file opens (through its decompressor) and its first line piece matches
+// the kind's expression.
+bool kvrsgpIsValidFile(const wxString& path, const kvrsgpFileKind& kind);
+// Names of the valid files of the kind in `dir`: the default name first, the
+// others in descending order. Empty for a directory that cannot be read.
+wxArrayString kvrsgpFindFiles(const wxString& dir, const kvrsgpFileKind& kind);
+// The first regular file in `dir` matching the pattern is valid.
+bool kvrsgpIsValidDir(const wxString& dir, const kvrsgpFileKind& kind);
+// Directories named by the first qualifying "statsdir " line of each readable
+// configuration file, in the order of the files.
+wxArrayString kvrsgpReadStatsDirs(const wxArrayString& confFiles);

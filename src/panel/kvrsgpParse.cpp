@@ -1,0 +1,202 @@
+#include "panel/kvrsgpParse.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+
+inline bool IsCSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+inline bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+const char* SkipSpace(const char* p, const char* end) {
+    while (p < end && IsCSpace(*p)) ++p;
+    return p;
+}
+
+int64_t SaturatedAdd(int64_t a, int64_t b) {
+    int64_t r;
+    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? kMax : kMin;
+    return r;
+}
+
+int64_t SaturatedMul(int64_t a, int64_t b) {
+    int64_t r;
+    if (__builtin_mul_overflow(a, b, &r)) return ((a < 0) != (b < 0)) ? kMin : kMax;
+    return r;
+}
+
+// Decides whether a decimal text that from_chars rejected as out of range was
+// too large (true) or too small: the position of its first significant digit
+// relative to the decimal point, plus the written exponent.
+bool IsOverflow(const char* p, const char* end) {
+    int64_t magnitude = 0;
+    bool seenPoint = false, seenDigit = false;
+    for (; p < end; ++p) {
+        if (*p == '.') {
+            seenPoint = true;
+        } else if (IsDigit(*p)) {
+            if (!seenDigit && *p != '0') seenDigit = true;
+            if (seenDigit && !seenPoint) ++magnitude;
+            if (!seenDigit && seenPoint) --magnitude;
+        } else {
+            break;
+        }
+    }
+    if (p < end && (*p == 'e' || *p == 'E' || *p == 'p' || *p == 'P')) {
+        ++p;
+        bool negative = false;
+        if (p < end && (*p == '+' || *p == '-')) negative = (*p++ == '-');
+        int64_t exponent = 0;
+        for (; p < end && IsDigit(*p); ++p)
+            exponent = std::min<int64_t>(exponent * 10 + (*p - '0'), 1000000000);
+        magnitude += negative ? -exponent : exponent;
+    }
+    return magnitude > 0;
+}
+
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+}  // namespace
+
+int64_t kvrsgpToInt64(const char* p, const char* end) {
+    p = SkipSpace(p, end);
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) negative = (*p++ == '-');
+    // Accumulate negatively: the negative range is one larger.
+    int64_t value = 0;
+    for (; p < end && IsDigit(*p); ++p) {
+        int digit = *p - '0';
+        if (value < (kMin + digit) / 10) {
+            return negative ? kMin : kMax;
+        }
+        value = value * 10 - digit;
+    }
+    if (negative) return value;
+    return value == kMin ? kMax : -value;
+}
+
+double kvrsgpToDouble(const char* p, const char* end) {
+    p = SkipSpace(p, end);
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) negative = (*p++ == '-');
+
+    // Fast path for what statistics files hold: at most 15 significant digits
+    // and no exponent. Both the mantissa and the power of ten are exact
+    // doubles, so one division gives the correctly rounded result, the same
+    // as the C library's conversion.
+    {
+        const char* q = p;
+        uint64_t mantissa = 0;
+        int digits = 0, fraction = 0;
+        for (; q < end && IsDigit(*q) && digits <= 15; ++q, ++digits)
+            mantissa = mantissa * 10 + (*q - '0');
+        if (q < end && *q == '.') {
+            ++q;
+            for (; q < end && IsDigit(*q) && digits <= 15; ++q, ++digits, ++fraction)
+                mantissa = mantissa * 10 + (*q - '0');
+        }
+        bool plain =
+            digits > 0 && digits <= 15 &&
+            !(q < end && (IsDigit(*q) || *q == 'e' || *q == 'E' || *q == 'x' || *q == 'X'));
+        if (plain) {
+            double v = static_cast<double>(mantissa) / kPow10[fraction];
+            return negative ? -v : v;
+        }
+    }
+
+    double value = 0.0;
+    bool converted = false;
+    if (end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        // Hexadecimal; "0x" without hexadecimal digits converts its "0".
+        const char* h = p + 2;
+        converted = true;
+        if (h < end && *h != '-' && *h != '+') {
+            auto [ptr, ec] = std::from_chars(h, end, value, std::chars_format::hex);
+            (void)ptr;
+            if (ec == std::errc::result_out_of_range)
+                value = IsOverflow(h, end) ? HUGE_VAL : 0.0;
+            else if (ec != std::errc())
+                value = 0.0;
+        }
+    } else if (p < end && *p != '-' && *p != '+') {
+        auto [ptr, ec] = std::from_chars(p, end, value, std::chars_format::general);
+        (void)ptr;
+        converted = ec != std::errc::invalid_argument;
+        if (ec == std::errc::result_out_of_range)
+            value = IsOverflow(p, end) ? HUGE_VAL : 0.0;
+        else if (ec != std::errc())
+            value = 0.0;
+    }
+    // Nothing converted: the C library gives +0 whatever sign was written.
+    if (!converted) return 0.0;
+    return negative ? -value : value;
+}
+
+const char* kvrsgpNextField(const char* p, const char* end) {
+    const char* space = static_cast<const char*>(std::memchr(p, ' ', end - p));
+    if (!space) return nullptr;
+    p = space;
+    while (p < end && *p == ' ') ++p;
+    return p < end ? p : nullptr;
+}
+
+int64_t kvrsgpAddPow2(int64_t time, double exponent) {
+    double sum = static_cast<double>(time) + std::exp2(exponent);
+    if (std::isnan(sum)) return 0;
+    // 2^63 is exact as a double; anything at or beyond it saturates.
+    if (sum >= 9223372036854775808.0) return kMax;
+    if (sum < -9223372036854775808.0) return kMin;
+    return static_cast<int64_t>(sum);
+}
+
+bool kvrsgpParseLoopstatsLine(const char* line, size_t length, kvrsgpSamplePair& pair,
+                              int64_t& nextTime) {
+    if (!line) return false;
+    const char* end = line + strnlen(line, length);
+    int64_t day = kvrsgpToInt64(line, end);
+    const char* p = kvrsgpNextField(line, end);
+    if (!p) return false;
+    int64_t seconds = kvrsgpToInt64(p, end);
+    pair.time = SaturatedAdd(SaturatedMul(SaturatedAdd(day, -kvrsgpMjdUnixEpoch), 86400), seconds);
+    if (!(p = kvrsgpNextField(p, end))) return false;
+    pair.first = kvrsgpToDouble(p, end) * 1000.0;
+    if (!(p = kvrsgpNextField(p, end))) return false;
+    pair.second = kvrsgpToDouble(p, end);
+    for (int i = 0; i < 3; ++i)
+        if (!(p = kvrsgpNextField(p, end))) return false;
+    pair.gap = nextTime != pair.time;
+    nextTime = kvrsgpAddPow2(pair.time, kvrsgpToDouble(p, end));
+    return true;
+}
+
+bool kvrsgpParseRedUdodeLine(const char* line, size_t length, kvrsgpSamplePair& pair) {
+    if (!line) return false;
+    const char* end = line + strnlen(line, length);
+    __int128 stamp = kvrsgpToInt64(line, end);
+    // Division truncates toward zero; the quotient always fits 64 bits.
+    pair.time = static_cast<int64_t>((stamp - kvrsgpFileTimeUnixEpoch) / 10000000);
+    const char* p = line;
+    for (int i = 0; i < 3; ++i)
+        if (!(p = kvrsgpNextField(p, end))) return false;
+    pair.first = kvrsgpToDouble(p, end) / 10000.0;
+    for (int i = 0; i < 4; ++i)
+        if (!(p = kvrsgpNextField(p, end))) return false;
+    pair.second = kvrsgpToDouble(p, end);
+    pair.gap = false;
+    return true;
+}
+
+const char* const kvrsgpLoopstatsLineRegex =
+    "^[1-9][0-9]* [0-9]+(\\.[0-9]+)? (\\-?[0-9]+(\\.[0-9]+)? ){2}([0-9]+(\\.[0-9]+)? ){2}"
+    "[1-9][0-9]*\n$";
+const char* const kvrsgpRedUdodeLineRegex = "^(\\-?[0-9]+ ){7}\\-?[0-9]+";

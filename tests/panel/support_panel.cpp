@@ -1,0 +1,71 @@
+#include "support_panel.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+ScratchDir::ScratchDir(const std::string& suffix) {
+    std::string templ = "/tmp/tsvpanel-XXXXXX";
+    if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+    m_root = m_path = templ;
+    if (!suffix.empty()) {
+        m_path += "/" + suffix;
+        std::string cmd = "mkdir -p '" + m_path + "'";
+        if (std::system(cmd.c_str()) != 0) throw std::runtime_error("mkdir failed");
+    }
+}
+
+ScratchDir::~ScratchDir() {
+    std::string cmd = "rm -rf '" + m_root + "'";
+    if (std::system(cmd.c_str()) != 0) std::perror("rm");
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+void AppendText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << text;
+}
+
+void Compress(const std::string& path, const char* tool) {
+    std::string cmd = std::string(tool) + " -f '" + path + "'";
+    if (std::system(cmd.c_str()) != 0) throw std::runtime_error("compression failed");
+}
+
+std::string LoopstatsLine(int64_t day, int64_t seconds, double offset, double freq, int poll) {
+    char line[200];
+    std::snprintf(line, sizeof line, "%lld %lld.%03d %.9f %.3f 0.000012345 0.004567 %d\n",
+                  static_cast<long long>(day), static_cast<long long>(seconds),
+                  static_cast<int>(seconds % 7) * 100, offset, freq, poll);
+    return line;
+}
+
+std::string LoopstatsText(int count, int64_t day, int64_t firstSecond) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        int64_t t = firstSecond + 64LL * i;
+        text += LoopstatsLine(day + t / 86400, t % 86400, 0.0005 * std::sin(i * 0.05),
+                              -12.5 + 0.8 * std::cos(i * 0.02), 6);
+    }
+    return text;
+}
+
+std::string RedUdodeText(int count) {
+    std::string text;
+    const long long start = 116444736000000000LL + 1704067200LL * 10000000LL;
+    for (int i = 0; i < count; ++i) {
+        char line[250];
+        long long offset = static_cast<long long>(2000 * std::sin(i * 0.1));
+        std::snprintf(line, sizeof line, "%lld 1 2 %lld 5 6 7 %d\n", start + i * 100000000LL,
+                      offset, 10000 + (i % 5) - 2);
+        text += line;
+    }
+    return text;
+}

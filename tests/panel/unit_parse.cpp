@@ -1,0 +1,310 @@
+// Line parsers, number conversion and first-line expressions of both kinds.
+#include <gtest/gtest.h>
+#include <wx/regex.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "panel/kvrsgpParse.h"
+
+namespace {
+
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+const int64_t kDay = 60123;  // 2023-06-14
+const int64_t kWorkedTime = (kDay - 40587) * 86400 + 3600;
+
+bool ParseLoop(const std::string& line, kvrsgpSamplePair& pair, int64_t& next) {
+    return kvrsgpParseLoopstatsLine(line.c_str(), line.size(), pair, next);
+}
+
+// The process never leaves the "C" locale, so the C library is the oracle of
+// the conversion rules.
+TEST(NumberConversion, DoubleFollowsStrtod) {
+    const char* cases[] = {"1.5",
+                           "-0.000123",
+                           "+2",
+                           "  3.25",
+                           "\t7",
+                           "1e3",
+                           "1.5E-3",
+                           "0x10",
+                           "0x1p3",
+                           "0x",
+                           "0xg",
+                           "inf",
+                           "-Infinity",
+                           "1e400",
+                           "-1e400",
+                           "1e-400",
+                           "abc",
+                           "",
+                           "-",
+                           ".5",
+                           "5.",
+                           ".",
+                           "--5",
+                           "+-5",
+                           "1234567890123456789",
+                           "0.1234567890123456789",
+                           "12.5x",
+                           "3600.5 1",
+                           "000000000000000000012.5",
+                           "99999999999999999999999999999999",
+                           "0.00000000000000000000000000001",
+                           "6\r\n",
+                           "6\n"};
+    for (const char* text : cases) {
+        double expected = std::strtod(text, nullptr);
+        double got = kvrsgpToDouble(text, text + std::strlen(text));
+        EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0)
+            << "'" << text << "' expected " << expected << " got " << got;
+    }
+    const char* nan = "nan";
+    EXPECT_TRUE(std::isnan(kvrsgpToDouble(nan, nan + 3)));
+}
+
+TEST(NumberConversion, IntegerFollowsStrtoll) {
+    const char* cases[] = {"0",
+                           "42",
+                           "-42",
+                           "+7",
+                           " 13",
+                           "12abc",
+                           "3600.5",
+                           "abc",
+                           "",
+                           "-",
+                           "060123",
+                           "9223372036854775807",
+                           "9223372036854775808",
+                           "-9223372036854775808",
+                           "-9223372036854775809",
+                           "99999999999999999999999999",
+                           "-99999999999999999999999999"};
+    for (const char* text : cases) {
+        long long expected = std::strtoll(text, nullptr, 10);
+        EXPECT_EQ(kvrsgpToInt64(text, text + std::strlen(text)), expected) << "'" << text << "'";
+    }
+}
+
+TEST(NumberConversion, ConversionStopsAtTheGivenEnd) {
+    const char text[] = "12345";
+    EXPECT_EQ(kvrsgpToInt64(text, text + 2), 12);
+    EXPECT_DOUBLE_EQ(kvrsgpToDouble(text, text + 3), 123.0);
+}
+
+TEST(NumberConversion, Pow2SaturatesAndTruncates) {
+    struct Case {
+        int64_t time;
+        double exponent;
+        int64_t expected;
+    } cases[] = {
+        {100, 6, 164},
+        {100, 0, 101},
+        {100, -1, 100},
+        {-100, -1, -99},
+        {100, 1e308, kMax},
+        {100, -1e308, 100},
+        {100, NAN, 0},
+        {100, INFINITY, kMax},
+        {kMax, 6, kMax},
+        {kMin, -1, kMin},
+        {0, 62, 4611686018427387904LL},
+        {1, 63, kMax},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kvrsgpAddPow2(c.time, c.exponent), c.expected) << c.time << " " << c.exponent;
+}
+
+TEST(FieldStepping, OnlySpacesSeparate) {
+    struct Case {
+        const char* text;
+        const char* next;  // nullptr: no next field
+    } cases[] = {{"a b", "b"},   {"a   b", "b"}, {"a\tb", nullptr}, {"a ", nullptr},
+                 {"a", nullptr}, {"a \n", "\n"}, {"", nullptr}};
+    for (const Case& c : cases) {
+        const char* end = c.text + std::strlen(c.text);
+        const char* got = kvrsgpNextField(c.text, end);
+        if (!c.next)
+            EXPECT_EQ(got, nullptr) << c.text;
+        else
+            EXPECT_STREQ(got, c.next) << c.text;
+    }
+}
+
+TEST(LoopstatsParse, LinesOfTheTable) {
+    const std::string worked = "60123 3600.5 0.000123 -12.5 0.00001 0.002 6\n";
+    struct Case {
+        std::string line;
+        int64_t nextBefore;
+        bool ok;
+        int64_t time;
+        double first, second;
+        bool gap;
+        int64_t nextAfter;
+    } cases[] = {
+        {worked, 0, true, kWorkedTime, 0.123, -12.5, true, kWorkedTime + 64},
+        {worked, kWorkedTime, true, kWorkedTime, 0.123, -12.5, false, kWorkedTime + 64},
+        {"60123 3600.5 0.000123 -12.5 0.00001 0.002 6\r\n", 0, true, kWorkedTime, 0.123, -12.5,
+         true, kWorkedTime + 64},
+        {"60123  3600.5 0.000123 -12.5  0.00001 0.002 6\n", 0, true, kWorkedTime, 0.123, -12.5,
+         true, kWorkedTime + 64},
+        {"060123 3600.5 0.000123 -12.5 0.00001 0.002 6\n", 0, true, kWorkedTime, 0.123, -12.5, true,
+         kWorkedTime + 64},
+        // poll 0 as a first line, and as a later line arriving on time
+        {"60123 3600.5 0.000123 -12.5 0.00001 0.002 0\n", 0, true, kWorkedTime, 0.123, -12.5, true,
+         kWorkedTime + 1},
+        {"60123 3600.5 0.000123 -12.5 0.00001 0.002 0\n", kWorkedTime, true, kWorkedTime, 0.123,
+         -12.5, false, kWorkedTime + 1},
+        // non-numeric text counts as 0; the line is not rejected
+        {"abc def ghi jkl mno pqr stu\n", 5, true, -40587LL * 86400, 0.0, 0.0, true,
+         -40587LL * 86400 + 1},
+        // a trailing space makes the line feed the poll field: 2^0
+        {"60123 3600 0.000123 -12.5 0.00001 0.002 \n", 0, true, kWorkedTime, 0.123, -12.5, true,
+         kWorkedTime + 1},
+        // huge numbers saturate instead of overflowing
+        {"99999999999999999999999 99999999999999999999 1e400 -1e400 0 0 1e308\n", 0, true, kMax,
+         INFINITY, -INFINITY, true, kMax},
+        {"-99999999999999999999999 0 0 0 0 0 99999\n", 0, true, kMin, 0, 0, true, kMax},
+    };
+    for (const Case& c : cases) {
+        kvrsgpSamplePair pair;
+        int64_t next = c.nextBefore;
+        ASSERT_EQ(ParseLoop(c.line, pair, next), c.ok) << c.line;
+        EXPECT_EQ(pair.time, c.time) << c.line;
+        EXPECT_DOUBLE_EQ(pair.first, c.first) << c.line;
+        EXPECT_DOUBLE_EQ(pair.second, c.second) << c.line;
+        EXPECT_EQ(pair.gap, c.gap) << c.line;
+        EXPECT_EQ(next, c.nextAfter) << c.line;
+    }
+}
+
+TEST(LoopstatsParse, MissingFieldsYieldNothingAndKeepTheExpectedTime) {
+    const char* cases[] = {
+        "60123 3600.5 0.000123 -12.5 0.00001 0.002\n", "60123 3600.5\n", "60123\n", "", "\n",
+        "60123\t3600.5\t0.1\t0.2\t0.3\t0.4\t6\n"};
+    for (const char* line : cases) {
+        kvrsgpSamplePair pair;
+        int64_t next = 77;
+        EXPECT_FALSE(kvrsgpParseLoopstatsLine(line, std::strlen(line), pair, next)) << line;
+        EXPECT_EQ(next, 77) << line;
+    }
+    kvrsgpSamplePair pair;
+    int64_t next = 0;
+    EXPECT_FALSE(kvrsgpParseLoopstatsLine(nullptr, 0, pair, next));
+}
+
+TEST(LoopstatsParse, SpacingDecidesTheGap) {
+    struct Case {
+        int64_t secondLineAt;
+        bool gap;
+    } cases[] = {{64, false}, {128, true}, {63, true}, {0, true}};
+    for (const Case& c : cases) {
+        kvrsgpSamplePair pair;
+        int64_t next = 0;
+        std::string a = "60123 1000 0.1 0.2 0.3 0.4 6\n";
+        std::string b = "60123 " + std::to_string(1000 + c.secondLineAt) + " 0.1 0.2 0.3 0.4 6\n";
+        ASSERT_TRUE(ParseLoop(a, pair, next));
+        EXPECT_TRUE(pair.gap);
+        ASSERT_TRUE(ParseLoop(b, pair, next));
+        EXPECT_EQ(pair.gap, c.gap) << c.secondLineAt;
+    }
+}
+
+TEST(LoopstatsParse, TextEndsAtTheGivenLengthOrAtANulByte) {
+    std::string line = "60123 3600 0.1 0.2 0.3 0.4 6\n";
+    kvrsgpSamplePair pair;
+    int64_t next = 0;
+    EXPECT_FALSE(kvrsgpParseLoopstatsLine(line.c_str(), 20, pair, next));
+    std::string withNul = "60123 3600 0.1 0.2\0 0.3 0.4 6\n";
+    withNul[18] = '\0';
+    EXPECT_FALSE(kvrsgpParseLoopstatsLine(withNul.c_str(), withNul.size(), pair, next));
+}
+
+TEST(RedUdodeParse, LinesOfTheTable) {
+    struct Case {
+        std::string line;
+        bool ok;
+        int64_t time;
+        double first, second;
+    } cases[] = {
+        {"116444736000000000 1 2 3 4 5 6 7\n", true, 0, 0.0003, 7},
+        {"116444736010000000 1 2 -12345 4 5 6 10001\n", true, 1, -1.2345, 10001},
+        {"116444736019999999 1 2 0 4 5 6 -3\n", true, 1, 0, -3},
+        {"133485408000000000 0 0 20000 0 0 0 9999 extra fields\r\n", true, 1704067200, 2.0, 9999},
+        {"116444736000000000  1 2  3 4 5 6 7\n", true, 0, 0.0003, 7},
+        // before 1970 the quotient truncates toward zero
+        {"116444735990000000 0 0 0 0 0 0 0\n", true, -1, 0, 0},
+        {"116444735995000000 0 0 0 0 0 0 0\n", true, 0, 0, 0},
+        {"999999999999999999999999 0 0 0 0 0 0 0\n", true, (kMax - 116444736000000000LL) / 10000000,
+         0, 0},
+        {"-999999999999999999999999 0 0 0 0 0 0 0\n", true,
+         static_cast<int64_t>((static_cast<__int128>(kMin) - 116444736000000000LL) / 10000000), 0,
+         0},
+        {"garbage a b c d e f g\n", true, -11644473600LL, 0, 0},
+    };
+    for (const Case& c : cases) {
+        kvrsgpSamplePair pair;
+        pair.gap = true;
+        ASSERT_EQ(kvrsgpParseRedUdodeLine(c.line.c_str(), c.line.size(), pair), c.ok) << c.line;
+        EXPECT_EQ(pair.time, c.time) << c.line;
+        EXPECT_DOUBLE_EQ(pair.first, c.first) << c.line;
+        EXPECT_DOUBLE_EQ(pair.second, c.second) << c.line;
+        EXPECT_FALSE(pair.gap) << c.line;
+    }
+}
+
+TEST(RedUdodeParse, SevenFieldsYieldNothing) {
+    const char* cases[] = {"116444736000000000 1 2 3 4 5 6\n", "116444736000000000 1 2\n", "",
+                           "116444736000000000\t1\t2\t3\t4\t5\t6\t7\n"};
+    for (const char* line : cases) {
+        kvrsgpSamplePair pair;
+        EXPECT_FALSE(kvrsgpParseRedUdodeLine(line, std::strlen(line), pair)) << line;
+    }
+}
+
+TEST(FirstLineExpressions, LoopstatsMatchesOnlyTheStrictForm) {
+    wxRegEx regex(kvrsgpLoopstatsLineRegex, wxRE_EXTENDED);
+    ASSERT_TRUE(regex.IsValid());
+    struct Case {
+        const char* line;
+        bool matches;
+    } cases[] = {
+        {"60123 3600.5 0.000123 -12.5 0.00001 0.002 6\n", true},
+        {"60123 3600 -0.000123 12 0 0.002 10\n", true},
+        {"60123 3600.5 0.000123 -12.5 0.00001 0.002 6\r\n", false},
+        {"60123  3600.5 0.000123 -12.5 0.00001 0.002 6\n", false},
+        {"60123 3600.5 0.000123 -12.5 0.00001 0.002 0\n", false},
+        {"060123 3600.5 0.000123 -12.5 0.00001 0.002 6\n", false},
+        {"60123 3600.5 0.000123 -12.5 0.00001 0.002\n", false},
+        {"60123 3600.5 0.000123 -12.5 0.00001 0.002 6", false},
+        {"60123 3600.5 0.000123 -12.5 -0.00001 0.002 6\n", false},
+        {"60123 3600.5 0.000123 -12.5 0.00001 0.002 6 7\n", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(regex.Matches(c.line), c.matches) << c.line;
+}
+
+TEST(FirstLineExpressions, RedUdodeNeedsEightIntegersAtTheStart) {
+    wxRegEx regex(kvrsgpRedUdodeLineRegex, wxRE_EXTENDED);
+    ASSERT_TRUE(regex.IsValid());
+    struct Case {
+        const char* line;
+        bool matches;
+    } cases[] = {
+        {"133485408000000000 0 0 20000 0 0 0 9999\n", true},
+        {"133485408000000000 0 0 -20000 0 0 -1 -9999\r\n", true},
+        {"133485408000000000 0 0 20000 0 0 0 9999 whatever follows\n", true},
+        {"133485408000000000 0 0 20000 0 0 0\n", false},
+        {"133485408000000000 0 0  20000 0 0 0 9999\n", false},
+        {"133485408000000000 0 0 2.5 0 0 0 9999\n", false},
+        {" 133485408000000000 0 0 20000 0 0 0 9999\n", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(regex.Matches(c.line), c.matches) << c.line;
+}
+
+}  // namespace
