@@ -32,10 +32,6 @@
 
 class wxDC;
 
-// Resource name of the watermark picture (204 x 55, opaque) in
-// GetGraphicsBitmap (graphics/kvrGraphics.h).
-#define kvrsgpWATERMARK_RESOURCE "../../kvrlib/graphics/kelvaro_watermark.xpm"
-
 // Layout results.
 enum {
     LAYOUT_OK = 0,

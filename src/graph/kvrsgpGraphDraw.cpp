@@ -165,7 +165,7 @@ void kvrsgpGraph::DrawWatermark(wxDC& dc) {
     // Made into a bitmap once for all graphs; a missing picture is looked up
     // again next time, so that it appears once it is there.
     static wxBitmap watermark;
-    if (!watermark.IsOk()) watermark = GetGraphicsBitmap(kvrsgpWATERMARK_RESOURCE);
+    if (!watermark.IsOk()) watermark = GetGraphicsBitmap(kvrWatermarkResourceName);
     if (!watermark.IsOk()) return;
     const wxPoint p = PlotToWindow(m_plotWidth - 204 - 10, m_plotHeight - 10);
     dc.DrawBitmap(watermark, p.x, p.y, false);

@@ -1,0 +1,88 @@
+// Layout: margins, plot heights, failure codes, unit choice.
+#include <gtest/gtest.h>
+
+#include "support_graph.h"
+
+namespace {
+
+// 7 px per character, 13 px character height.
+const kvrsgpFixedTextMetrics kMetrics(7, 13, wxSize(800, 400));
+
+struct LayoutCase {
+    bool showDate;
+    int width, height;
+    int result;
+    int left, plotW, plotH;
+    const char* why;
+};
+
+TEST(Layout, MarginsHeightsAndFailures) {
+    // Values 0..5: labels "5.000" and "0.000" are 35 px wide, margins 45.
+    const LayoutCase cases[] = {
+        {true, 800, 400, LAYOUT_OK, 45, 710, 400 - 16 - 26, "date line: 2h + 6 below the plot"},
+        {false, 800, 400, LAYOUT_OK, 45, 710, 400 - 13 - 13, "no date: h + 3 below"},
+        {true, -1, -1, LAYOUT_OK, 45, 710, 358, "-1, -1: the surface size"},
+        {true, 800, 42, LAYOUT_PLOT_EMPTY, 45, 710, 0, "no room for the labels"},
+        {true, 800, 43, LAYOUT_OK, 45, 710, 1, "one pixel row"},
+        {false, 90, 400, LAYOUT_PLOT_EMPTY, 45, 0, 374, "no columns"},
+        {false, 91, 400, LAYOUT_OK, 45, 1, 374, "one column"},
+    };
+    const kvrsgpSampleArray s = SamplesEvery(720, {0, 1, 2, 3, 4, 5}, 1700000000);
+    for (const LayoutCase& c : cases) {
+        kvrsgpGraph g;
+        g.m_showDate = c.showDate;
+        g.SetData(&s);
+        EXPECT_EQ(g.Layout(kMetrics, c.width, c.height), c.result) << c.why;
+        EXPECT_EQ(g.m_leftMargin, c.left) << c.why;
+        EXPECT_EQ(g.m_topMargin, 10) << c.why;
+        EXPECT_EQ(g.m_plotWidth, c.plotW) << c.why;
+        EXPECT_EQ(g.m_plotHeight, c.plotH) << c.why;
+        EXPECT_EQ(g.m_needsLayout, c.result != LAYOUT_OK) << c.why;
+    }
+}
+
+TEST(Layout, ScaleFailuresReturnTwoAndKeepTheLayoutPending) {
+    const kvrsgpSampleArray sameTime = SamplesAt({5000, 5000, 5000});
+    kvrsgpGraph g;
+    g.SetData(&sameTime);
+    EXPECT_EQ(g.Layout(kMetrics, 800, 400), LAYOUT_NO_TICKS);
+    EXPECT_TRUE(g.m_needsLayout);
+    EXPECT_TRUE(g.m_timeScale->m_dirty);
+}
+
+TEST(Layout, ComputesTicksAndChoosesTheUnit) {
+    kvrsgpSampleArray s;  // one hour of time offsets around 0.05 ms
+    for (int i = 0; i <= 60; ++i) s.Add(1700000000 + 60 * i, 0.01 + 0.0005 * i);
+    kvrsgpGraph g;
+    g.m_valueScale->SetUnit(new kvrsgpGraphUnit(kvrsgpTimeOffsetUnitTable(), 4, 11, 4));
+    g.SetData(&s);
+    ASSERT_EQ(g.Layout(kMetrics, 800, 400), LAYOUT_OK);
+    EXPECT_FALSE(g.m_timeScale->m_dirty);
+    EXPECT_FALSE(g.m_valueScale->m_dirty);
+    EXPECT_EQ(g.m_timeScale->m_visibleRange->span, 3600);
+    // "00:00:00" is 56 px: minPixels 33; 300 s gives 300 * plotW / 3600 px.
+    EXPECT_EQ(g.m_timeScale->m_step, kvrsgpChooseTimeStep(g.m_plotWidth / 3600.0, 33));
+    EXPECT_EQ(g.m_valueScale->GetUnit().GetCurrent().name, wxString::FromUTF8("\xC2\xB5s"));
+    // The margin was measured with the unit current before the layout (ms).
+    EXPECT_EQ(g.m_leftMargin, 5 * 7 + 10);
+}
+
+TEST(Layout, LockedAxesKeepTheirTicksButFollowTheirRanges) {
+    const kvrsgpSampleArray s = SamplesEvery(60, {0, 1, 2, 3, 4, 5, 6});
+    kvrsgpGraph g;
+    g.SetData(&s);
+    ASSERT_EQ(g.Layout(kMetrics, 800, 400), LAYOUT_OK);
+    const double ppuX = g.m_timeScale->m_pixelsPerUnit;
+    const double stepY = g.m_valueScale->m_step;
+    g.LockAxes(AXIS_X | AXIS_Y);
+    const kvrsgpSampleArray wider = SamplesEvery(120, {0, 10, 20, 30, 40, 50, 60});
+    g.SetData(&wider);
+    ASSERT_EQ(g.Layout(kMetrics, 800, 400), LAYOUT_OK);
+    EXPECT_EQ(g.m_timeScale->m_pixelsPerUnit, ppuX);
+    EXPECT_EQ(g.m_valueScale->m_step, stepY);
+    EXPECT_EQ(g.m_timeScale->m_visibleRange->end, 720);
+    EXPECT_EQ(g.m_valueScale->m_visibleRange->max, 60) << "not snapped: ticks were skipped";
+    EXPECT_TRUE(g.m_timeScale->m_dirty);
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+// Scales and the unit selector: ladder, value steps, snapping, range updates,
+// unit choice and formatting.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support_graph.h"
+
+namespace {
+
+wxString U8(const char* s) {
+    return wxString::FromUTF8(s);
+}
+
+TEST(TimeLadder, ChoosesFirstStepWiderThanTheLabelRoom) {
+    struct Case {
+        double pps;
+        int minPixels;
+        int step;
+    } cases[] = {
+        {600.0 / 3600, 28, 300},                       // 600 px showing one hour
+        {1.0, 28, 30},                                 // 20 s gives 20 px, not more than 28
+        {1.0, 29, 30},           {1.0, 30, 60},        // 30 s gives exactly 30: not greater
+        {100.0, 28, 2},          {1e-9, 28, 1209600},  // nothing fits: the last step
+        {1e-5, 5, 604800},                             // 604800 * 1e-5 = 6.05 > 5
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kvrsgpChooseTimeStep(c.pps, c.minPixels), c.step) << c.pps << " " << c.minPixels;
+}
+
+TEST(TimeScale, ComputeTicksOneHourOn600Pixels) {
+    kvrsgpGraphScaleX x;
+    x.m_visibleRange = kvrsgpTimeRange(1000, 4600);
+    ASSERT_TRUE(x.ComputeTicksForLabelWidth(600, 46));  // minPixels (46 + 10) / 2 = 28
+    EXPECT_EQ(x.m_step, 300);
+    EXPECT_DOUBLE_EQ(x.m_pixelsPerUnit, 1.0 / 6);
+    EXPECT_FALSE(x.m_dirty);
+}
+
+TEST(TimeScale, EmptyOrNegativeSpanFails) {
+    for (int64_t end : {1000, 999}) {
+        kvrsgpGraphScaleX x;
+        x.m_visibleRange = kvrsgpTimeRange(1000, end);
+        EXPECT_FALSE(x.ComputeTicksForLabelWidth(600, 46));
+        EXPECT_TRUE(x.m_dirty);
+    }
+    kvrsgpGraphScaleX x;
+    x.m_visibleRange = kvrsgpTimeRange(0, 100);
+    EXPECT_FALSE(x.ComputeTicksForLabelWidth(0, 46)) << "no pixels per second";
+}
+
+struct ValueCase {
+    double min, max;
+    int height;
+    bool zoomed;
+    double step, vmin, vmax;
+};
+
+TEST(ValueScale, StepsAndSnapping) {
+    const ValueCase cases[] = {
+        {0, 5, 200, false, 0.5, -0.5, 5.5},
+        {-2.5, 3.5, 240, false, 0.5, -3, 4},
+        {0, 5, 200, true, 0.5, 0, 5},          // a zoomed axis is never snapped
+        {0, 1000, 200, false, 50, -50, 1050},  // d = 20 halves the step
+        {0, 4, 80, false, 0.5, -0.5, 4.5},
+        {1, 4, 60, false, 0.5, 1, 4.5},                 // min 1: a whole multiple, kept
+        {0, 0.0001, 200, false, 0.001, -0.001, 0.001},  // the minimum step wins
+    };
+    for (const ValueCase& c : cases) {
+        kvrsgpGraphScaleY y;
+        y.m_visibleRange = kvrsgpValueRange(c.min, c.max);
+        ASSERT_TRUE(y.ComputeTicksFor(c.height, c.zoomed));
+        EXPECT_NEAR(y.m_step, c.step, 1e-12) << c.min << ".." << c.max;
+        EXPECT_NEAR(y.m_visibleRange->min, c.vmin, 1e-9) << c.min << ".." << c.max;
+        EXPECT_NEAR(y.m_visibleRange->max, c.vmax, 1e-9) << c.min << ".." << c.max;
+        EXPECT_NEAR(y.m_visibleRange->span, c.vmax - c.vmin, 1e-9);
+        EXPECT_NEAR(y.m_pixelsPerUnit, c.height / (c.vmax - c.vmin), 1e-6);
+    }
+}
+
+TEST(ValueScale, EqualValuesAreWidenedByTheMinimumStep) {
+    kvrsgpGraphScaleY y;
+    y.m_visibleRange = kvrsgpValueRange(5, 5);
+    ASSERT_TRUE(y.ComputeTicksFor(200, true));
+    EXPECT_DOUBLE_EQ(y.m_visibleRange->min, 4.999);
+    EXPECT_DOUBLE_EQ(y.m_visibleRange->max, 5.001);
+    EXPECT_NEAR(y.m_pixelsPerUnit, 200 / 0.002, 1e-6);
+}
+
+TEST(ValueScale, NoPositivePixelsFails) {
+    kvrsgpGraphScaleY y;
+    y.m_visibleRange = kvrsgpValueRange(0, 1);
+    EXPECT_FALSE(y.ComputeTicksFor(0, false));
+    y.m_visibleRange = kvrsgpValueRange(0, NAN);
+    EXPECT_FALSE(y.ComputeTicksFor(100, false));
+}
+
+TEST(ValueSnap, StepOneExamples) {
+    struct Case {
+        double max, top;
+    } tops[] = {{2.5, 3}, {3, 4}, {-3.5, -3}, {-3, -2}};
+    for (const Case& c : tops)
+        EXPECT_DOUBLE_EQ(kvrsgpSnapValueRange(0, c.max, 1).max, c.top) << c.max;
+    struct MinCase {
+        double min, bottom;
+    } bottoms[] = {{2.5, 2}, {2, 2}, {0.5, 0}, {0, -1}, {-2.5, -3}, {-3, -4}};
+    for (const MinCase& c : bottoms)
+        EXPECT_DOUBLE_EQ(kvrsgpSnapValueRange(c.min, 10, 1).min, c.bottom) << c.min;
+}
+
+TEST(ValueStep, OneTwoOrFiveTimesAPowerOfTen) {
+    for (double ppu :
+         {0.001, 0.37, 1.0, 9.99, 10.0, 24.9, 25.0, 49.0, 50.0, 99.0, 100.0, 1234.5, 1e7}) {
+        const double step = kvrsgpChooseValueStep(ppu, 0);
+        const double d = ppu * step;
+        EXPECT_GE(d, 10 - 1e-9) << ppu;
+        EXPECT_LT(d, 25 + 1e-9) << ppu;
+        const double mant = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        EXPECT_TRUE(std::fabs(mant - 1) < 1e-6 || std::fabs(mant - 2) < 1e-6 ||
+                    std::fabs(mant - 5) < 1e-6)
+            << ppu << " -> " << step;
+    }
+}
+
+TEST(UpdateRange, DataRangeFromTheWindowAndUserRangeWhenApplied) {
+    const kvrsgpSampleArray s = SamplesEvery(10, {3, -1, 7, 2, 9, 4});
+    kvrsgpGraph g;
+    g.SetData(&s);
+    g.m_firstVisible = 1;
+    g.m_visibleCount = 4;  // values -1, 7, 2, 9 at 10..40
+    g.m_timeScale->UpdateRange(g);
+    g.m_valueScale->UpdateRange(g);
+    EXPECT_EQ(g.m_timeScale->m_dataRange->start, 10);
+    EXPECT_EQ(g.m_timeScale->m_dataRange->end, 40);
+    EXPECT_EQ(g.m_timeScale->m_visibleRange->span, 30);
+    EXPECT_EQ(g.m_valueScale->m_dataRange->min, -1);
+    EXPECT_EQ(g.m_valueScale->m_dataRange->max, 9);
+    EXPECT_EQ(g.m_valueScale->m_visibleRange->span, 10);
+
+    // A user range counts only with both the zoomed and the apply bit.
+    g.m_timeScale->m_userRange = kvrsgpTimeRange(15, 35);
+    g.m_valueScale->m_userRange = kvrsgpValueRange(0, 5);
+    g.m_zoomedAxes = AXIS_X | AXIS_Y;
+    g.m_applyUserRange = AXIS_Y;
+    g.m_timeScale->UpdateRange(g);
+    g.m_valueScale->UpdateRange(g);
+    EXPECT_EQ(g.m_timeScale->m_visibleRange->start, 10);
+    EXPECT_EQ(g.m_valueScale->m_visibleRange->min, 0);
+    EXPECT_EQ(g.m_valueScale->m_visibleRange->max, 5);
+    g.m_applyUserRange = AXIS_X | AXIS_Y;
+    g.m_timeScale->UpdateRange(g);
+    EXPECT_EQ(g.m_timeScale->m_visibleRange->start, 15);
+    EXPECT_EQ(g.m_timeScale->m_visibleRange->end, 35);
+    EXPECT_EQ(g.m_applyUserRange, AXIS_X | AXIS_Y);
+}
+
+TEST(UpdateRange, TooNarrowUserRangesAreWidenedOnceAndTheApplyBitCleared) {
+    const kvrsgpSampleArray s = SamplesEvery(10, {3, -1, 7, 2});
+    kvrsgpGraph g;
+    g.SetData(&s);
+    g.m_zoomedAxes = g.m_applyUserRange = AXIS_X | AXIS_Y;
+    g.m_timeScale->m_userRange = kvrsgpTimeRange(17, 17);  // start = end
+    g.m_valueScale->m_userRange = kvrsgpValueRange(1.0, 1.00005);
+    g.m_timeScale->UpdateRange(g);
+    g.m_valueScale->UpdateRange(g);
+    EXPECT_EQ(g.m_timeScale->m_visibleRange->start, 16);
+    EXPECT_EQ(g.m_timeScale->m_visibleRange->end, 18);
+    EXPECT_EQ(g.m_timeScale->m_visibleRange->span, 2);
+    EXPECT_NEAR(g.m_valueScale->m_visibleRange->min, 0.99995, 1e-12);
+    EXPECT_NEAR(g.m_valueScale->m_visibleRange->max, 1.0001, 1e-12);
+    EXPECT_EQ(g.m_applyUserRange, 0);
+    EXPECT_EQ(g.m_zoomedAxes, AXIS_X | AXIS_Y) << "the axes stay marked as zoomed";
+    // The next update shows the data of the window.
+    g.m_timeScale->UpdateRange(g);
+    EXPECT_EQ(g.m_timeScale->m_visibleRange->start, 0);
+    EXPECT_EQ(g.m_timeScale->m_visibleRange->end, 30);
+    // A span of exactly the minimum is kept.
+    g.m_applyUserRange = AXIS_X;
+    g.m_timeScale->m_userRange = kvrsgpTimeRange(17, 19);
+    g.m_timeScale->UpdateRange(g);
+    EXPECT_EQ(g.m_timeScale->m_visibleRange->start, 17);
+    EXPECT_EQ(g.m_applyUserRange, AXIS_X);
+}
+
+// ------------------------------------------------------------ unit selector
+
+kvrsgpGraphUnit TimeOffsetUnit() {
+    return kvrsgpGraphUnit(kvrsgpTimeOffsetUnitTable(), 4, 11, 4);
+}
+
+TEST(ChooseUnit, TimeOffsetBoundaries) {
+    struct Case {
+        double ms;  // magnitude in the base unit, ms
+        unsigned index;
+    } cases[] = {
+        {0, 0},       {0.000999, 0}, {0.001, 1},  // exactly 1000 ns: µs, 3 decimals
+        {0.00999, 1}, {0.01, 2},     {0.0999, 2},   {0.1, 3},  {0.999, 3}, {1, 4},    {9.99, 4},
+        {10, 5},      {99.9, 5},     {100, 6},      {999, 6},  {1000, 7},  {9999, 7}, {10000, 8},
+        {100000, 9},  {1e6, 10},     {9.999e6, 10}, {1e7, 10}, {1e12, 10},
+    };
+    for (const Case& c : cases) {
+        kvrsgpGraphUnit u = TimeOffsetUnit();
+        u.ChooseUnit(c.ms);
+        EXPECT_EQ(u.GetCurrentIndex(), c.index) << c.ms << " ms";
+    }
+}
+
+TEST(FormatValue, UnitsDecimalsAndNames) {
+    kvrsgpGraphUnit u = TimeOffsetUnit();
+    EXPECT_EQ(u.FormatValue(1.5, true), "1.500 ms");  // base entry at the start
+    u.ChooseUnit(0.005);                              // 5 µs: the µs entry with 3 decimals
+    ASSERT_EQ(u.GetCurrentIndex(), 1u);
+    EXPECT_EQ(u.FormatValue(0.0123, true), U8("12.300 \xC2\xB5s"));
+    EXPECT_EQ(u.FormatValue(0.0123, false), "12.300");
+    EXPECT_EQ(u.FormatValue(-0.0004, false), "-0.400");
+    EXPECT_DOUBLE_EQ(u.ConvertValue(0.0123), 12.3);
+    u.ChooseUnit(0.0005);
+    EXPECT_EQ(u.FormatValue(0.0005, true), "500.0 ns");
+    u.ChooseUnit(12346);
+    EXPECT_EQ(u.FormatValue(12346, true), "12.35 s");
+    u.ChooseUnit(5e7);
+    EXPECT_EQ(u.FormatValue(5e7, true), "50000 s");
+
+    const kvrsgpGraphUnit ppm(1.0, "ppm", 3);
+    EXPECT_EQ(ppm.FormatValue(-12.3456, true), "-12.346 ppm");
+    const kvrsgpGraphUnit tick(1.0, "", 0);
+    EXPECT_EQ(tick.FormatValue(10000.4, true), "10000 ");
+    EXPECT_EQ(tick.FormatValue(10000.6, false), "10001");
+}
+
+TEST(UnitCaption, BracketsAndEmptyNames) {
+    kvrsgpGraphUnit u = TimeOffsetUnit();
+    u.ChooseUnit(0.05);
+    EXPECT_EQ(u.UnitCaption(true), U8(" [\xC2\xB5s]"));
+    EXPECT_EQ(u.UnitCaption(false), U8("\xC2\xB5s"));
+    const kvrsgpGraphUnit tick(1.0, "", 0);
+    EXPECT_EQ(tick.UnitCaption(true), "");
+    EXPECT_EQ(tick.UnitCaption(false), "");
+}
+
+TEST(GraphUnit, ConstructionCopyAndUnitsWithoutTable) {
+    // A base index not less than the count falls back to 0.
+    kvrsgpGraphUnit bad(kvrsgpTimeOffsetUnitTable(), 11, 11, 4);
+    EXPECT_EQ(bad.GetBaseIndex(), 0u);
+    EXPECT_EQ(bad.GetCurrent().name, "ns");
+
+    kvrsgpGraphUnit ppm(1.0, "ppm", 3);
+    ppm.ChooseUnit(123456.0);  // without a table: no effect
+    EXPECT_EQ(ppm.FormatValue(123456.0, false), "123456.000");
+
+    kvrsgpGraphUnit copy(ppm);
+    EXPECT_NE(&copy.GetCurrent(), &ppm.GetCurrent()) << "a copy has its own entry";
+    EXPECT_EQ(copy.GetCurrent().name, "ppm");
+
+    kvrsgpGraphUnit t = TimeOffsetUnit();
+    t.ChooseUnit(0.05);
+    kvrsgpGraphUnit tc(t);
+    EXPECT_EQ(&tc.GetCurrent(), &t.GetCurrent()) << "a table is shared";
+    tc.ChooseUnit(5000);
+    EXPECT_EQ(t.GetCurrentIndex(), 2u);
+    EXPECT_EQ(tc.GetCurrentIndex(), 7u);
+
+    kvrsgpGraphScaleY y;  // default unit: factor 1, no name, 3 decimals
+    EXPECT_EQ(y.GetUnit().FormatValue(2, true), "2.000 ");
+}
+
+}  // namespace
