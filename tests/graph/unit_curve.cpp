@@ -1,0 +1,341 @@
+// Curve plan (breaks, back steps, markers, pulling, reduction), grid lines,
+// labels and the hover box, without a display.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <random>
+
+#include "support_graph.h"
+
+namespace {
+
+using Step = kvrsgpCurveStep;
+
+// 400 x 200 plot, 1 px per second and per unit: sample (t, v) maps to (t, v).
+struct CurveFixture {
+    kvrsgpSampleArray s;
+    kvrsgpGraph g;
+    explicit CurveFixture(std::initializer_list<std::pair<int64_t, double>> pts) {
+        for (auto& p : pts) s.Add(p.first, p.second);
+        g.SetData(&s);
+        SetView(g, 400, 200, 0, 400, 0, 200);
+    }
+};
+
+std::string Describe(const kvrsgpCurvePlan& plan) {
+    std::string out;
+    for (const Step& st : plan.steps) {
+        switch (st.kind) {
+            case Step::POLYLINE: {
+                out += "L[";
+                for (size_t k = 0; k < st.count; ++k) {
+                    const kvrsgpPlotPoint& p = plan.points[st.first + k];
+                    out += (k ? " " : "") + std::to_string(p.x) + "," + std::to_string(p.y);
+                }
+                out += "] ";
+                break;
+            }
+            case Step::BREAK_LINE:
+            case Step::BACK_STEP_LINE:
+                out += std::string(st.kind == Step::BREAK_LINE ? "B" : "S") + "(" +
+                       std::to_string(st.p.x) + "," + std::to_string(st.p.y) + ">" +
+                       std::to_string(st.q.x) + "," + std::to_string(st.q.y) + ") ";
+                break;
+            case Step::MARKER:
+                out += "M(" + std::to_string(st.p.x) + "," + std::to_string(st.p.y) + ") ";
+                break;
+        }
+    }
+    return out;
+}
+
+struct PlanCase {
+    std::initializer_list<std::pair<int64_t, double>> samples;
+    const char* expected;
+    const char* why;
+};
+
+TEST(CurvePlan, BreaksBackStepsMarkersAndPulling) {
+    const PlanCase cases[] = {
+        {{{0, 1}, {5, 2}, {10, 3}, {15, 4}},
+         "L[0,1 5,2 10,3 15,4] ",
+         "dense: one line, no markers"},
+        {{{19, 1}, {24, 2}, {29, 3}},
+         "M(19,1) L[19,1 24,2 29,3] ",
+         "a first point at x >= 19 is marked (predecessor x = -1)"},
+        {{{18, 1}, {23, 2}, {28, 3}}, "L[18,1 23,2 28,3] ", "x = 18: no marker"},
+        {{{0, 1}, {5, 2}, {10, 3}, {35, 4}, {40, 5}},
+         "L[0,1 5,2 10,3] B(10,3>35,4) M(10,3) M(35,4) L[35,4 40,5] ",
+         "25 px: break pen, markers on both ends"},
+        {{{0, 1}, {19, 2}}, "L[0,1 19,2] ", "19 px is no break"},
+        {{{0, 1}, {20, 2}},
+         "B(0,1>20,2) M(0,1) M(20,2) ",
+         "20 px is a break; runs of one point are not drawn"},
+        {{{0, 1}, {10, 2}, {20, 3}, {15, 4}, {30, 5}},
+         "L[0,1 10,2 20,3] S(20,3>15,4) L[15,4 30,5] ",
+         "a back step"},
+        {{{0, 1}, {10, 2}, {8, 3}, {12, 4}, {6, 5}, {7, 6}},
+         "L[0,1 10,2] S(10,2>8,3) L[8,3 12,4] S(12,4>6,5) L[6,5 7,6] ",
+         "every back step is drawn; the curve starts at the window start"},
+        {{{-100, 0}, {0, 100}, {5, 105}},
+         "B(-25,75>0,100) M(-25,75) M(0,100) L[0,100 5,105] ",
+         "a far-left first point is pulled onto x = -25 along its segment"},
+        {{{-20, 0}, {0, 100}}, "B(-20,0>0,100) M(-20,0) M(0,100) ", "x = -20 is not pulled"},
+        {{{400, 0}, {410, 10}, {1000, 600}},
+         "M(400,0) L[400,0 410,10] B(410,10>1000,600) M(410,10) ",
+         "the break line reaches the unpulled point; its run of one is dropped"},
+        {{{400, 0}, {410, 10}, {420, 20}, {430, 30}},
+         "M(400,0) L[400,0 410,10 420,20 425,25] ",
+         "a point past the right band is pulled onto it"},
+        {{{100, 50}}, "", "a single sample: nothing"},
+        {{{100, 50}, {100, 50}}, "M(100,50) L[100,50 100,50] ", "two equal points: a run of two"},
+    };
+    for (const PlanCase& c : cases) {
+        CurveFixture f(c.samples);
+        EXPECT_EQ(Describe(f.g.PlanCurve(false)), c.expected) << c.why;
+        EXPECT_EQ(Describe(f.g.PlanCurve(true)), c.expected) << c.why << " (reduced)";
+    }
+}
+
+TEST(CurvePlan, PulledPointKeepsTheSlope) {
+    // From (-1000, 0) to (100, 110): slope 0.1; at x = -25 the line is at 97.5.
+    CurveFixture f({{-1000, 0}, {100, 110}, {101, 110}});
+    const kvrsgpCurvePlan plan = f.g.PlanCurve(false);
+    ASSERT_FALSE(plan.steps.empty());
+    EXPECT_EQ(plan.steps[0].kind, Step::BREAK_LINE);
+    EXPECT_EQ(plan.steps[0].p, (kvrsgpPlotPoint{-25, 97}));
+}
+
+TEST(CurvePlan, FarAwaySamplesDoNotOverflow) {
+    CurveFixture f({{-4000000000000LL, 1e300}, {10, 5}, {4000000000000LL, -1e300}});
+    const kvrsgpCurvePlan plan = f.g.PlanCurve(true);
+    EXPECT_EQ(plan.samplesWalked, 3u);
+    EXPECT_FALSE(plan.steps.empty());
+}
+
+// Per-column extent of the polylines: what 1-px lines through the points
+// cover in each column of a run.
+std::map<std::pair<size_t, int64_t>, std::pair<int64_t, int64_t>> ColumnSpans(
+    const kvrsgpCurvePlan& plan) {
+    std::map<std::pair<size_t, int64_t>, std::pair<int64_t, int64_t>> spans;
+    size_t run = 0;
+    for (const Step& st : plan.steps) {
+        if (st.kind != Step::POLYLINE) continue;
+        for (size_t k = 0; k < st.count; ++k) {
+            const kvrsgpPlotPoint& p = plan.points[st.first + k];
+            auto key = std::make_pair(run, p.x);
+            auto it = spans.find(key);
+            if (it == spans.end())
+                spans[key] = {p.y, p.y};
+            else
+                it->second = {std::min(it->second.first, p.y), std::max(it->second.second, p.y)};
+        }
+        ++run;
+    }
+    return spans;
+}
+
+TEST(CurvePlan, ReductionKeepsEveryDecisionAndColumnExtent) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> noise(-40, 40);
+    kvrsgpSampleArray s;
+    int64_t t = -500;
+    for (int i = 0; i < 200000; ++i) {
+        t += (i % 20011 == 0) ? 30 : 1;         // a few breaks at 0.02 px/s... see SetView
+        if (i % 50021 == 0 && i > 0) t -= 700;  // and a few back steps
+        s.Add(t, 100 + noise(rng) + (i % 1000 == 0 ? 300 : 0));
+    }
+    kvrsgpGraph g;
+    g.SetData(&s);
+    SetView(g, 400, 200, 0, 20000, 0, 200);  // 0.02 px/s: 50 samples per column
+    const kvrsgpCurvePlan full = g.PlanCurve(false);
+    const kvrsgpCurvePlan reduced = g.PlanCurve(true);
+    ASSERT_EQ(full.steps.size(), reduced.steps.size());
+    for (size_t k = 0; k < full.steps.size(); ++k) {
+        const Step& a = full.steps[k];
+        const Step& b = reduced.steps[k];
+        ASSERT_EQ(a.kind, b.kind) << k;
+        if (a.kind == Step::POLYLINE) {
+            EXPECT_EQ(a.rawCount, b.rawCount) << k;
+            EXPECT_EQ(full.points[a.first], reduced.points[b.first]) << k;
+            EXPECT_EQ(full.points[a.first + a.count - 1], reduced.points[b.first + b.count - 1])
+                << k;
+        } else {
+            EXPECT_EQ(a.p, b.p) << k;
+            EXPECT_EQ(a.q, b.q) << k;
+        }
+    }
+    EXPECT_EQ(ColumnSpans(full), ColumnSpans(reduced));
+    EXPECT_LT(reduced.points.size(), full.points.size() / 10);
+    EXPECT_LE(reduced.points.size(), size_t(4 * (400 + 60) * 8));
+}
+
+// ------------------------------------------------------------ grid, labels
+
+class TzGuard {
+public:
+    explicit TzGuard(const char* tz) {
+        const char* old = getenv("TZ");
+        m_had = old != nullptr;
+        if (old) m_old = old;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~TzGuard() {
+        if (m_had)
+            setenv("TZ", m_old.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_had = false;
+    std::string m_old;
+};
+
+TEST(TimeGrid, LinesOnMultiplesOfTheStepLabelsEverySecondDateWhenItChanges) {
+    TzGuard tz("UTC0");
+    const int64_t midnight = 1704153600;  // 2024-01-02 00:00:00 UTC
+    kvrsgpGraph g;
+    SetView(g, 600, 100, midnight - 1000, midnight + 800, 0, 1);  // 1800 s on 600 px
+    g.m_timeScale->m_step = 300;
+    const auto lines = g.ComputeTimeGrid();
+    ASSERT_EQ(lines.size(), 6u);  // -900, -600, -300, 0, 300, 600
+    const int64_t times[] = {-900, -600, -300, 0, 300, 600};
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const int64_t off = midnight + times[n] - (midnight - 1000);
+        EXPECT_EQ(lines[n].x, int(off / 3.0)) << n;
+        EXPECT_EQ(lines[n].labelled, n % 2 == 0) << n;
+    }
+    EXPECT_EQ(lines[0].timeText, "23:45:00");
+    EXPECT_EQ(lines[0].dateText, "2024-01-01");
+    EXPECT_EQ(lines[2].timeText, "23:55:00");
+    EXPECT_EQ(lines[2].dateText, "") << "same date as the previous label";
+    EXPECT_EQ(lines[4].timeText, "00:05:00");
+    EXPECT_EQ(lines[4].dateText, "2024-01-02");
+    g.m_showDate = false;
+    EXPECT_EQ(g.ComputeTimeGrid()[0].dateText, "");
+}
+
+TEST(TimeGrid, StartOnAMultipleTakesTheNextLineAndLocalTimeLabels) {
+    TzGuard tz("IST-5:30");  // half-hour offset
+    kvrsgpGraph g;
+    SetView(g, 360, 100, 7200, 7200 + 10800, 0, 1);
+    g.m_timeScale->m_step = 3600;
+    const auto lines = g.ComputeTimeGrid();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].x, 120) << "strictly after the visible start";
+    EXPECT_EQ(lines[0].timeText, "08:30:00");  // 03:00 UTC
+    EXPECT_EQ(lines[2].timeText, "10:30:00");
+}
+
+TEST(ValueGrid, SnappedRangeZeroLineLabelsAndLowestLabelRaised) {
+    kvrsgpGraph g;
+    SetView(g, 400, 200, 0, 100, 0, 5);
+    g.m_valueScale->m_visibleRange = kvrsgpValueRange(0, 5);
+    ASSERT_TRUE(g.m_valueScale->ComputeTicksFor(200, false));  // -0.5..5.5, step 0.5
+    const kvrsgpFixedTextMetrics m(7, 14);
+    const auto lines = g.ComputeValueGrid(m);
+    ASSERT_EQ(lines.size(), 13u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_NEAR(lines[i].value, -0.5 + 0.5 * i, 1e-12) << i;
+        EXPECT_EQ(lines[i].zero, i == 1) << i;
+        EXPECT_EQ(lines[i].labelled, i % 2 == 1) << i;  // 0, 1, 2, 3, 4, 5
+        EXPECT_EQ(lines[i].y, int(0.5 * i * 200 / 6.0)) << i;
+    }
+    EXPECT_EQ(lines[1].text, "0.000");
+    EXPECT_EQ(lines[1].value, 0.0);
+    EXPECT_EQ(lines[11].text, "5.000");
+}
+
+TEST(ValueGrid, ZoomedAxisStartsAtTheFirstMultipleAndFewLinesAreAllLabelled) {
+    kvrsgpGraph g;
+    SetView(g, 400, 100, 0, 100, 0.3, 1.6);
+    g.m_zoomedAxes = AXIS_Y;
+    g.m_valueScale->m_step = 0.5;
+    const kvrsgpFixedTextMetrics m(7, 14);
+    auto lines = g.ComputeValueGrid(m);
+    ASSERT_EQ(lines.size(), 3u);  // 0.5, 1.0, 1.5
+    EXPECT_NEAR(lines[0].value, 0.5, 1e-12);
+    EXPECT_EQ(lines[0].y, int(0.2 * 100 / 1.3));
+    for (const auto& l : lines) EXPECT_TRUE(l.labelled) << "three lines: all labelled";
+    EXPECT_EQ(lines[0].labelShift, 0) << "y 15 is above half a character";
+
+    SetView(g, 400, 100, 0, 100, 0.0, 3.0);
+    g.m_valueScale->m_step = 0.5;
+    lines = g.ComputeValueGrid(m);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_TRUE(lines[0].zero);
+    EXPECT_EQ(lines[0].labelShift, 7);
+    EXPECT_FALSE(lines[1].labelled);
+    EXPECT_TRUE(lines[2].labelled);
+}
+
+// ------------------------------------------------------------------ hover
+
+struct HoverCase {
+    int mouseX, mouseY;
+    bool shown;
+    int index, boxX, boxY;
+    const char* why;
+};
+
+TEST(HoverInfo, NearestSampleAndBoxPlacement) {
+    TzGuard tz("UTC0");
+    // Plot 400 x 200 at left 50; samples at x 0, 100, 200, 390, y 100, 2, 150, 300.
+    kvrsgpSampleArray s;
+    s.Add(0, 100);
+    s.Add(100, 2);
+    s.Add(200, 150);
+    s.Add(390, 300);
+    kvrsgpGraph g;
+    g.SetData(&s);
+    SetView(g, 400, 200, 0, 400, 0, 200, 50, 10);
+    const kvrsgpFixedTextMetrics m(7, 13);  // value "100.000 " 8 chars, date 10 chars: W = 74
+    const HoverCase cases[] = {
+        {50 + 40, 0, true, 0, 0, 100, "nearest is the first sample"},
+        {50 + 140, 5, true, 1, 100, 43 - 3 - 13, "y 2: the box is raised"},
+        {50 + 60, 5, true, 0, 0, 100, "the probe stops at the first index"},
+        {-1, 7, true, 0, 0, 100, "one coordinate other than -1 suffices"},
+        {-1, -1, false, -1, 0, 0, "no mouse"},
+        {50 + 380, -1, false, 3, 0, 0, "y 300 is above the plot"},
+        {50 + 199, 123, true, 2, 200, 150, "the mouse's y plays no part"},
+    };
+    for (const HoverCase& c : cases) {
+        g.SetMousePosition(wxPoint(c.mouseX, c.mouseY));
+        kvrsgpHoverInfo info;
+        ASSERT_EQ(g.ComputeHoverInfo(m, info), c.shown) << c.why;
+        if (!c.shown) continue;
+        EXPECT_EQ(info.sampleIndex, c.index) << c.why;
+        EXPECT_EQ(info.boxX, c.boxX) << c.why;
+        EXPECT_EQ(info.boxY, c.boxY) << c.why;
+        EXPECT_EQ(info.boxW, 10 * 7 + 4) << c.why;
+        EXPECT_EQ(info.boxH, 3 * 13 + 4) << c.why;
+    }
+}
+
+TEST(HoverInfo, BoxShiftedLeftAtTheRightEdgeAndRaisedAtTheBottom) {
+    TzGuard tz("UTC0");
+    kvrsgpSampleArray s;
+    s.Add(0, 0);
+    s.Add(200, 5);
+    s.Add(395, 1);
+    kvrsgpGraph g;
+    g.SetData(&s);
+    SetView(g, 400, 200, 0, 400, 0, 200, 50, 10);
+    const kvrsgpFixedTextMetrics m(7, 13);
+    g.SetMousePosition(wxPoint(50 + 390, 0));
+    kvrsgpHoverInfo info;
+    ASSERT_TRUE(g.ComputeHoverInfo(m, info));
+    EXPECT_EQ(info.x, 395);
+    EXPECT_EQ(info.boxX, 400 + 50 - 74) << "ends at the graph's right edge";
+    EXPECT_EQ(info.boxY, 43 - 3 - 13) << "reaches at most ch + 6 below the plot";
+    EXPECT_EQ(info.valueText, "1.000 ");
+    EXPECT_EQ(info.timeText, "00:06:35");
+    EXPECT_EQ(info.dateText, "1970-01-01");
+}
+
+}  // namespace
