@@ -1,0 +1,438 @@
+#include "panel/kvrsgpBase.h"
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/sizer.h>
+
+#include <cstdio>
+
+#include "app/kvrAutoAnimatedGauge.h"
+#include "app/kvrLanguage.h"
+#include "panel/kvrsgpReadThread.h"
+
+wxDEFINE_EVENT(kvrsgpEVT_VIEW_CHANGED, wxCommandEvent);
+wxDEFINE_EVENT(kvrsgpEVT_DISPLAY_STATE, wxCommandEvent);
+wxDEFINE_EVENT(kvrsgpEVT_READ_DONE, wxCommandEvent);
+
+wxIMPLEMENT_ABSTRACT_CLASS(kvrsgpBase, wxPanel);
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(kvrsgpBase, wxPanel)
+    EVT_TIMER(ID_CHECK_TIMER, kvrsgpBase::OnCheckTimer)
+    EVT_TIMER(ID_MESSAGE_TIMER, kvrsgpBase::OnMessageTimer)
+    EVT_PAINT(kvrsgpBase::OnPaint)
+    EVT_SIZE(kvrsgpBase::OnSize)
+    EVT_COMMAND(ID_READ_DONE, kvrsgpEVT_READ_DONE, kvrsgpBase::OnReadDone)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    kvrsgpBase::~kvrsgpBase() {
+    m_ready = false;
+    ReleaseReader();
+    if (m_checkTimer) m_checkTimer->Stop();
+    if (m_messageTimer) m_messageTimer->Stop();
+}
+
+bool kvrsgpBase::Destroy() {
+    // The toolkit does not call this when a parent destroys its children; the
+    // destructors do the same release then.
+    m_ready = false;
+    if (m_checkTimer) m_checkTimer->Stop();
+    if (m_messageTimer) m_messageTimer->Stop();
+    ReleaseReader();
+    return wxPanel::Destroy();
+}
+
+void kvrsgpBase::Update() {
+    wxPanel::Update();
+    CheckFile();
+    Redraw();
+}
+
+bool kvrsgpBase::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                        long style, const wxString& name) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);  // the panel paints every pixel itself
+    if (!wxPanel::Create(parent, id, pos, size, style, name)) return false;
+    SetBackgroundColour(*wxWHITE);
+    Init();
+    CreateControls();
+    EnableMouse(true);
+    return true;
+}
+
+void kvrsgpBase::CreateControls() {
+    m_sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(m_sizer);
+    auto* inner = new wxBoxSizer(wxHORIZONTAL);
+    m_sizer->Add(inner, 1, wxALIGN_CENTER_HORIZONTAL | wxALL, 0);
+    m_busyGauge = new kvrAutoAnimatedGauge(this, ID_BUSY_GAUGE, wxDefaultPosition, wxSize(20, 20),
+                                           wxGA_VERTICAL, wxDefaultValidator, "Gauge");
+    m_busyGauge->Hide();
+    m_sizer->Add(m_busyGauge, 0, wxALIGN_RIGHT | wxALL, 0);
+    m_loadGauge = new kvrAutoAnimatedGauge(this, ID_LOAD_GAUGE, wxDefaultPosition, wxSize(150, 20),
+                                           wxGA_HORIZONTAL, wxDefaultValidator, "Gauge");
+    m_loadGauge->Hide();
+    inner->Add(m_loadGauge, 0, wxALIGN_CENTER_VERTICAL | wxALL, 0);
+    Layout();
+}
+
+void kvrsgpBase::Init() {
+    m_graph = std::make_unique<kvrsgpGraph>();
+    m_dataValid = false;
+    m_samples = std::make_unique<kvrsgpSampleArray>();
+    m_loadingSamples = std::make_unique<kvrsgpSampleArray>();
+    m_mutex = std::make_unique<wxMutex>();
+    m_readThread = nullptr;
+    m_displayState = STATE_GRAPHS;
+    m_fileSize = 0;
+    m_fileName.clear();
+    m_forceReload = true;
+    m_checkTimer = std::make_unique<wxTimer>(this, ID_CHECK_TIMER);
+    m_messageTimer = std::make_unique<wxTimer>(this, ID_MESSAGE_TIMER);
+    wxFont font = *wxNORMAL_FONT;
+    font.SetWeight(wxFONTWEIGHT_BOLD);
+    font.SetUnderlined(false);
+    m_font = std::make_unique<wxFont>(font);
+    m_message.clear();
+    m_messageMode = MESSAGE_NONE;
+    m_mapMode = 1;
+    InvalidateGraphs();
+    m_ready = false;
+    m_selecting = false;
+}
+
+// ---- files ---------------------------------------------------------------------
+
+static kvrsgpFileKind KindOf(kvrsgpBase& panel) {
+    return {panel.GetFilePattern(), panel.GetDefaultFileName(), panel.GetLineRegex(),
+            panel.GetLineBufferSize()};
+}
+
+bool kvrsgpBase::IsValidFile(const wxString& path) {
+    return kvrsgpIsValidFile(path, KindOf(*this));
+}
+int kvrsgpBase::GetCompression(const wxString& path) {
+    return kvrsgpGetCompression(path);
+}
+int64_t kvrsgpBase::GetFileSize(const wxString& path) {
+    return kvrsgpGetFileSize(path);
+}
+bool kvrsgpBase::FileExists(const wxString& path) {
+    return kvrsgpFileExists(path);
+}
+wxArrayString kvrsgpBase::FindFiles(const wxString& dir) {
+    return kvrsgpFindFiles(dir, KindOf(*this));
+}
+bool kvrsgpBase::IsValidDir(const wxString& dir) {
+    return kvrsgpIsValidDir(dir, KindOf(*this));
+}
+
+// ---- samples -------------------------------------------------------------------
+
+bool kvrsgpBase::AddLine(const char* line, size_t length) {
+    kvrsgpSample sample;
+    if (!ParseSample(line, length, sample)) return false;
+    m_loadingSamples->Add(sample);
+    return true;
+}
+
+void kvrsgpBase::ClearSamples(kvrsgpSampleArray* list) {
+    if (!list) return;
+    // Give the memory back as well: a re-read fills a fresh list.
+    kvrsgpSampleArray().swap(*list);
+}
+
+void kvrsgpBase::SwapSampleLists() {
+    std::swap(m_samples, m_loadingSamples);
+    ClearSamples(m_loadingSamples.get());
+    m_graph->SetData(m_samples.get());
+}
+
+void kvrsgpBase::InvalidateGraphs() {
+    if (m_graph) m_graph->MarkDirty();
+}
+
+// ---- reading -------------------------------------------------------------------
+
+bool kvrsgpBase::SetFileName(const wxString& path) {
+    m_fileName = path;
+    StopReading();
+    InvalidateGraphs();
+    m_messageMode = MESSAGE_NONE;
+    m_forceReload = true;
+    m_graph->m_zoomedAxes = m_graph->m_lockedAxes;
+    return true;
+}
+
+bool kvrsgpBase::CheckFile() {
+    if (!m_forceReload && m_compression != COMPRESSION_NONE) return true;
+    int64_t size = GetFileSize(m_fileName);
+    if (!m_forceReload && size == m_fileSize) return true;
+    m_fileSize = size;
+    m_compression = GetCompression(m_fileName);
+    if (m_readThread) return true;
+    if (m_forceReload) {
+        m_displayState = STATE_LOADING;
+        m_forceReload = false;
+    } else {
+        m_displayState = m_dataValid ? STATE_GRAPHS_BUSY : STATE_LOADING;
+    }
+    if (m_fileName.empty()) {
+        m_message =
+            BilingualString("No files found, select manually!",
+                            "Keine Dateien gefunden, w\xE4hlen Sie eine Datei manuell aus!");
+    } else if (FileExists(m_fileName)) {
+        // A cancelled loader may still be finishing its line; the lists are
+        // its until it has ended.
+        WaitForReaderToEnd();
+        ClearSamples(m_loadingSamples.get());
+        if (StartReading()) return true;
+        m_message =
+            BilingualString("The thread to read the file could not be started!",
+                            "Der Thread zum Lesen der Datei konnte nicht gestartet werden!");
+    } else {
+        m_message = BilingualString("The file does not exist!", "Die Datei existiert nicht!");
+    }
+    m_displayState = STATE_ERROR;
+    m_messageMode = MESSAGE_ERROR;
+    m_dataValid = false;
+    m_checkTimer->Start(kvrsgpRETRY_PERIOD_MS, wxTIMER_CONTINUOUS);
+    return false;
+}
+
+bool kvrsgpBase::StartReading() {
+    ++m_readNumber;
+    auto* thread = new kvrsgpReadFileThread(this, m_fileName, m_compression, m_readNumber);
+    {
+        wxCriticalSectionLocker lock(m_threadCS);
+        m_liveThread = thread;
+    }
+    m_readThread = thread;
+    if (thread->Run() != wxTHREAD_NO_ERROR) {
+        // Never ran: it has to be deleted here; its destructor forgets it.
+        delete thread;
+        m_readThread = nullptr;
+        return false;
+    }
+    wxMutexLocker lock(*m_mutex);
+    m_checkTimer->Stop();
+    return true;
+}
+
+void kvrsgpBase::StopReading() {
+    if (!m_readThread) return;
+    {
+        wxCriticalSectionLocker lock(m_threadCS);
+        if (m_liveThread) m_liveThread->RequestStop();
+    }
+    m_readThread = nullptr;
+}
+
+void kvrsgpBase::WaitForReaderToEnd() {
+    for (;;) {
+        {
+            wxCriticalSectionLocker lock(m_threadCS);
+            if (!m_liveThread) return;
+        }
+        // No event processing here: this also runs from the destructors.
+        wxMilliSleep(1);
+    }
+}
+
+void kvrsgpBase::ReleaseReader() {
+    {
+        wxCriticalSectionLocker lock(m_threadCS);
+        if (m_liveThread) m_liveThread->RequestStop();
+    }
+    m_readThread = nullptr;
+    WaitForReaderToEnd();
+}
+
+void kvrsgpBase::OnCheckTimer(wxTimerEvent&) {
+    Update();
+}
+
+void kvrsgpBase::OnReadDone(wxCommandEvent& event) {
+    // The completion of a read that was cancelled since, or of a predecessor,
+    // must not touch the current read.
+    if (static_cast<unsigned long>(event.GetExtraLong()) != m_readNumber || !m_readThread) return;
+    m_readThread = nullptr;
+    if (event.GetInt() == READ_DONE) {
+        // The loader has ended its work on the lists; wait for its last touch
+        // so that a following read starts from a quiet panel.
+        WaitForReaderToEnd();
+        InvalidateGraphs();
+        SwapSampleLists();
+        m_displayState = STATE_GRAPHS;
+        m_dataValid = true;
+        m_checkTimer->Start(kvrsgpCHECK_PERIOD_MS, wxTIMER_CONTINUOUS);
+        Redraw();
+    } else if (event.GetInt() == READ_FAILED) {
+        m_message = event.GetString();
+        m_checkTimer->Start(kvrsgpRETRY_PERIOD_MS, wxTIMER_CONTINUOUS);
+        m_messageMode = MESSAGE_ERROR;
+        m_displayState = STATE_ERROR;
+        m_dataValid = false;
+        Redraw();
+    }
+}
+
+// ---- screens -------------------------------------------------------------------
+
+bool kvrsgpBase::IsDrawingSuppressed() const {
+    return !m_ready ||
+           (m_displayState == STATE_LOADING && m_fileSize < kvrsgpLOADING_SCREEN_MIN_SIZE);
+}
+
+void kvrsgpBase::Draw(wxDC& dc) {
+    if (!m_ready) return;
+    switch (m_displayState) {
+        case STATE_GRAPHS:
+        case STATE_GRAPHS_BUSY:
+            m_busyGauge->Show(m_displayState == STATE_GRAPHS_BUSY);
+            m_loadGauge->Hide();
+            Layout();
+            DrawGraphs(dc);
+            break;
+        case STATE_LOADING:
+            m_busyGauge->Hide();
+            m_loadGauge->Show();
+            Layout();
+            DrawLoading(dc);
+            break;
+        case STATE_ERROR:
+            m_busyGauge->Hide();
+            m_loadGauge->Hide();
+            Layout();
+            DrawError(dc);
+            break;
+        default:
+            break;
+    }
+}
+
+void kvrsgpBase::DrawBackground(wxDC& dc) {
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    if (GetBackgroundColour() != *wxWHITE) SetBackgroundColour(*wxWHITE);
+    dc.SetMapMode(static_cast<wxMappingMode>(m_mapMode));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    // The graphs map plot coordinates to pixels themselves; the DC stays in
+    // its natural orientation (a flipped cairo DC misplaces text and bitmaps).
+}
+
+void kvrsgpBase::DrawMessage(wxDC& dc) {
+    dc.SetFont(*m_font);
+    wxCoord tw = 0, th = 0;
+    dc.GetTextExtent(m_message, &tw, &th);
+    const int bw = tw + 4, bh = th + 2;
+    const int x = dc.GetSize().x / 2 - bw / 2;
+    dc.SetBrush(wxBrush(wxColour(255, 252, 228), wxBRUSHSTYLE_SOLID));
+    dc.SetPen(wxPen(wxColour(248, 191, 42), 1, wxPENSTYLE_SOLID));
+    // Hangs from the top edge, its top border just outside the window.
+    dc.DrawRectangle(x, -2, bw, bh + 1);
+    dc.SetTextForeground(*wxBLACK);
+    dc.DrawText(m_message, x + 2, -1);
+    if (!m_messageTimer->IsRunning())
+        m_messageTimer->Start(kvrsgpMESSAGE_PERIOD_MS, wxTIMER_CONTINUOUS);
+}
+
+void kvrsgpBase::DrawError(wxDC& dc) {
+    const wxSize client = GetClientSize();
+    if (m_message.empty()) m_message = BilingualString("Unknown error!", "Unbekannter Fehler!");
+    if (!dc.IsOk() || dc.GetSize().x <= 0 || dc.GetSize().y <= 0) {
+        // Nowhere to draw: the text goes to the error stream instead.
+        wxScopedCharBuffer text = m_message.utf8_str();
+        std::fprintf(stderr, "%s\n", text.data());
+        PostNotification(kvrsgpEVT_DISPLAY_STATE, 0);
+        return;
+    }
+    dc.SetFont(*m_font);
+    dc.SetTextForeground(*wxRED);
+    wxCoord tw = 0, th = 0;
+    dc.GetTextExtent(m_message, &tw, &th);
+    if (GetBackgroundColour() != *wxWHITE) SetBackgroundColour(*wxWHITE);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.DrawText(m_message, client.x / 2 - tw / 2, client.y / 2 - th / 2);
+    PostNotification(kvrsgpEVT_DISPLAY_STATE, 0);
+}
+
+wxString kvrsgpLoadingText(const wxString& fileName, int64_t fileSize) {
+    return BilingualString("Loading", "Lade") + "  " + fileName + "  (" +
+           wxString::FromCDouble(static_cast<double>(fileSize) / 1048576.0, 2) + "MB)";
+}
+
+void kvrsgpBase::DrawLoading(wxDC& dc) {
+    if (GetBackgroundColour() != *wxWHITE) SetBackgroundColour(*wxWHITE);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    const wxSize size = dc.GetSize();
+    const int gh = m_loadGauge->GetClientSize().y;
+    dc.SetFont(*wxNORMAL_FONT);
+    dc.SetTextForeground(*wxBLACK);
+    const wxString text = kvrsgpLoadingText(m_fileName, m_fileSize);
+    wxCoord tw = 0, th = 0;
+    dc.GetTextExtent(text, &tw, &th);
+    dc.DrawText(text, size.x / 2 - tw / 2, size.y / 2 + gh / 2 + 5);
+}
+
+void kvrsgpBase::DrawGraphs(wxDC& dc) {
+    DrawBackground(dc);
+    m_graph->Draw(dc);
+    if (m_messageMode == MESSAGE_TEMPORARY) DrawMessage(dc);
+}
+
+void kvrsgpBase::Redraw() {
+    if (IsDrawingSuppressed()) return;
+    const wxSize size = GetClientSize();
+    m_mapMode = 1;
+    if (size.x <= 0 || size.y <= 0) {
+        wxMemoryDC none;  // not usable: an error goes to the error stream
+        if (m_displayState == STATE_ERROR) DrawError(none);
+        return;
+    }
+    wxBitmap bitmap(size.x, size.y);
+    wxMemoryDC memory(bitmap);
+    if (!memory.IsOk()) return;
+    Draw(memory);
+    memory.SetDeviceOrigin(0, 0);
+    wxClientDC client(this);
+    client.Blit(0, 0, size.x, size.y, &memory, 0, 0, wxCOPY, false);
+}
+
+void kvrsgpBase::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    if (IsDrawingSuppressed()) return;
+    m_mapMode = 1;
+    Draw(dc);
+}
+
+void kvrsgpBase::OnSize(wxSizeEvent& event) {
+    if (!m_ready) return;
+    InvalidateGraphs();
+    Redraw();
+    event.Skip();
+}
+
+void kvrsgpBase::ShowMessage(const wxString& text, int mode) {
+    m_message = text;
+    m_messageMode = mode;
+    m_displayState = mode == MESSAGE_ERROR ? STATE_ERROR : STATE_GRAPHS;
+    Redraw();
+}
+
+void kvrsgpBase::OnMessageTimer(wxTimerEvent&) {
+    if (m_messageMode == MESSAGE_TEMPORARY) m_messageMode = MESSAGE_NONE;
+    m_messageTimer->Stop();
+    Redraw();
+}
+
+void kvrsgpBase::PostNotification(wxEventType type, int value) {
+    wxCommandEvent event(type, GetId());
+    event.SetInt(value);
+    event.SetEventObject(this);
+    GetEventHandler()->AddPendingEvent(event);
+}
+
+bool s_crossCursor = false;

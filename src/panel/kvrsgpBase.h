@@ -1,0 +1,200 @@
+// The abstract statistics panel: sample lists, background loader, file
+// watching, screens and the virtual interface the two-graph layout and the
+// file kinds fill in.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/event.h>
+#include <wx/font.h>
+#include <wx/panel.h>
+#include <wx/thread.h>
+#include <wx/timer.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "graph/kvrsgpGraph.h"
+#include "graph/kvrsgpSample.h"
+#include "panel/kvrsgpFiles.h"
+
+class kvrAutoAnimatedGauge;
+class kvrsgpReadThread;
+class wxBoxSizer;
+class wxDC;
+
+// Posted by a panel with its window id: the integer is 1 after a zoom to a
+// selection, a scroll, a zoom out or an unlock, 0 after an auto scale or a lock.
+wxDECLARE_EVENT(kvrsgpEVT_VIEW_CHANGED, wxCommandEvent);
+// Posted by a panel at the end of drawing: 1 graphs drawn, 0 error screen.
+wxDECLARE_EVENT(kvrsgpEVT_DISPLAY_STATE, wxCommandEvent);
+// Queued by the loader on its panel (id ID_READ_DONE): integer = READ_*,
+// string = failure message, extra long = the number of the read.
+wxDECLARE_EVENT(kvrsgpEVT_READ_DONE, wxCommandEvent);
+
+enum { STATE_GRAPHS = 0, STATE_GRAPHS_BUSY = 1, STATE_LOADING = 2, STATE_ERROR = 3 };
+enum { MESSAGE_NONE = 0, MESSAGE_TEMPORARY = 2, MESSAGE_ERROR = 3 };
+enum { READ_DONE = 0, READ_CANCELLED = 1, READ_FAILED = 2 };
+enum {
+    ID_CHECK_TIMER = 25000,
+    ID_MESSAGE_TIMER = 25001,
+    ID_LOAD_GAUGE = 25002,
+    ID_BUSY_GAUGE = 25003,
+    ID_READ_DONE = 25004
+};
+
+// Files of this size and above show the loading screen while they are read.
+constexpr int64_t kvrsgpLOADING_SCREEN_MIN_SIZE = 1048576;
+constexpr int kvrsgpCHECK_PERIOD_MS = 10000;
+constexpr int kvrsgpRETRY_PERIOD_MS = 5000;
+constexpr int kvrsgpMESSAGE_PERIOD_MS = 3000;
+
+class kvrsgpBase : public wxPanel {
+    friend class kvrsgpReadThread;
+
+public:
+    kvrsgpBase() = default;
+    ~kvrsgpBase() override;
+
+    // ---- toolkit virtuals ---------------------------------------------------
+    // Stops the loader and waits until it has let go of the panel, then has the
+    // toolkit destroy the window (owned objects go with the destructors).
+    bool Destroy() override;
+    // Toolkit Update(), then CheckFile(), then Redraw().
+    void Update() override;
+
+    // ---- own virtual interface ------------------------------------------------
+    virtual bool Create(wxWindow* parent, wxWindowID id = wxID_ANY,
+                        const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                        long style = wxTAB_TRAVERSAL, const wxString& name = wxPanelNameStr);
+    virtual void CreateControls();
+    virtual void Init();
+    virtual bool IsValidFile(const wxString& path);
+    virtual int GetCompression(const wxString& path);
+    virtual int64_t GetFileSize(const wxString& path);
+    virtual bool FileExists(const wxString& path);
+    virtual wxArrayString FindFiles(const wxString& dir);
+    virtual bool IsValidDir(const wxString& dir);
+    // Loader thread: parses one line piece into the loading list(s).
+    virtual bool AddLine(const char* line, size_t length);
+    virtual bool CheckFile();
+    virtual void SwapSampleLists();
+    virtual bool StartReading();
+    virtual void StopReading();
+    virtual void ClearSamples(kvrsgpSampleArray* list);
+    virtual wxArrayString GetStatsDirs() = 0;
+    virtual wxString GetFilePattern() = 0;
+    virtual wxString GetDefaultFileName() = 0;
+    virtual int GetLineBufferSize() = 0;
+    virtual wxString GetLineRegex() = 0;
+    virtual bool ParseSample(const char* line, size_t length, kvrsgpSample& sample) = 0;
+    virtual void InvalidateGraphs();
+    virtual bool SetFileName(const wxString& path);
+    virtual void OnCheckTimer(wxTimerEvent& event);
+    virtual void OnMessageTimer(wxTimerEvent& event);
+    virtual void OnSize(wxSizeEvent& event);
+    virtual void OnReadDone(wxCommandEvent& event);
+    virtual void EnableMouse(bool enable);
+    virtual void OnMouseMotion(wxMouseEvent& event);
+    virtual void OnMouseLeftDown(wxMouseEvent& event);
+    virtual void OnMouseLeftUp(wxMouseEvent& event);
+    virtual void ZoomToSelection();
+    virtual bool IsInPlotArea(const wxPoint& p);
+    virtual void SetMousePosition(const wxPoint& p);
+    virtual void UpdateSelection(kvrsgpGraph* graph);
+    virtual void Draw(wxDC& dc);
+    virtual void DrawBackground(wxDC& dc);
+    virtual void DrawMessage(wxDC& dc);
+    virtual void DrawError(wxDC& dc);
+    virtual void DrawLoading(wxDC& dc);
+    virtual void DrawGraphs(wxDC& dc);
+    virtual void AutoScale(int axes);
+    virtual void ZoomOut(int axes);
+    virtual void Scroll(int directions);
+    virtual void LockAxes(int axes);
+    virtual void UnlockAxes(int axes);
+
+    // ---- non-virtual members ----------------------------------------------------
+    // Draws now, off-screen, and copies the picture into the window.
+    void Redraw();
+    void OnPaint(wxPaintEvent& event);
+    // mode MESSAGE_TEMPORARY: a box over the graphs for 3 s; MESSAGE_ERROR: the
+    // error screen.
+    void ShowMessage(const wxString& text, int mode);
+    void PostNotification(wxEventType type, int value);
+    // Drawing stays suppressed until the host has put the panel in place.
+    void EnableDrawing() { m_ready = true; }
+    bool ExportPicture(const wxString& path, int width, int height);
+
+    // ---- state the host and tests read --------------------------------------------
+    int GetDisplayState() const { return m_displayState; }
+    int GetMessageMode() const { return m_messageMode; }
+    const wxString& GetMessage() const { return m_message; }
+    const wxString& GetFileName() const { return m_fileName; }
+    int64_t GetCurrentFileSize() const { return m_fileSize; }
+    bool IsDataValid() const { return m_dataValid; }
+    bool IsReading() const { return m_readThread != nullptr; }
+    kvrsgpGraph* GetGraph() const { return m_graph.get(); }
+    const kvrsgpSampleArray* GetSamples() const { return m_samples.get(); }
+    wxTimer* GetCheckTimer() const { return m_checkTimer.get(); }
+    wxTimer* GetMessageTimer() const { return m_messageTimer.get(); }
+    kvrAutoAnimatedGauge* GetBusyGauge() const { return m_busyGauge; }
+    kvrAutoAnimatedGauge* GetLoadGauge() const { return m_loadGauge; }
+    // True while a drawing would put the loading screen on (the rule that keeps
+    // small files from flashing it).
+    bool IsDrawingSuppressed() const;
+
+protected:
+    // Asks a running loader to stop and waits until it has let go of the panel.
+    // Every file kind's destructor calls it first: the loader calls the kind's
+    // parser, which must not run while the kind's part is being destroyed.
+    void ReleaseReader();
+
+    wxBoxSizer* m_sizer = nullptr;
+    kvrAutoAnimatedGauge* m_busyGauge = nullptr;
+    kvrAutoAnimatedGauge* m_loadGauge = nullptr;
+    std::unique_ptr<wxFont> m_font;
+    std::unique_ptr<wxMutex> m_mutex;
+    std::unique_ptr<kvrsgpGraph> m_graph;
+    int m_messageMode = MESSAGE_NONE;
+    // The loader of the current read, or none. Only compared, never used to
+    // reach the thread: the thread deletes itself.
+    kvrsgpReadThread* m_readThread = nullptr;
+    int m_mapMode = 1;
+    int m_displayState = STATE_GRAPHS;
+    wxString m_message;
+    std::unique_ptr<wxTimer> m_checkTimer;
+    std::unique_ptr<wxTimer> m_messageTimer;
+    bool m_ready = false;
+    int m_compression = COMPRESSION_NONE;
+    std::unique_ptr<kvrsgpSampleArray> m_samples;
+    std::unique_ptr<kvrsgpSampleArray> m_loadingSamples;
+    bool m_dataValid = false;
+    wxString m_fileName;
+    int64_t m_fileSize = 0;
+    bool m_forceReload = true;
+    wxPoint m_dragStart{0, 0};
+    wxPoint m_dragEnd{0, 0};
+    bool m_selecting = false;
+    bool m_mouseInPlot = false;
+
+    // Loader bookkeeping. At most one loader thread is alive per panel: a
+    // successor starts only after a cancelled one has ended (it stops within
+    // one line). m_liveThread is cleared by the thread's destructor, its last
+    // touch of the panel.
+    wxCriticalSection m_threadCS;
+    kvrsgpReadThread* m_liveThread = nullptr;  // guarded by m_threadCS
+    unsigned long m_readNumber = 0;            // number of the current read
+
+private:
+    void WaitForReaderToEnd();
+
+    wxDECLARE_ABSTRACT_CLASS(kvrsgpBase);
+    wxDECLARE_EVENT_TABLE();
+};
+
+// "Loading  <path>  (<size in MiB, two decimals>MB)" in the current language.
+wxString kvrsgpLoadingText(const wxString& fileName, int64_t fileSize);
+
+// The cross cursor is currently set on a panel (one flag for all panels).
+extern bool s_crossCursor;

@@ -1,0 +1,46 @@
+#include "panel/kvrsgpLoopstats.h"
+
+#include "app/kvrLanguage.h"
+#include "panel/kvrsgpParse.h"
+
+wxIMPLEMENT_ABSTRACT_CLASS(kvrsgpLoopstats, kvrsgpBase);
+
+kvrsgpLoopstats::kvrsgpLoopstats(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                 const wxSize& size, long style, const wxString& name) {
+    Create(parent, id, pos, size, style, name);
+}
+
+kvrsgpLoopstats::~kvrsgpLoopstats() {
+    ReleaseReader();
+}
+
+void kvrsgpLoopstats::Init() {
+    auto* ppm = new kvrsgpGraphUnit(1.0, "ppm", 3);
+    kvrsgpTwoGraphs::Init();
+    m_graph2->GetValueScale()->SetUnit(ppm);
+    m_lineRegex = kvrsgpLoopstatsLineRegex;
+    SetTitles();
+    m_confFiles.clear();
+    m_confFiles.Add("/etc/ntp.conf");
+    m_confFiles.Add("/etc/ntp/ntp.conf");
+    m_filePattern = "loopstats*";
+    m_defaultFileName = "loopstats";
+}
+
+void kvrsgpLoopstats::ClearSamples(kvrsgpSampleArray* list) {
+    kvrsgpTwoGraphs::ClearSamples(list);
+    m_nextTime = 0;
+}
+
+bool kvrsgpLoopstats::ParseLine(const char* line, size_t length, kvrsgpSamplePair& pair) {
+    return kvrsgpParseLoopstatsLine(line, length, pair, m_nextTime);
+}
+
+void kvrsgpLoopstats::SetTitles() {
+    m_graph->GetValueScale()->m_caption = BilingualString("Time Offs.", "Zeit Abw.");
+    m_graph2->GetValueScale()->m_caption = BilingualString("Freq. Offs.", "Freq. Abw.");
+}
+
+wxArrayString kvrsgpLoopstats::GetStatsDirs() {
+    return kvrsgpReadStatsDirs(m_confFiles);
+}

@@ -1,0 +1,38 @@
+// Panel of the NTP daemon's loopstats files: time offset (ms) over frequency
+// offset (ppm).
+#pragma once
+
+#include "panel/kvrsgpTwoGraphs.h"
+
+class kvrsgpLoopstats : public kvrsgpTwoGraphs {
+public:
+    kvrsgpLoopstats() = default;
+    kvrsgpLoopstats(wxWindow* parent, wxWindowID id = wxID_ANY,
+                    const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                    long style = wxTAB_TRAVERSAL, const wxString& name = wxPanelNameStr);
+    ~kvrsgpLoopstats() override;
+
+    void Init() override;
+    void ClearSamples(kvrsgpSampleArray* list) override;
+    bool ParseLine(const char* line, size_t length, kvrsgpSamplePair& pair) override;
+    void SetTitles() override;
+    wxArrayString GetStatsDirs() override;
+    wxString GetFilePattern() override { return m_filePattern; }
+    wxString GetDefaultFileName() override { return m_defaultFileName; }
+    int GetLineBufferSize() override { return 100; }
+    wxString GetLineRegex() override { return m_lineRegex; }
+
+    // The NTP configuration files searched for "statsdir" (tests point them
+    // at fixtures).
+    void SetConfFiles(const wxArrayString& files) { m_confFiles = files; }
+
+protected:
+    int64_t m_nextTime = 0;  // time the next line is expected at; loader thread
+    wxString m_lineRegex;
+    wxArrayString m_confFiles;
+    wxString m_defaultFileName;
+    wxString m_filePattern;
+
+private:
+    wxDECLARE_ABSTRACT_CLASS(kvrsgpLoopstats);
+};

@@ -1,0 +1,245 @@
+// The panel's side of view navigation: mouse handlers, the selection band,
+// zoom to selection and the view operations, and the picture export.
+#include <wx/bitmap.h>
+#include <wx/cursor.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+#include "app/kvrLanguage.h"
+#include "panel/kvrsgpBase.h"
+#include "panel/kvrsgpNavigationMath.h"
+#include "panel/kvrsgpTwoGraphs.h"
+
+namespace {
+
+kvrsgpPlotRect PlotRectOf(const kvrsgpGraph& g) {
+    return {g.m_leftMargin, g.m_topMargin, g.m_plotWidth, g.m_plotHeight};
+}
+
+kvrsgpBand BandFor(const kvrsgpGraph& g, const wxPoint& start) {
+    return kvrsgpComputeBand(PlotRectOf(g), start.x, start.y, g.m_mousePos.x, g.m_mousePos.y,
+                             (g.m_lockedAxes & AXIS_X) != 0, (g.m_lockedAxes & AXIS_Y) != 0);
+}
+
+void SetBand(kvrsgpGraph& g, const kvrsgpBand& b) {
+    g.SetSelection(b.left, b.top, b.right, b.bottom);
+}
+
+wxString OnlyHorizontalText() {
+    return BilingualString(
+        "The graph could only be zoomed horizontally because there is no data in the chosen range",
+        "Der Graph wurde nur horizontal gezoomt, da im Bereich keine Daten lagen");
+}
+
+wxString NoDataText() {
+    return BilingualString("There is no data in the selected zoom range",
+                           "Es gibt keine Daten in dem gew\xE4hlten Zoom Bereich");
+}
+
+}  // namespace
+
+// ---- kvrsgpBase ----------------------------------------------------------------
+
+void kvrsgpBase::EnableMouse(bool enable) {
+    m_mouseInPlot = false;
+    m_selecting = false;
+    SetMousePosition(wxPoint(-1, -1));
+    if (enable) {
+        Bind(wxEVT_LEFT_DOWN, &kvrsgpBase::OnMouseLeftDown, this);
+        Bind(wxEVT_LEFT_UP, &kvrsgpBase::OnMouseLeftUp, this);
+        Bind(wxEVT_MOTION, &kvrsgpBase::OnMouseMotion, this);
+    } else {
+        Unbind(wxEVT_LEFT_DOWN, &kvrsgpBase::OnMouseLeftDown, this);
+        Unbind(wxEVT_LEFT_UP, &kvrsgpBase::OnMouseLeftUp, this);
+        Unbind(wxEVT_MOTION, &kvrsgpBase::OnMouseMotion, this);
+    }
+}
+
+void kvrsgpBase::OnMouseMotion(wxMouseEvent& event) {
+    if (m_displayState != STATE_GRAPHS) return;
+    wxPoint p = event.GetPosition();
+    m_mouseInPlot = IsInPlotArea(p);
+    if (m_mouseInPlot != s_crossCursor && !m_selecting) {
+        s_crossCursor = m_mouseInPlot;
+        SetCursor(m_mouseInPlot ? wxCursor(wxCURSOR_CROSS) : wxNullCursor);
+    }
+    if (!m_mouseInPlot && !m_selecting) p = wxPoint(-1, -1);
+    SetMousePosition(p);
+    if (m_selecting) UpdateSelection(nullptr);
+    Redraw();
+}
+
+void kvrsgpBase::OnMouseLeftDown(wxMouseEvent& event) {
+    if (m_selecting || !m_mouseInPlot) return;
+    m_selecting = true;
+    m_dragStart = event.GetPosition();
+}
+
+void kvrsgpBase::OnMouseLeftUp(wxMouseEvent& event) {
+    if (!m_selecting) return;
+    m_selecting = false;
+    m_dragEnd = event.GetPosition();
+    if (m_dragEnd != m_dragStart) ZoomToSelection();
+}
+
+void kvrsgpBase::ZoomToSelection() {
+    m_graph->ZoomToSelection();
+    const int locked = m_graph->m_lockedAxes;
+    const kvrsgpZoomDecision d = kvrsgpDecideZoom(1, m_graph->RangeContent(), locked, 0, 0);
+    if (d.freezeTop) m_graph->FreezeRanges(AXIS_Y);
+    if (d.apply) {
+        m_messageMode = MESSAGE_NONE;
+        m_graph->ApplyUserRanges(0);
+        PostNotification(kvrsgpEVT_VIEW_CHANGED, 1);
+        if (d.onlyX)
+            ShowMessage(OnlyHorizontalText(), MESSAGE_TEMPORARY);
+        else
+            Redraw();
+    } else {
+        ShowMessage(NoDataText(), MESSAGE_TEMPORARY);
+    }
+}
+
+bool kvrsgpBase::IsInPlotArea(const wxPoint& p) {
+    return m_graph->IsInPlotArea(p);
+}
+
+void kvrsgpBase::SetMousePosition(const wxPoint& p) {
+    if (m_graph) m_graph->SetMousePosition(p);
+}
+
+void kvrsgpBase::UpdateSelection(kvrsgpGraph* graph) {
+    kvrsgpGraph& g = graph ? *graph : *m_graph;
+    SetBand(g, BandFor(g, m_dragStart));
+}
+
+void kvrsgpBase::AutoScale(int axes) {
+    if (!m_dataValid) return;
+    m_graph->AutoScale(axes);
+    PostNotification(kvrsgpEVT_VIEW_CHANGED, 0);
+    Redraw();
+}
+
+void kvrsgpBase::ZoomOut(int axes) {
+    m_graph->ZoomOut(axes);
+    PostNotification(kvrsgpEVT_VIEW_CHANGED, 1);
+    Redraw();
+}
+
+void kvrsgpBase::Scroll(int directions) {
+    m_graph->Scroll(directions);
+    PostNotification(kvrsgpEVT_VIEW_CHANGED, 1);
+    Redraw();
+}
+
+void kvrsgpBase::LockAxes(int axes) {
+    m_graph->LockAxes(axes);
+    PostNotification(kvrsgpEVT_VIEW_CHANGED, 0);
+}
+
+void kvrsgpBase::UnlockAxes(int axes) {
+    m_graph->UnlockAxes(axes);
+    PostNotification(kvrsgpEVT_VIEW_CHANGED, 1);
+}
+
+bool kvrsgpBase::ExportPicture(const wxString& path, int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    wxBitmap bitmap(width, height);
+    bool ok = false;
+    {
+        wxMemoryDC memory(bitmap);
+        if (!memory.IsOk()) return false;
+        InvalidateGraphs();
+        m_mapMode = 1;
+        Draw(memory);
+        InvalidateGraphs();
+    }
+    ok = bitmap.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG);
+    return ok;
+}
+
+// ---- kvrsgpTwoGraphs -------------------------------------------------------------
+
+bool kvrsgpTwoGraphs::IsInPlotArea(const wxPoint& p) {
+    const bool in1 = m_graph->IsInPlotArea(p);
+    const bool in2 = m_graph2->IsInPlotArea(p);
+    if (in1 && !m_selecting) {
+        m_activeGraph = m_graph.get();
+        return true;
+    }
+    if (!m_selecting) m_activeGraph = in2 ? m_graph2.get() : nullptr;
+    return in1 || in2;
+}
+
+void kvrsgpTwoGraphs::SetMousePosition(const wxPoint& p) {
+    if (m_graph) m_graph->SetMousePosition(p);
+    if (m_graph2) m_graph2->SetMousePosition(p);
+}
+
+void kvrsgpTwoGraphs::UpdateSelection(kvrsgpGraph*) {
+    if (m_activeGraph != m_graph.get() && m_activeGraph != m_graph2.get()) return;
+    kvrsgpGraph& active = *m_activeGraph;
+    kvrsgpGraph& other = m_activeGraph == m_graph.get() ? *m_graph2 : *m_graph;
+    const kvrsgpBand band = BandFor(active, m_dragStart);
+    SetBand(active, band);
+    SetBand(other, kvrsgpFullHeightBand(band, other.m_plotHeight));
+}
+
+void kvrsgpTwoGraphs::ZoomToSelection() {
+    m_graph->ZoomToSelection();
+    m_graph2->ZoomToSelection();
+    const int active = m_activeGraph == m_graph.get() ? 1 : m_activeGraph == m_graph2.get() ? 2 : 0;
+    const kvrsgpZoomDecision d =
+        kvrsgpDecideZoom(active, m_graph->RangeContent(), m_graph->m_lockedAxes,
+                         m_graph2->RangeContent(), m_graph2->m_lockedAxes);
+    if (d.freezeTop) m_graph->FreezeRanges(AXIS_Y);
+    if (d.freezeBottom) m_graph2->FreezeRanges(AXIS_Y);
+    if (d.apply) {
+        m_messageMode = MESSAGE_NONE;
+        m_graph->ApplyUserRanges(0);
+        m_graph2->ApplyUserRanges(0);
+        PostNotification(kvrsgpEVT_VIEW_CHANGED, 1);
+        if (d.onlyX)
+            ShowMessage(OnlyHorizontalText(), MESSAGE_TEMPORARY);
+        else
+            Redraw();
+    } else {
+        ShowMessage(NoDataText(), MESSAGE_TEMPORARY);
+    }
+}
+
+void kvrsgpTwoGraphs::Scroll(int graphs, int directions) {
+    if (graphs & GRAPH_TOP) m_graph->Scroll(directions);
+    if (graphs & GRAPH_BOTTOM) m_graph2->Scroll(directions & ~(SCROLL_LEFT | SCROLL_RIGHT));
+    PostNotification(kvrsgpEVT_VIEW_CHANGED, 1);
+    Redraw();
+}
+
+void kvrsgpTwoGraphs::ZoomOut(int graphs, int axes) {
+    InvalidateGraphs();
+    if (graphs & GRAPH_TOP) m_graph->ZoomOut(axes);
+    if (graphs & GRAPH_BOTTOM) m_graph2->ZoomOut(axes & ~AXIS_X);
+    PostNotification(kvrsgpEVT_VIEW_CHANGED, 1);
+    Redraw();
+}
+
+void kvrsgpTwoGraphs::AutoScale(int graphs, int axes) {
+    if (!m_dataValid && m_messageMode != MESSAGE_ERROR) return;
+    InvalidateGraphs();
+    if (graphs & GRAPH_TOP) m_graph->AutoScale(axes);
+    if (graphs & GRAPH_BOTTOM) m_graph2->AutoScale(axes);
+    PostNotification(kvrsgpEVT_VIEW_CHANGED, 0);
+    Redraw();
+}
+
+void kvrsgpTwoGraphs::LockAxes(int graphs, int axes) {
+    if (graphs & GRAPH_BOTTOM) m_graph2->LockAxes(axes);
+    if (graphs & GRAPH_TOP) m_graph->LockAxes(axes);
+    PostNotification(kvrsgpEVT_VIEW_CHANGED, 0);
+}
+
+void kvrsgpTwoGraphs::UnlockAxes(int graphs, int axes) {
+    if (graphs & GRAPH_BOTTOM) m_graph2->UnlockAxes(axes);
+    if (graphs & GRAPH_TOP) m_graph->UnlockAxes(axes);
+    PostNotification(kvrsgpEVT_VIEW_CHANGED, 1);
+}

@@ -1,0 +1,37 @@
+// The background loader: a detached thread that reads the panel's file line
+// by line into the panel's loading list(s) and queues the completion event.
+#pragma once
+
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include <atomic>
+
+class kvrsgpBase;
+
+class kvrsgpReadThread : public wxThread {
+public:
+    kvrsgpReadThread(kvrsgpBase* panel, const wxString& fileName, int compression,
+                     unsigned long readNumber);
+    // Tells the panel that the loader is gone (its last touch of the panel).
+    ~kvrsgpReadThread() override;
+
+    // Called with the panel's thread lock held; seen before the next line.
+    void RequestStop() { m_stop.store(true, std::memory_order_relaxed); }
+    bool StopRequested() const { return m_stop.load(std::memory_order_relaxed); }
+
+protected:
+    kvrsgpBase* m_panel;
+    wxString m_fileName;
+    int m_compression;
+    unsigned long m_readNumber;
+    std::atomic<bool> m_stop{false};
+};
+
+class kvrsgpReadFileThread : public kvrsgpReadThread {
+public:
+    using kvrsgpReadThread::kvrsgpReadThread;
+
+protected:
+    ExitCode Entry() override;
+};

@@ -1,0 +1,34 @@
+#include "panel/kvrsgpRedUdode.h"
+
+#include "app/kvrLanguage.h"
+#include "panel/kvrsgpParse.h"
+
+wxIMPLEMENT_ABSTRACT_CLASS(kvrsgpRedUdode, kvrsgpBase);
+
+kvrsgpRedUdode::kvrsgpRedUdode(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                               const wxSize& size, long style, const wxString& name) {
+    Create(parent, id, pos, size, style, name);
+}
+
+kvrsgpRedUdode::~kvrsgpRedUdode() {
+    ReleaseReader();
+}
+
+void kvrsgpRedUdode::Init() {
+    auto* tick = new kvrsgpGraphUnit(1.0, wxString(), 0);
+    kvrsgpTwoGraphs::Init();
+    m_graph2->GetValueScale()->SetUnit(tick);
+    m_lineRegex = kvrsgpRedUdodeLineRegex;
+    m_filePattern = "redudode*";
+    m_defaultFileName = "redudode.log";
+    SetTitles();
+}
+
+bool kvrsgpRedUdode::ParseLine(const char* line, size_t length, kvrsgpSamplePair& pair) {
+    return kvrsgpParseRedUdodeLine(line, length, pair);
+}
+
+void kvrsgpRedUdode::SetTitles() {
+    m_graph->GetValueScale()->m_caption = BilingualString("Time Offs.", "Zeit Abw.");
+    m_graph2->GetValueScale()->m_caption = BilingualString("Tick Val.", "Tick Wert");
+}

@@ -1,0 +1,123 @@
+#include "panel/kvrsgpTwoGraphs.h"
+
+#include <wx/dc.h>
+
+#include <algorithm>
+
+#include "app/kvrAutoAnimatedGauge.h"
+#include "app/kvrLanguage.h"
+
+kvrsgpTwoGraphs::~kvrsgpTwoGraphs() {
+    ReleaseReader();
+}
+
+void kvrsgpTwoGraphs::Init() {
+    auto* unit1 = new kvrsgpGraphUnit(kvrsgpTimeOffsetUnitTable(), kvrsgpTIME_OFFSET_BASE_INDEX,
+                                      kvrsgpTIME_OFFSET_UNIT_COUNT, kvrsgpTIME_OFFSET_MAX_DIGITS);
+    auto* unit2 = new kvrsgpGraphUnit(*unit1);
+    m_graph2 = std::make_unique<kvrsgpGraph>();
+    kvrsgpBase::Init();
+    m_graph->GetValueScale()->SetUnit(unit1);
+    m_graph2->GetValueScale()->SetUnit(unit2);
+    m_graph->m_curvePen = wxPen(wxColour(255, 40, 40), 1, wxPENSTYLE_SOLID);
+    m_graph2->m_curvePen = wxPen(wxColour(40, 255, 40), 1, wxPENSTYLE_SOLID);
+    m_graph->m_breakPen = wxPen(wxColour(255, 180, 180), 1, wxPENSTYLE_SOLID);
+    m_graph2->m_breakPen = wxPen(wxColour(180, 255, 180), 1, wxPENSTYLE_SOLID);
+    m_graph->m_showDate = false;
+    // Both graphs always show the same time interval: one scale object.
+    m_graph2->SetTimeScale(m_graph->GetTimeScale());
+    m_samples2 = std::make_unique<kvrsgpSampleArray>();
+    m_loadingSamples2 = std::make_unique<kvrsgpSampleArray>();
+}
+
+bool kvrsgpTwoGraphs::AddLine(const char* line, size_t length) {
+    kvrsgpSamplePair pair;
+    if (!ParseLine(line, length, pair)) return false;
+    m_loadingSamples->Add(pair.time, pair.first, pair.gap);
+    m_loadingSamples2->Add(pair.time, pair.second, pair.gap);
+    return true;
+}
+
+bool kvrsgpTwoGraphs::ParseSample(const char*, size_t, kvrsgpSample&) {
+    return false;
+}
+
+void kvrsgpTwoGraphs::SwapSampleLists() {
+    std::swap(m_samples2, m_loadingSamples2);
+    ClearSamples(m_loadingSamples2.get());
+    m_graph2->SetData(m_samples2.get());
+    kvrsgpBase::SwapSampleLists();
+}
+
+void kvrsgpTwoGraphs::InvalidateGraphs() {
+    if (m_graph2) m_graph2->MarkDirty();
+    kvrsgpBase::InvalidateGraphs();
+}
+
+void kvrsgpTwoGraphs::OpenFile(const wxString& path) {
+    m_graph2->m_zoomedAxes = m_graph2->m_lockedAxes;
+    SetFileName(path);
+}
+
+void kvrsgpTwoGraphs::DrawGraphs(wxDC& dc) {
+    dc.SetFont(*wxNORMAL_FONT);
+    bool ok = true;
+    if (!m_dataValid) {
+        if (m_fileName.empty())
+            m_message =
+                BilingualString("No files found, select manually!",
+                                "Keine Dateien gefunden, w\xE4hlen Sie eine Datei manuell aus!");
+        ok = false;
+    } else if (m_graph->m_visibleCount <= 1 || m_graph2->m_visibleCount <= 1) {
+        m_message = BilingualString("The data for this range includes less than 2 values!",
+                                    "In diesem Bereich liegen weniger als 2 Werte!");
+        ok = false;
+    } else if (m_graph->m_needsLayout || m_graph2->m_needsLayout) {
+        const wxSize size = dc.GetSize();
+        const int c = dc.GetCharHeight();
+        const int half = size.y / 2 - (c + 3) / 2;
+        // Neither layout computes the shared time ticks; AlignGraphs does it
+        // once for the aligned width.
+        m_graph->GetTimeScale()->m_dirty = false;
+        bool failed = false;
+        if (m_graph->m_needsLayout && m_graph->Layout(dc, size.x, half) != LAYOUT_OK) failed = true;
+        if (m_graph2->m_needsLayout && m_graph2->Layout(dc, size.x, half + c + 3) != LAYOUT_OK)
+            failed = true;
+        if (failed) {
+            // A graph that failed would lay itself out over the whole panel
+            // when drawn; nothing sensible can be shown.
+            m_message = BilingualString("Invalid Data!", "Ung\xFCltige Daten!");
+            ok = false;
+        } else {
+            AlignGraphs(dc);
+        }
+    }
+    if (!ok) {
+        m_messageMode = MESSAGE_ERROR;
+        m_displayState = STATE_ERROR;
+        m_busyGauge->Hide();
+        DrawError(dc);
+        return;
+    }
+    DrawBackground(dc);
+    m_graph->Draw(dc);
+    if (m_messageMode == MESSAGE_TEMPORARY) DrawMessage(dc);
+    m_graph2->Draw(dc);
+    PostNotification(kvrsgpEVT_DISPLAY_STATE, 1);
+}
+
+void kvrsgpTwoGraphs::AlignGraphs(wxDC& dc) {
+    kvrsgpGraph& g1 = *m_graph;
+    kvrsgpGraph& g2 = *m_graph2;
+    if (g1.m_leftMargin >= g2.m_leftMargin) {
+        g2.m_leftMargin = g1.m_leftMargin;
+        g2.m_plotWidth = g1.m_plotWidth;
+    } else {
+        g1.m_leftMargin = g2.m_leftMargin;
+        g1.m_plotWidth = g2.m_plotWidth;
+    }
+    const int height = std::min(g1.m_plotHeight, g2.m_plotHeight);
+    g1.m_plotHeight = g2.m_plotHeight = height;
+    g2.m_topMargin = g1.m_plotHeight + 2 * g1.m_topMargin + dc.GetCharHeight() + 3;
+    g1.GetTimeScale()->ComputeTicks(g1, dc);
+}
