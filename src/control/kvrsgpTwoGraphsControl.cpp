@@ -2,17 +2,50 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/choice.h>
+#include <wx/convauto.h>
 #include <wx/fileconf.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <vector>
+
 #include "app/kvrLanguage.h"
+#include "control/kvrsgpButtonRules.h"
 #include "control/kvrsgpHistory.h"
+#include "control/kvrsgpPictureRules.h"
+#include "control/kvrsgpSetPicSizeDialog.h"
 #include "graphics/kvrGraphics.h"
+#include "panel/kvrsgpTwoGraphs.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(kvrsgpTwoGraphsControl, wxPanel);
 
-wxBEGIN_EVENT_TABLE(kvrsgpTwoGraphsControl, wxPanel) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(kvrsgpTwoGraphsControl, wxPanel)
+    EVT_CHOICE(ID_SOURCE_CHOICE, kvrsgpTwoGraphsControl::OnSourceSelected)
+    EVT_CHOICE(ID_FILE_CHOICE, kvrsgpTwoGraphsControl::OnFileSelected)
+    EVT_BUTTON(ID_OPEN, kvrsgpTwoGraphsControl::OnOpen)
+    EVT_BUTTON(ID_TOP_SCROLL_UP, kvrsgpTwoGraphsControl::OnTopScrollUp)
+    EVT_BUTTON(ID_TOP_AUTOSCALE, kvrsgpTwoGraphsControl::OnTopAutoScale)
+    EVT_BUTTON(ID_TOP_ZOOM_OUT, kvrsgpTwoGraphsControl::OnTopZoomOut)
+    EVT_BUTTON(ID_TOP_SCROLL_DOWN, kvrsgpTwoGraphsControl::OnTopScrollDown)
+    EVT_BUTTON(ID_BOTTOM_SCROLL_UP, kvrsgpTwoGraphsControl::OnBottomScrollUp)
+    EVT_BUTTON(ID_BOTTOM_AUTOSCALE, kvrsgpTwoGraphsControl::OnBottomAutoScale)
+    EVT_BUTTON(ID_BOTTOM_ZOOM_OUT, kvrsgpTwoGraphsControl::OnBottomZoomOut)
+    EVT_BUTTON(ID_BOTTOM_SCROLL_DOWN, kvrsgpTwoGraphsControl::OnBottomScrollDown)
+    EVT_BUTTON(wxID_SAVE, kvrsgpTwoGraphsControl::OnSaveImage)
+    EVT_BUTTON(ID_RELOAD, kvrsgpTwoGraphsControl::OnReload)
+    EVT_BUTTON(ID_SCROLL_LEFT, kvrsgpTwoGraphsControl::OnScrollLeft)
+    EVT_BUTTON(ID_TIME_AUTOSCALE, kvrsgpTwoGraphsControl::OnTimeAutoScale)
+    EVT_BUTTON(ID_TIME_ZOOM_OUT, kvrsgpTwoGraphsControl::OnTimeZoomOut)
+    EVT_BUTTON(ID_SCROLL_RIGHT, kvrsgpTwoGraphsControl::OnScrollRight)
+    EVT_BUTTON(ID_ZOOM_ALL, kvrsgpTwoGraphsControl::OnZoomAll)
+    EVT_BUTTON(ID_LOCK_VIEW, kvrsgpTwoGraphsControl::OnLockView)
+    EVT_COMMAND(ID_STATS_PANEL, kvrsgpEVT_VIEW_CHANGED, kvrsgpTwoGraphsControl::OnViewChanged)
+    EVT_COMMAND(ID_STATS_PANEL, kvrsgpEVT_DISPLAY_STATE, kvrsgpTwoGraphsControl::OnDisplayState)
+wxEND_EVENT_TABLE()
+    // clang-format on
 
     namespace {
     const char* const kOpenPicture = "../../kvrlib/graphics/22/open.png";
@@ -83,6 +116,7 @@ void kvrsgpTwoGraphsControl::Init() {
     m_history = new kvrsgpHistory;
     m_config = nullptr;
     m_viewLocked = false;
+    m_dialogs = DefaultDialogs();
 }
 
 bool kvrsgpTwoGraphsControl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos,
@@ -203,7 +237,10 @@ void kvrsgpTwoGraphsControl::UpdateLabels() {
     if (m_fileLabel) {
         m_fileLabel->SetLabel(BilingualString("Select a file:", "W\xE4hlen Sie eine Datei aus:"));
     }
-    // The statistics panel's captions are relabelled by the code that hosts it.
+    if (m_statsPanel) {
+        m_statsPanel->SetTitles();
+        m_statsPanel->Refresh();
+    }
 
     if (m_openButton) {
         wxString tip = BilingualString("Select a %s file to be openend",
@@ -253,4 +290,309 @@ wxString kvrsgpTwoGraphsControl::GetKindName() const {
         default:
             return wxString();
     }
+}
+
+kvrsgpTwoGraphsControl::Dialogs kvrsgpTwoGraphsControl::DefaultDialogs() {
+    Dialogs d;
+    d.selectFile = [](const wxString& message, const wxString& defaultName,
+                      const wxString& defaultExtension, const wxString& wildcard, int flags) {
+        return wxFileSelector(message, wxEmptyString, defaultName, defaultExtension, wildcard,
+                              flags, nullptr);
+    };
+    d.messageBox = [](const wxString& text, const wxString& title, int style) {
+        return wxMessageBox(text, title, style, nullptr);
+    };
+    d.showSizeDialog = [](kvrsgpSetPicSizeDialog& dialog) { return dialog.ShowModal(); };
+    return d;
+}
+
+// ---- hosting the statistics panel ----------------------------------------------
+
+void kvrsgpTwoGraphsControl::SetStatsPanel(kvrsgpTwoGraphs* panel, int pageIndex) {
+    m_pageIndex = pageIndex;
+    if (m_panelSizer->GetItemCount() > 0) {
+        wxWindow* old = m_panelSizer->GetItem(static_cast<size_t>(0))->GetWindow();
+        if (old && old != panel) {
+            m_panelSizer->Detach(0);
+            old->Destroy();
+        }
+    }
+    m_placeholder = nullptr;
+    m_statsPanel = panel;
+    m_panelSizer->Insert(0, panel, 1, wxEXPAND | wxALL, 4);
+    m_panelSizer->Layout();
+
+    panel->SetWindowStyle(wxSUNKEN_BORDER);
+    panel->SetId(ID_STATS_PANEL);
+    m_topGraph = panel->GetGraph();
+    m_bottomGraph = panel->GetGraph2();
+
+    m_sourceChoice->Clear();
+    m_sourceChoice->Append("History");
+    AppendSources(panel->GetStatsDirs(), true);
+
+    delete m_config;
+    m_config = new wxFileConfig(wxString::Format("VivizudIzuzaRevedAduru-%d", m_pageIndex),
+                                "Kelvaro", wxEmptyString, wxEmptyString,
+                                wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto());
+    LoadHistory();
+
+    panel->EnableDrawing();
+
+    // The history's first entry is the file looked at last; without history the
+    // first accepted directory shows what it holds.
+    const bool useHistory = m_sourceChoice->GetCount() <= 1 || !m_history->Empty();
+    m_sourceChoice->SetSelection(useHistory ? 0 : 1);
+    OnSourceSelected(*m_nullEvent);
+
+    UpdateLabels();
+    Refresh();
+}
+
+// ---- file chooser and history ------------------------------------------------------
+
+void kvrsgpTwoGraphsControl::AppendSources(const wxArrayString& directories, bool check) {
+    for (const wxString& dir : directories) {
+        if (check && !m_statsPanel->IsValidDir(wxString(dir))) continue;
+        m_sourceChoice->Append(dir);
+    }
+}
+
+void kvrsgpTwoGraphsControl::LoadHistory() {
+    m_history->Clear();
+    if (m_config) m_history->Load(*m_config);
+}
+
+void kvrsgpTwoGraphsControl::SaveHistory() {
+    if (m_config) m_history->Save(*m_config);
+}
+
+void kvrsgpTwoGraphsControl::AddToHistory(const wxString& path) {
+    const int removed = m_history->MoveToFront(path);
+    // While the caption is selected the file list shows the history: keep it in step.
+    if (m_sourceChoice->GetSelection() == 0) {
+        if (removed >= 0 && static_cast<unsigned>(removed) < m_fileChoice->GetCount())
+            m_fileChoice->Delete(static_cast<unsigned>(removed));
+        m_fileChoice->Insert(path, 0);
+        m_fileChoice->SetSelection(0);
+    }
+    SaveHistory();
+}
+
+void kvrsgpTwoGraphsControl::OnSourceSelected(wxCommandEvent& event) {
+    if (!m_statsPanel) return;
+    const int source = m_sourceChoice->GetSelection();
+    wxArrayString list;
+    if (source > 0) {
+        list = m_statsPanel->FindFiles(m_sourceChoice->GetString(static_cast<unsigned>(source)));
+    } else {
+        for (const wxString& entry : m_history->Entries()) list.Add(entry);
+    }
+    m_fileChoice->Clear();
+    if (!list.empty()) m_fileChoice->Append(list);
+    m_topRowSizer->Layout();
+    if (!list.empty()) {
+        m_fileChoice->SetSelection(0);
+        OnFileSelected(event);
+    }
+}
+
+void kvrsgpTwoGraphsControl::OnFileSelected(wxCommandEvent& /*event*/) {
+    if (!m_statsPanel) return;
+    const int source = m_sourceChoice->GetSelection();
+    const int file = m_fileChoice->GetSelection();
+    if (file == wxNOT_FOUND) return;
+    const wxString name = m_fileChoice->GetString(static_cast<unsigned>(file));
+    // A history entry is a full path already.
+    const wxString path =
+        source > 0 ? kvrsgpJoinPath(m_sourceChoice->GetString(static_cast<unsigned>(source)), name)
+                   : name;
+    AddToHistory(path);
+    m_statsPanel->OpenFile(path);
+    m_statsPanel->Update();
+    UpdateAutoScaleButtons();
+}
+
+void kvrsgpTwoGraphsControl::OnOpen(wxCommandEvent& /*event*/) {
+    if (!m_statsPanel) return;
+    wxString title = BilingualString("Select a %s file to be openend",
+                                     "W\xE4hlen Sie eine %s Datei aus, die ge\xF6"
+                                     "ffnet werden soll");
+    title.Replace("%s", GetKindName());
+    const wxString filter =
+        BilingualString("All", "Alle") + " " + BilingualString("Files", "Dateien") + "|*";
+    const wxString path =
+        m_dialogs.selectFile(title, wxEmptyString, wxEmptyString, filter, wxFD_OPEN);
+    if (path.empty()) return;
+    OpenChosenFile(path);
+}
+
+bool kvrsgpTwoGraphsControl::OpenChosenFile(const wxString& path) {
+    if (!m_statsPanel) return false;
+    if (!m_statsPanel->IsValidFile(path)) {
+        wxString text = BilingualString(
+            "This file seems to be an invalid %s file. Do you really want to try to open it?",
+            "Diese Datei scheint keine g\xFCltige %s Datei zu sein. Wollen Sie trotzdem "
+            "versuchen sie zu \xF6"
+            "ffnen?");
+        text.Replace("%s", GetKindName());
+        const int answer =
+            m_dialogs.messageBox(text, BilingualString("Invalid File", "Ung\xFCltige Datei"),
+                                 wxYES_NO | wxICON_QUESTION);
+        if (answer == wxNO) return false;
+    }
+    SelectPath(path);
+    return true;
+}
+
+void kvrsgpTwoGraphsControl::SelectPath(const wxString& path) {
+    std::vector<wxString> sources;
+    for (unsigned i = 0; i < m_sourceChoice->GetCount(); ++i)
+        sources.push_back(m_sourceChoice->GetString(i));
+    const kvrsgpSourcePlan plan = kvrsgpPlanSource(sources, path);
+    if (plan.appendSource) m_sourceChoice->Append(plan.dir);
+    m_sourceChoice->SetSelection(plan.sourceIndex);
+    OnSourceSelected(*m_nullEvent);
+
+    std::vector<wxString> files;
+    for (unsigned i = 0; i < m_fileChoice->GetCount(); ++i)
+        files.push_back(m_fileChoice->GetString(i));
+    int index = kvrsgpFindName(files, plan.name);
+    if (index < 0) index = m_fileChoice->Append(plan.name);
+    m_fileChoice->SetSelection(index);
+    OnFileSelected(*m_nullEvent);
+}
+
+// ---- tool buttons ---------------------------------------------------------------------
+
+namespace {
+
+kvrsgpGraphAxesState AxesOf(const kvrsgpGraph* g) {
+    return g ? kvrsgpGraphAxesState{g->m_zoomedAxes, g->m_lockedAxes} : kvrsgpGraphAxesState{};
+}
+
+}  // namespace
+
+void kvrsgpTwoGraphsControl::UpdateAutoScaleButtons() {
+    if (!m_statsPanel) return;
+    const kvrsgpAutoScaleButtons b = kvrsgpEvalAutoScaleButtons(
+        m_statsPanel->GetDisplayState() == STATE_ERROR, AxesOf(m_topGraph), AxesOf(m_bottomGraph));
+    m_zoomAllButton->Enable(b.zoomAll);
+    m_timeAutoScaleButton->Enable(b.timeAutoScale);
+    m_topAutoScaleButton->Enable(b.topAutoScale);
+    m_bottomAutoScaleButton->Enable(b.bottomAutoScale);
+}
+
+void kvrsgpTwoGraphsControl::UpdateNavigationButtons() {
+    if (!m_statsPanel) return;
+    UpdateAutoScaleButtons();
+    const kvrsgpNavigationButtons b = kvrsgpEvalNavigationButtons(
+        m_statsPanel->GetDisplayState() == STATE_ERROR, AxesOf(m_topGraph), AxesOf(m_bottomGraph));
+    for (wxWindow* w : {m_topZoomOutButton, m_topScrollUpButton, m_topScrollDownButton})
+        w->Enable(b.topScrollZoom);
+    for (wxWindow* w : {m_bottomZoomOutButton, m_bottomScrollUpButton, m_bottomScrollDownButton})
+        w->Enable(b.bottomScrollZoom);
+    for (wxWindow* w : {m_timeZoomOutButton, m_scrollLeftButton, m_scrollRightButton})
+        w->Enable(b.timeScrollZoom);
+}
+
+void kvrsgpTwoGraphsControl::OnViewChanged(wxCommandEvent& /*event*/) {
+    UpdateAutoScaleButtons();
+}
+
+void kvrsgpTwoGraphsControl::OnDisplayState(wxCommandEvent& event) {
+    const bool on = event.GetInt() == 1;
+    m_saveButton->Enable(on);
+    m_reloadButton->Enable(on);
+    m_lockButton->Enable(on);
+    UpdateNavigationButtons();
+}
+
+void kvrsgpTwoGraphsControl::OnLockView(wxCommandEvent& /*event*/) {
+    if (!m_statsPanel) return;
+    m_viewLocked = !m_viewLocked;
+    if (m_viewLocked)
+        m_statsPanel->LockAxes(GRAPH_TOP | GRAPH_BOTTOM, AXIS_Y);
+    else
+        m_statsPanel->UnlockAxes(GRAPH_TOP | GRAPH_BOTTOM, AXIS_Y);
+    UpdateNavigationButtons();
+    if (m_viewLocked) {
+        m_lockButton->SetBitmapLabel(GetBitmapResource(kLockPicture));
+        SetTip(m_lockButton, "Unlock the View", "Ansicht entsperren");
+    } else {
+        m_lockButton->SetBitmapLabel(GetBitmapResource(kUnlockPicture));
+        SetTip(m_lockButton, "Lock the View", "Ansicht sperren");
+    }
+}
+
+void kvrsgpTwoGraphsControl::OnReload(wxCommandEvent& /*event*/) {
+    if (m_statsPanel) m_statsPanel->Update();
+}
+
+void kvrsgpTwoGraphsControl::OnSaveImage(wxCommandEvent& /*event*/) {
+    if (!m_statsPanel) return;
+    auto* dialog = new kvrsgpSetPicSizeDialog(
+        this, ID_PIC_SIZE_DIALOG, "vevedoSetPicSizeDialog", wxDefaultPosition, wxSize(70, 100),
+        wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxTAB_TRAVERSAL);
+    const wxSize current = m_statsPanel->GetClientSize();
+    dialog->SetCurrentSize(current.x, current.y);
+    if (m_dialogs.showSizeDialog(*dialog) == wxID_OK) {
+        const wxSize size = dialog->GetPictureSize();
+        if (!kvrsgpPictureSizeAllowed(size.x, size.y)) {
+            m_dialogs.messageBox(BilingualString("The chosen size is too small to draw the graph!",
+                                                 "Die gew\xE4hlte Gr\xF6\xDF"
+                                                 "e ist zu klein, um den Graphen darzustellen!"),
+                                 BilingualString("Statistics Error", "Statistics Fehler"),
+                                 wxOK | wxICON_ERROR);
+        } else {
+            wxString filter = "PNG %s (*.png)|*.png";
+            filter.Replace("%s", BilingualString("Files", "Dateien"));
+            const wxString name = m_dialogs.selectFile(
+                BilingualString("Choose a file name", "W\xE4hlen Sie einen Dateinamen aus"),
+                kvrsgpDefaultPictureName(m_statsPanel->GetFileName()), "png", filter,
+                wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+            if (!name.empty()) m_statsPanel->ExportPicture(name, size.x, size.y);
+        }
+    }
+    dialog->Destroy();
+}
+
+void kvrsgpTwoGraphsControl::OnTopScrollUp(wxCommandEvent&) {
+    if (m_statsPanel) m_statsPanel->Scroll(GRAPH_TOP, SCROLL_UP);
+}
+void kvrsgpTwoGraphsControl::OnTopAutoScale(wxCommandEvent&) {
+    if (m_statsPanel) m_statsPanel->AutoScale(GRAPH_TOP, AXIS_Y);
+}
+void kvrsgpTwoGraphsControl::OnTopZoomOut(wxCommandEvent&) {
+    if (m_statsPanel) m_statsPanel->ZoomOut(GRAPH_TOP, AXIS_Y);
+}
+void kvrsgpTwoGraphsControl::OnTopScrollDown(wxCommandEvent&) {
+    if (m_statsPanel) m_statsPanel->Scroll(GRAPH_TOP, SCROLL_DOWN);
+}
+void kvrsgpTwoGraphsControl::OnBottomScrollUp(wxCommandEvent&) {
+    if (m_statsPanel) m_statsPanel->Scroll(GRAPH_BOTTOM, SCROLL_UP);
+}
+void kvrsgpTwoGraphsControl::OnBottomAutoScale(wxCommandEvent&) {
+    if (m_statsPanel) m_statsPanel->AutoScale(GRAPH_BOTTOM, AXIS_Y);
+}
+void kvrsgpTwoGraphsControl::OnBottomZoomOut(wxCommandEvent&) {
+    if (m_statsPanel) m_statsPanel->ZoomOut(GRAPH_BOTTOM, AXIS_Y);
+}
+void kvrsgpTwoGraphsControl::OnBottomScrollDown(wxCommandEvent&) {
+    if (m_statsPanel) m_statsPanel->Scroll(GRAPH_BOTTOM, SCROLL_DOWN);
+}
+void kvrsgpTwoGraphsControl::OnScrollLeft(wxCommandEvent&) {
+    if (m_statsPanel) m_statsPanel->Scroll(GRAPH_TOP | GRAPH_BOTTOM, SCROLL_LEFT);
+}
+void kvrsgpTwoGraphsControl::OnTimeAutoScale(wxCommandEvent&) {
+    if (m_statsPanel) m_statsPanel->AutoScale(GRAPH_TOP | GRAPH_BOTTOM, AXIS_X);
+}
+void kvrsgpTwoGraphsControl::OnTimeZoomOut(wxCommandEvent&) {
+    if (m_statsPanel) m_statsPanel->ZoomOut(GRAPH_TOP | GRAPH_BOTTOM, AXIS_X);
+}
+void kvrsgpTwoGraphsControl::OnScrollRight(wxCommandEvent&) {
+    if (m_statsPanel) m_statsPanel->Scroll(GRAPH_TOP | GRAPH_BOTTOM, SCROLL_RIGHT);
+}
+void kvrsgpTwoGraphsControl::OnZoomAll(wxCommandEvent&) {
+    if (m_statsPanel) m_statsPanel->AutoScale(GRAPH_TOP | GRAPH_BOTTOM, AXIS_X | AXIS_Y);
 }

@@ -5,6 +5,8 @@
 
 #include <wx/panel.h>
 
+#include <functional>
+
 class wxBitmapButton;
 class wxBoxSizer;
 class wxChoice;
@@ -14,6 +16,8 @@ class wxStaticText;
 class kvrsgpGraph;
 class kvrsgpHistory;
 class kvrsgpTwoGraphs;
+class kvrsgpSetPicSizeDialog;
+class wxArrayString;
 
 #define ID_SOURCE_CHOICE 10002
 #define ID_FILE_CHOICE 10003
@@ -63,6 +67,62 @@ public:
     // The page's file kind for texts: "Loopstats", "Time Service Log" /
     // "Zeitservice Log", or empty before a statistics panel is hosted.
     wxString GetKindName() const;
+
+    // Adopts a statistics panel created with this panel as parent: gives it
+    // the id ID_STATS_PANEL, fills the source list, loads the page's history
+    // and opens the start file.
+    void SetStatsPanel(kvrsgpTwoGraphs* panel, int pageIndex);
+
+    // ---- file chooser and history ----------------------------------------------
+    void AppendSources(const wxArrayString& directories, bool check);
+    void LoadHistory();
+    void SaveHistory();
+    void AddToHistory(const wxString& path);
+    // Makes the two lists show the path's directory and name and opens it.
+    void SelectPath(const wxString& path);
+    // What the open dialog does with a chosen path: asks before opening a file
+    // the statistics panel does not recognise, then SelectPath. False when the
+    // user declined.
+    bool OpenChosenFile(const wxString& path);
+    void OnSourceSelected(wxCommandEvent& event);
+    void OnFileSelected(wxCommandEvent& event);
+    void OnOpen(wxCommandEvent& event);
+
+    // ---- tool buttons -----------------------------------------------------------
+    void UpdateAutoScaleButtons();
+    void UpdateNavigationButtons();
+    void OnViewChanged(wxCommandEvent& event);
+    void OnDisplayState(wxCommandEvent& event);
+    void OnLockView(wxCommandEvent& event);
+    void OnReload(wxCommandEvent& event);
+    void OnSaveImage(wxCommandEvent& event);
+    void OnTopScrollUp(wxCommandEvent& event);
+    void OnTopAutoScale(wxCommandEvent& event);
+    void OnTopZoomOut(wxCommandEvent& event);
+    void OnTopScrollDown(wxCommandEvent& event);
+    void OnBottomScrollUp(wxCommandEvent& event);
+    void OnBottomAutoScale(wxCommandEvent& event);
+    void OnBottomZoomOut(wxCommandEvent& event);
+    void OnBottomScrollDown(wxCommandEvent& event);
+    void OnScrollLeft(wxCommandEvent& event);
+    void OnTimeAutoScale(wxCommandEvent& event);
+    void OnTimeZoomOut(wxCommandEvent& event);
+    void OnScrollRight(wxCommandEvent& event);
+    void OnZoomAll(wxCommandEvent& event);
+
+    // The modal windows this panel opens, as replaceable calls: the program
+    // uses the toolkit's dialogs, tests answer in their place.
+    struct Dialogs {
+        // file-selector dialog; empty result = cancelled
+        std::function<wxString(const wxString& message, const wxString& defaultName,
+                               const wxString& defaultExtension, const wxString& wildcard,
+                               int flags)>
+            selectFile;
+        std::function<int(const wxString& text, const wxString& title, int style)> messageBox;
+        std::function<int(kvrsgpSetPicSizeDialog& dialog)> showSizeDialog;
+    };
+    static Dialogs DefaultDialogs();
+    Dialogs m_dialogs;
 
     wxBoxSizer* m_topRowSizer;
     wxStaticText* m_fileLabel;
