@@ -85,7 +85,7 @@ TEST(GraphicsResources, EveryNameUsedInTheSourcesResolves) {
             used.insert((*it)[1].str());
         }
     }
-    EXPECT_GE(used.size(), 5u);
+    EXPECT_GE(used.size(), 18u);  // the 13 tool pictures, icon, header, watermark
     for (const auto& name : used) {
         SCOPED_TRACE(name);
         const Stated* stated = FindStated(name);
