@@ -145,16 +145,24 @@ void kvrsgpBase::UnlockAxes(int axes) {
 bool kvrsgpBase::ExportPicture(const wxString& path, int width, int height) {
     if (width <= 0 || height <= 0) return false;
     wxBitmap bitmap(width, height);
-    bool ok = false;
+    if (!bitmap.IsOk()) return false;
+    // The pointer's place belongs to the window, not to the picture: a hover
+    // box mapped into the picture's layout would point at the wrong sample.
+    const wxPoint pointer = m_graph->m_mousePos;
+    SetMousePosition(wxPoint(-1, -1));
     {
         wxMemoryDC memory(bitmap);
         if (!memory.IsOk()) return false;
-        InvalidateGraphs();
         m_mapMode = 1;
+        InvalidateGraphs();
         Draw(memory);
         InvalidateGraphs();
     }
-    ok = bitmap.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG);
+    SetMousePosition(pointer);
+    const bool ok = bitmap.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG);
+    // Lay the graphs out for the window again now: mouse hit tests use the
+    // plot geometry before the next paint would come.
+    Redraw();
     return ok;
 }
 
