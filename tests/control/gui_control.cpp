@@ -1,0 +1,377 @@
+// A page with a real statistics panel: which tool buttons are usable in each
+// state, the lock toggle, the history store and the open dialog's path.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/bmpbuttn.h>
+#include <wx/choice.h>
+#include <wx/fileconf.h>
+#include <wx/filedlg.h>
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/tooltip.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "control/kvrsgpHistory.h"
+#include "control/kvrsgpTwoGraphsControl.h"
+#include "graphics/kvrGraphics.h"
+#include "panel/kvrsgpTwoGraphs.h"
+#include "support_control.h"
+
+namespace {
+
+wxString W(const std::string& s) {
+    return wxString::FromUTF8(s.c_str());
+}
+
+// The sixteen tool buttons in declaration order, as a string of 0/1.
+std::string Enabled(const kvrsgpTwoGraphsControl& c) {
+    std::string s;
+    for (const wxWindow* b :
+         {c.m_topScrollUpButton, c.m_topAutoScaleButton, c.m_topZoomOutButton,
+          c.m_topScrollDownButton, c.m_bottomScrollUpButton, c.m_bottomAutoScaleButton,
+          c.m_bottomZoomOutButton, c.m_bottomScrollDownButton, c.m_saveButton, c.m_reloadButton,
+          c.m_scrollLeftButton, c.m_timeAutoScaleButton, c.m_timeZoomOutButton,
+          c.m_scrollRightButton, c.m_zoomAllButton, c.m_lockButton})
+        s += b->IsEnabled() ? '1' : '0';
+    return s;
+}
+
+void Click(wxWindow* button) {
+    wxCommandEvent ev(wxEVT_BUTTON, button->GetId());
+    ev.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(ev);
+    WaitUntil([] { return false; }, 30);  // let the queued notifications arrive
+}
+
+void Choose(wxChoice* choice, int index) {
+    choice->SetSelection(index);
+    wxCommandEvent ev(wxEVT_CHOICE, choice->GetId());
+    ev.SetEventObject(choice);
+    ev.SetInt(index);
+    choice->GetEventHandler()->ProcessEvent(ev);
+}
+
+std::vector<wxString> Items(const wxChoice* choice) {
+    std::vector<wxString> items;
+    for (unsigned i = 0; i < choice->GetCount(); ++i) items.push_back(choice->GetString(i));
+    return items;
+}
+
+bool SameImage(const wxBitmap& a, const wxBitmap& b) {
+    wxImage ia = a.ConvertToImage(), ib = b.ConvertToImage();
+    return ia.GetSize() == ib.GetSize() &&
+           std::equal(ia.GetData(), ia.GetData() + ia.GetWidth() * ia.GetHeight() * 3,
+                      ib.GetData());
+}
+
+}  // namespace
+
+// One walk through the states a page goes through; each row lists the
+// sixteen buttons: top up, top auto, top zoom out, top down, the same for the
+// bottom graph, save, reload, earlier, time auto, time zoom out, later, zoom
+// all, lock.
+TEST(ControlButtons, EnablingFollowsTheStateTable) {
+    IsolatedHome home;
+    const std::string dir = home.Dir("stats");
+    WriteFile(dir + "/loopstats.1", LoopstatsLines(200));
+    WriteFile(dir + "/loopstats.2", LoopstatsLines(150, 30000));
+    WriteFile(dir + "/loopstats.short", LoopstatsLines(1));
+
+    Page page;
+    kvrsgpTwoGraphsControl& c = *page.control;
+    EXPECT_EQ(Enabled(c), "0000000000000000") << "nothing drawn yet";
+    EXPECT_TRUE(c.m_openButton->IsEnabled());
+    EXPECT_TRUE(c.m_sourceChoice->IsEnabled());
+    EXPECT_EQ(page.panel->GetId(), ID_STATS_PANEL);
+
+    c.SelectPath(W(dir + "/loopstats.1"));
+    ASSERT_TRUE(page.WaitDrawn());
+    EXPECT_EQ(Enabled(c), "1011101111101101") << "graphs drawn";
+
+    Click(c.m_timeZoomOutButton);
+    EXPECT_EQ(Enabled(c), "1011101111111101") << "time-only zoom";
+    EXPECT_EQ(page.panel->GetGraph()->m_zoomedAxes, AXIS_X);
+
+    Click(c.m_topZoomOutButton);
+    EXPECT_EQ(Enabled(c), "1111101111111111") << "both axes of the upper graph zoomed";
+
+    Click(c.m_lockButton);
+    EXPECT_EQ(Enabled(c), "0000000011111101") << "view locked";
+    EXPECT_TRUE(c.m_viewLocked);
+    EXPECT_EQ(c.m_lockButton->GetToolTip()->GetTip(), "Unlock the View");
+    EXPECT_TRUE(SameImage(c.m_lockButton->GetBitmapLabel(),
+                          GetGraphicsBitmap("../../kvrlib/graphics/16/lock.png")));
+    EXPECT_EQ(page.panel->GetGraph()->m_lockedAxes, AXIS_Y);
+    EXPECT_EQ(page.panel->GetGraph2()->m_lockedAxes, AXIS_Y);
+
+    Click(c.m_lockButton);
+    EXPECT_EQ(Enabled(c), "1111101111111111") << "unlocked again";
+    EXPECT_FALSE(c.m_viewLocked);
+    EXPECT_EQ(c.m_lockButton->GetToolTip()->GetTip(), "Lock the View");
+    EXPECT_TRUE(SameImage(c.m_lockButton->GetBitmapLabel(),
+                          GetGraphicsBitmap("../../kvrlib/graphics/16/unlock.png")));
+
+    Click(c.m_zoomAllButton);
+    EXPECT_EQ(Enabled(c), "1011101111101101") << "zoom all";
+
+    // Another file with the view locked: the lock stays, the new file starts
+    // unzoomed on the free time axis.
+    Click(c.m_lockButton);
+    Choose(c.m_fileChoice, c.m_fileChoice->FindString("loopstats.2"));
+    ASSERT_TRUE(page.WaitDrawn());
+    EXPECT_EQ(page.panel->GetFileName(), W(dir + "/loopstats.2"));
+    EXPECT_TRUE(c.m_viewLocked);
+    EXPECT_EQ(page.panel->GetGraph()->m_lockedAxes, AXIS_Y);
+    EXPECT_EQ(Enabled(c), "0000000011101101") << "another file, lock kept";
+    Click(c.m_lockButton);
+
+    // A file with one line: the error screen disables everything.
+    Choose(c.m_fileChoice, c.m_fileChoice->FindString("loopstats.short"));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return !page.panel->IsReading() && page.panel->GetDisplayState() == STATE_ERROR; }));
+    WaitUntil([] { return false; }, 50);
+    EXPECT_EQ(page.panel->GetMessage(), "The data for this range includes less than 2 values!");
+    EXPECT_EQ(Enabled(c), "0000000000000000") << "error screen";
+}
+
+TEST(ControlButtons, NavigationButtonsReachThePanel) {
+    IsolatedHome home;
+    const std::string dir = home.Dir("stats");
+    WriteFile(dir + "/loopstats", LoopstatsLines(300));
+    Page page;
+    kvrsgpTwoGraphsControl& c = *page.control;
+    c.SelectPath(W(dir + "/loopstats"));
+    ASSERT_TRUE(page.WaitDrawn());
+    kvrsgpGraph* top = page.panel->GetGraph();
+    kvrsgpGraph* bottom = page.panel->GetGraph2();
+
+    // Each button acts on its graph's axis: the axis follows a user range
+    // afterwards (zoom, scroll) or its data again (auto scale).
+    struct Case {
+        wxWindow* button;
+        kvrsgpGraph* graph;  // the lower graph borrows the upper one's time scale
+        int axis;
+        bool zoomed;
+    };
+    const Case cases[] = {
+        {c.m_timeZoomOutButton, top, AXIS_X, true},
+        {c.m_timeAutoScaleButton, top, AXIS_X, false},
+        {c.m_scrollLeftButton, top, AXIS_X, true},
+        {c.m_timeAutoScaleButton, bottom, AXIS_X, false},
+        {c.m_scrollRightButton, top, AXIS_X, true},
+        {c.m_topScrollUpButton, top, AXIS_Y, true},
+        {c.m_topAutoScaleButton, top, AXIS_Y, false},
+        {c.m_topZoomOutButton, top, AXIS_Y, true},
+        {c.m_zoomAllButton, top, AXIS_X | AXIS_Y, false},
+        {c.m_topScrollDownButton, top, AXIS_Y, true},
+        {c.m_bottomScrollDownButton, bottom, AXIS_Y, true},
+        {c.m_bottomAutoScaleButton, bottom, AXIS_Y, false},
+        {c.m_bottomZoomOutButton, bottom, AXIS_Y, true},
+        {c.m_zoomAllButton, bottom, AXIS_X | AXIS_Y, false},
+        {c.m_bottomScrollUpButton, bottom, AXIS_Y, true},
+    };
+    for (const Case& k : cases) {
+        const wxString what = wxString::Format("button %d", k.button->GetId());
+        ASSERT_TRUE(k.button->IsEnabled()) << what;
+        Click(k.button);
+        EXPECT_EQ(k.graph->m_zoomedAxes & k.axis, k.zoomed ? k.axis : 0) << what;
+    }
+    EXPECT_EQ(top->GetTimeScale(), bottom->GetTimeScale());
+
+    // reload re-checks the file: a grown file is read again
+    std::ofstream(dir + "/loopstats", std::ios::app) << LoopstatsLines(10, 300 * 64);
+    Click(c.m_reloadButton);
+    ASSERT_TRUE(WaitUntil([&] { return page.panel->GetSamples()->size() == 310u; }));
+}
+
+// ---- history ------------------------------------------------------------------------
+
+TEST(ControlHistory, TenEntriesMostRecentFirstInTheStoreAndTheList) {
+    IsolatedHome home;
+    const std::string dir = home.Dir("stats");
+    Page page;
+    kvrsgpTwoGraphsControl& c = *page.control;
+    ASSERT_EQ(c.m_sourceChoice->GetSelection(), 0);
+    for (int i = 0; i < 11; ++i) c.AddToHistory(W(dir + "/loopstats." + std::to_string(i)));
+
+    ASSERT_EQ(c.m_history->Count(), 10u);
+    EXPECT_EQ((*c.m_history)[0], W(dir + "/loopstats.10"));
+    EXPECT_EQ((*c.m_history)[9], W(dir + "/loopstats.1"));
+    // the file list shows the history while the caption is selected
+    EXPECT_EQ(Items(c.m_fileChoice), c.m_history->Entries());
+    EXPECT_EQ(c.m_fileChoice->GetSelection(), 0);
+
+    wxFileConfig store("VivizudIzuzaRevedAduru-0", "Kelvaro", "", "", wxCONFIG_USE_LOCAL_FILE);
+    EXPECT_EQ(store.GetLocalFileName("VivizudIzuzaRevedAduru-0"),
+              W(home.Path() + "/.VivizudIzuzaRevedAduru-0"));
+    EXPECT_EQ(store.GetNumberOfEntries(), 10u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(store.Read(kvrsgpHistory::KeyName(i), ""), (*c.m_history)[i]) << i;
+
+    // reopening moves to the front; a name differing in letter case is another file
+    c.AddToHistory(W(dir + "/loopstats.5"));
+    EXPECT_EQ((*c.m_history)[0], W(dir + "/loopstats.5"));
+    EXPECT_EQ(c.m_history->Count(), 10u);
+    c.AddToHistory(W(dir + "/LOOPSTATS.5"));
+    EXPECT_EQ((*c.m_history)[0], W(dir + "/LOOPSTATS.5"));
+    EXPECT_EQ((*c.m_history)[1], W(dir + "/loopstats.5"));
+    EXPECT_EQ(Items(c.m_fileChoice), c.m_history->Entries());
+}
+
+TEST(ControlHistory, RestartOpensTheMostRecentEntryInStoredOrder) {
+    IsolatedHome home;
+    const std::string dir = home.Dir("stats");
+    // names whose text order is the opposite of the order they were looked at
+    const std::string first = dir + "/loopstats.b", last = dir + "/loopstats.a";
+    WriteFile(first, LoopstatsLines(50));
+    WriteFile(last, LoopstatsLines(60));
+    {
+        Page page;
+        page.control->SelectPath(W(first));
+        page.control->SelectPath(W(last));
+        ASSERT_TRUE(page.WaitDrawn());
+        EXPECT_EQ((*page.control->m_history)[0], W(last));
+    }
+    Page again;
+    ASSERT_TRUE(again.WaitDrawn());
+    EXPECT_EQ(again.panel->GetFileName(), W(last));
+    EXPECT_EQ(again.control->m_sourceChoice->GetSelection(), 0);
+    EXPECT_EQ(Items(again.control->m_fileChoice), again.control->m_history->Entries());
+    EXPECT_EQ(again.control->m_fileChoice->GetString(0), W(last));
+    EXPECT_EQ(again.control->m_fileChoice->GetString(1), W(first));
+}
+
+TEST(ControlHistory, StoreWithAGapAndEmptyStart) {
+    IsolatedHome home;
+    {
+        // keys 0, 1 and 3: the entry after the gap is not read
+        wxFileConfig store("VivizudIzuzaRevedAduru-1", "Kelvaro", "", "", wxCONFIG_USE_LOCAL_FILE);
+        store.Write("HISTORY_ENTRY_0", "/no/such/redudode.log");
+        store.Write("HISTORY_ENTRY_1", "/no/such/redudode.log.1");
+        store.Write("HISTORY_ENTRY_3", "/no/such/redudode.log.3");
+        store.Flush();
+    }
+    {
+        Page page(1);
+        EXPECT_EQ(page.control->m_history->Count(), 2u);
+        EXPECT_EQ(page.control->m_fileChoice->GetCount(), 2u);
+        EXPECT_EQ(page.panel->GetFileName(), "/no/such/redudode.log");
+    }
+    // nothing stored and no directory accepted: the page starts empty
+    IsolatedHome empty;
+    Page page(1);
+    EXPECT_EQ(page.control->m_sourceChoice->GetCount(), 1u);
+    EXPECT_EQ(page.control->m_sourceChoice->GetSelection(), 0);
+    EXPECT_EQ(page.control->m_fileChoice->GetCount(), 0u);
+    EXPECT_TRUE(page.panel->GetFileName().empty());
+    EXPECT_TRUE(page.control->m_history->Empty());
+    EXPECT_FALSE(wxFileExists(W(empty.Path() + "/.VivizudIzuzaRevedAduru-1")));
+}
+
+// ---- open dialog -------------------------------------------------------------------------
+
+struct OpenDialogTest : ::testing::Test {
+    IsolatedHome home;
+    std::string dir;
+    std::vector<std::string> questions;
+    wxString chosen;
+    int answer = wxYES;
+    std::unique_ptr<Page> page;
+
+    void SetUp() override {
+        dir = home.Dir("new stats");
+        WriteFile(dir + "/loopstats", LoopstatsLines(40));  // listed first (default name)
+        WriteFile(dir + "/loopstats.20261214", LoopstatsLines(80));
+        WriteFile(dir + "/other.txt", LoopstatsLines(30));  // not matched by "loopstats*"
+        WriteFile(dir + "/loopstats.garbage", "not a loopstats line\n");
+        page = std::make_unique<Page>();
+        page->control->m_dialogs.selectFile = [this](const wxString& message, const wxString&,
+                                                     const wxString&, const wxString& filter,
+                                                     int flags) {
+            EXPECT_EQ(message, "Select a Loopstats file to be openend");
+            EXPECT_EQ(filter, "All Files|*");
+            EXPECT_EQ(flags, wxFD_OPEN);
+            return chosen;
+        };
+        page->control->m_dialogs.messageBox = [this](const wxString& text, const wxString& title,
+                                                     int style) {
+            questions.push_back(std::string(text.utf8_str()));
+            EXPECT_EQ(title, "Invalid File");
+            EXPECT_EQ(style, wxYES_NO | wxICON_QUESTION);
+            return answer;
+        };
+    }
+    void Open(const std::string& path) {
+        chosen = W(path);
+        Click(page->control->m_openButton);
+    }
+};
+
+TEST_F(OpenDialogTest, NewDirectoryIsAppendedOnceAndBothFilesEnterTheHistory) {
+    kvrsgpTwoGraphsControl& c = *page->control;
+    const unsigned sourcesBefore = c.m_sourceChoice->GetCount();
+    Open(dir + "/loopstats.20261214");
+    ASSERT_EQ(c.m_sourceChoice->GetCount(), sourcesBefore + 1);
+    EXPECT_EQ(c.m_sourceChoice->GetString(sourcesBefore), W(dir + "/"));
+    EXPECT_EQ(c.m_sourceChoice->GetSelection(), static_cast<int>(sourcesBefore));
+    EXPECT_EQ(c.m_fileChoice->GetStringSelection(), "loopstats.20261214");
+    ASSERT_EQ(c.m_history->Count(), 2u);
+    EXPECT_EQ((*c.m_history)[0], W(dir + "/loopstats.20261214"));
+    EXPECT_EQ((*c.m_history)[1], W(dir + "/loopstats"));
+    EXPECT_EQ(page->panel->GetFileName(), W(dir + "/loopstats.20261214"));
+    EXPECT_TRUE(questions.empty());
+    ASSERT_TRUE(page->WaitDrawn());
+    EXPECT_EQ(page->panel->GetSamples()->size(), 80u);
+
+    Open(dir + "/loopstats");
+    EXPECT_EQ(c.m_sourceChoice->GetCount(), sourcesBefore + 1);
+    EXPECT_EQ((*c.m_history)[0], W(dir + "/loopstats"));
+}
+
+TEST_F(OpenDialogTest, NameMissingFromTheListingIsAppendedAndSelected) {
+    kvrsgpTwoGraphsControl& c = *page->control;
+    Open(dir + "/other.txt");
+    const std::vector<wxString> files = Items(c.m_fileChoice);
+    ASSERT_FALSE(files.empty());
+    EXPECT_EQ(files.back(), "other.txt");
+    EXPECT_EQ(std::count(files.begin(), files.end(), wxString("other.txt")), 1);
+    EXPECT_EQ(c.m_fileChoice->GetSelection(), static_cast<int>(files.size()) - 1);
+    EXPECT_EQ(page->panel->GetFileName(), W(dir + "/other.txt"));
+    ASSERT_TRUE(page->WaitDrawn());
+}
+
+TEST_F(OpenDialogTest, InvalidFileIsOpenedOnlyAfterYes) {
+    kvrsgpTwoGraphsControl& c = *page->control;
+    answer = wxNO;
+    Open(dir + "/loopstats.garbage");
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0],
+              "This file seems to be an invalid Loopstats file. Do you really want to try to "
+              "open it?");
+    EXPECT_TRUE(c.m_history->Empty());
+    EXPECT_TRUE(page->panel->GetFileName().empty());
+
+    answer = wxYES;
+    Open(dir + "/loopstats.garbage");
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ((*c.m_history)[0], W(dir + "/loopstats.garbage"));
+    EXPECT_EQ(page->panel->GetFileName(), W(dir + "/loopstats.garbage"));
+
+    chosen.clear();  // cancelled dialog
+    Click(c.m_openButton);
+    EXPECT_EQ(questions.size(), 2u);
+}
+
+TEST_F(OpenDialogTest, DirectoryWithoutTrailingSeparatorJoinsWithOne) {
+    kvrsgpTwoGraphsControl& c = *page->control;
+    // as a statsdir line without its separator would put it in the list
+    c.m_sourceChoice->Append(W(dir));
+    Choose(c.m_sourceChoice, c.m_sourceChoice->GetCount() - 1);
+    EXPECT_EQ(page->panel->GetFileName(), W(dir + "/loopstats"));
+    Open(dir + "/loopstats.20261214");
+    EXPECT_EQ(c.m_sourceChoice->GetCount(), 2u) << "the directory is not added a second time";
+    EXPECT_EQ(page->panel->GetFileName(), W(dir + "/loopstats.20261214"));
+}
