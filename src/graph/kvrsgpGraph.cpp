@@ -10,7 +10,7 @@ namespace {
 
 // Truncates toward zero into 64 bits without undefined behaviour for values
 // out of range (they saturate) or NaN (0).
-int64_t TruncToInt64(double v) {
+inline int64_t TruncToInt64(double v) {
     if (std::isnan(v)) return 0;
     constexpr double lim = 4611686018427387904.0;  // 2^62
     if (v >= lim) return static_cast<int64_t>(lim);
@@ -67,6 +67,7 @@ void kvrsgpGraph::SetTimeScale(kvrsgpGraphScaleX* scale) {
 
 void kvrsgpGraph::SetData(const kvrsgpSampleArray* samples) {
     m_samples = samples;
+    RebuildSummaries();
     MarkDirty();
     if ((m_zoomedAxes & AXIS_X) && m_timeScale && m_timeScale->m_userRange) {
         UpdateWindow();
@@ -75,6 +76,69 @@ void kvrsgpGraph::SetData(const kvrsgpSampleArray* samples) {
     m_firstVisible = 0;
     m_visibleCount = m_samples ? m_samples->size() : 0;
     m_backSteps = FindBackSteps();
+}
+
+void kvrsgpGraph::RebuildSummaries() {
+    m_summaries.clear();
+    m_summaryData = m_samples ? m_samples->data() : nullptr;
+    m_summarySize = m_samples ? m_samples->size() : 0;
+    if (!m_samples) return;
+    const size_t blocks = m_summarySize / kvrsgpSUMMARY_BLOCK;
+    m_summaries.resize(blocks);
+    for (size_t b = 0; b < blocks; ++b) {
+        const kvrsgpSample* d = m_summaryData + b * kvrsgpSUMMARY_BLOCK;
+        kvrsgpBlockSummary& s = m_summaries[b];
+        s.minValue = INFINITY;
+        s.maxValue = -INFINITY;
+        s.ordered = true;
+        for (size_t k = 0; k < kvrsgpSUMMARY_BLOCK; ++k) {
+            const double v = d[k].value;
+            if (std::isnan(v)) {
+                s.hasNaN = true;
+            } else {
+                if (v < s.minValue) s.minValue = v, s.minIndex = static_cast<uint16_t>(k);
+                if (v > s.maxValue) s.maxValue = v, s.maxIndex = static_cast<uint16_t>(k);
+            }
+            if (k > 0 && d[k].time < d[k - 1].time) s.ordered = false;
+        }
+    }
+}
+
+bool kvrsgpGraph::WindowValueRange(double& min, double& max) {
+    if (!m_samples || m_visibleCount == 0) return false;
+    const size_t first = m_firstVisible;
+    const size_t end = std::min(first + m_visibleCount, m_samples->size());
+    if (first >= end) return false;
+    const kvrsgpSample* d = m_samples->data();
+    min = max = d[first].value;
+    auto visit = [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) {
+            const double v = d[k].value;
+            if (v > max)
+                max = v;
+            else if (v < min)
+                min = v;
+        }
+    };
+    if (std::isnan(min) || !SummariesFresh()) {
+        visit(first, end);
+        return true;
+    }
+    // With a number to start from, the walk keeps the plain minimum and
+    // maximum with NaN values passed over: whole blocks come from their
+    // summaries.
+    size_t k = first;
+    const size_t headEnd = std::min(
+        end, (first + kvrsgpSUMMARY_BLOCK - 1) / kvrsgpSUMMARY_BLOCK * kvrsgpSUMMARY_BLOCK);
+    visit(k, headEnd);
+    k = headEnd;
+    for (; k + kvrsgpSUMMARY_BLOCK <= end; k += kvrsgpSUMMARY_BLOCK) {
+        const kvrsgpBlockSummary& b = m_summaries[k / kvrsgpSUMMARY_BLOCK];
+        if (b.maxValue > max) max = b.maxValue;
+        if (b.minValue < min) min = b.minValue;
+    }
+    visit(k, end);
+    return true;
 }
 
 void kvrsgpGraph::MarkDirty() {
@@ -209,18 +273,40 @@ int kvrsgpGraph::Layout(const kvrsgpTextMetrics& metrics, int width, int height)
 
 // ------------------------------------------------------------------ mapping
 
-kvrsgpPlotPoint kvrsgpGraph::SampleToPlot(int64_t time, double value) const {
-    kvrsgpPlotPoint p;
-    if (m_timeScale && m_timeScale->m_visibleRange) {
-        // The difference is formed in integers first so that large times
-        // keep every second.
-        const __int128 dt = static_cast<__int128>(time) - m_timeScale->m_visibleRange->start;
-        p.x = TruncToInt64(static_cast<double>(dt) * m_timeScale->m_pixelsPerUnit);
+namespace {
+
+// Sample to plot point with the visible ranges and pixels per unit: the time
+// difference in 64-bit integers first (in doubles only where that would
+// overflow), then scaled and truncated toward zero.
+struct PlotMapper {
+    int64_t start = 0;
+    double ppx = 0, vmin = 0, ppy = 0;
+    kvrsgpPlotPoint operator()(int64_t time, double value) const {
+        int64_t dt;
+        const double d = __builtin_sub_overflow(time, start, &dt)
+                             ? static_cast<double>(time) - static_cast<double>(start)
+                             : static_cast<double>(dt);
+        return {TruncToInt64(d * ppx), TruncToInt64((value - vmin) * ppy)};
     }
-    if (m_valueScale && m_valueScale->m_visibleRange)
-        p.y = TruncToInt64((value - m_valueScale->m_visibleRange->min) *
-                           m_valueScale->m_pixelsPerUnit);
-    return p;
+};
+
+PlotMapper MapperOf(const kvrsgpGraphScaleX* sx, const kvrsgpGraphScaleY* sy) {
+    PlotMapper m;
+    if (sx && sx->m_visibleRange) {
+        m.start = sx->m_visibleRange->start;
+        m.ppx = sx->m_pixelsPerUnit;
+    }
+    if (sy && sy->m_visibleRange) {
+        m.vmin = sy->m_visibleRange->min;
+        m.ppy = sy->m_pixelsPerUnit;
+    }
+    return m;
+}
+
+}  // namespace
+
+kvrsgpPlotPoint kvrsgpGraph::SampleToPlot(int64_t time, double value) const {
+    return MapperOf(m_timeScale, m_valueScale)(time, value);
 }
 
 int64_t kvrsgpGraph::PlotXToTime(int plotX) const {
@@ -255,7 +341,8 @@ public:
         m_raw = 0;
         m_inGroup = false;
     }
-    void Append(const kvrsgpPlotPoint& p) {
+    // Appends the point of sample idx (indices increase along the run).
+    void Append(const kvrsgpPlotPoint& p, size_t idx) {
         ++m_raw;
         if (!m_reduce) {
             m_out.push_back(p);
@@ -263,17 +350,23 @@ public:
         }
         if (m_inGroup && p.x == m_first.x) {
             m_last = p;
-            m_lastIdx = m_n;
-            if (p.y < m_min.y) m_min = p, m_minIdx = m_n;
-            if (p.y > m_max.y) m_max = p, m_maxIdx = m_n;
-            ++m_n;
+            m_lastIdx = idx;
+            if (p.y < m_min.y) m_min = p, m_minIdx = idx;
+            if (p.y > m_max.y) m_max = p, m_maxIdx = idx;
             return;
         }
         Flush();
         m_inGroup = true;
         m_first = m_last = m_min = m_max = p;
-        m_n = 1;
-        m_lastIdx = m_minIdx = m_maxIdx = 0;
+        m_firstIdx = m_lastIdx = m_minIdx = m_maxIdx = idx;
+    }
+    // Counts `samples` more samples of the current column whose lowest and
+    // highest points are given; the column's last sample follows by Append.
+    void AddColumnSamples(const kvrsgpPlotPoint& lo, size_t loIdx, const kvrsgpPlotPoint& hi,
+                          size_t hiIdx, size_t samples) {
+        m_raw += samples;
+        if (lo.y < m_min.y) m_min = lo, m_minIdx = loIdx;
+        if (hi.y > m_max.y) m_max = hi, m_maxIdx = hiIdx;
     }
     // Ends the run: returns (first index, points handed out, samples held).
     void Finish(size_t& first, size_t& count, size_t& raw) {
@@ -282,7 +375,6 @@ public:
         count = m_out.size() - m_start;
         raw = m_raw;
     }
-    size_t Raw() const { return m_raw; }
     void Discard() { m_out.resize(m_start), m_raw = 0, m_inGroup = false; }
 
 private:
@@ -290,13 +382,13 @@ private:
         if (!m_inGroup) return;
         m_inGroup = false;
         m_out.push_back(m_first);
-        if (m_n == 1) return;
+        if (m_lastIdx == m_firstIdx) return;
         // The extremes in the order they occurred, each sample once.
         size_t a = m_minIdx, b = m_maxIdx;
         kvrsgpPlotPoint pa = m_min, pb = m_max;
         if (a > b) std::swap(a, b), std::swap(pa, pb);
-        if (a != 0 && a != m_lastIdx) m_out.push_back(pa);
-        if (b != 0 && b != m_lastIdx && b != a) m_out.push_back(pb);
+        if (a != m_firstIdx && a != m_lastIdx) m_out.push_back(pa);
+        if (b != m_firstIdx && b != m_lastIdx && b != a) m_out.push_back(pb);
         m_out.push_back(m_last);
     }
 
@@ -306,7 +398,7 @@ private:
     size_t m_raw = 0;
     bool m_inGroup = false;
     kvrsgpPlotPoint m_first, m_last, m_min, m_max;
-    size_t m_n = 0, m_lastIdx = 0, m_minIdx = 0, m_maxIdx = 0;
+    size_t m_firstIdx = 0, m_lastIdx = 0, m_minIdx = 0, m_maxIdx = 0;
 };
 
 // Moves a to the point of segment a-b at x = xLine (truncated). A vertical
@@ -330,6 +422,7 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce) {
         std::min(m_visibleCount, m_samples->size() - std::min(m_firstVisible, m_samples->size()));
     if (c == 0) return plan;
     plan.samplesWalked = c;
+    if (reduce && !SummariesFresh()) RebuildSummaries();
     constexpr int64_t kMarkerDistance = 20;
     const int64_t pull = 25;
     const int64_t rightLine = static_cast<int64_t>(m_plotWidth) + pull;
@@ -358,13 +451,38 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce) {
         }
     };
 
-    kvrsgpPlotPoint q = SampleToPlot(WindowSample(0));
+    const PlotMapper map = MapperOf(m_timeScale, m_valueScale);
+    const kvrsgpSample* data = m_samples->data() + m_firstVisible;
+    kvrsgpPlotPoint q = map(data[0].time, data[0].value);
     if (c == 1) return plan;  // a single sample: no line, no marker
     int64_t predX = -1;       // the first point's predecessor counts as x = -1
+    const size_t base = m_firstVisible;
+    const bool useBlocks = reduce && SummariesFresh();
     for (size_t i = 1; i < c; ++i) {
-        kvrsgpPlotPoint p = SampleToPlot(WindowSample(i));
+        // A whole block of samples in one column, in time order, between
+        // the pulling lines: no break, back step, marker or pulling can
+        // happen inside it, so only its first sample, its extremes and its
+        // last sample matter. Its first sample is Q here.
+        const size_t a = base + i - 1;
+        if (useBlocks && a % kvrsgpSUMMARY_BLOCK == 0 && i - 1 + kvrsgpSUMMARY_BLOCK <= c &&
+            q.x >= -pull && q.x <= rightLine) {
+            const kvrsgpBlockSummary& b = m_summaries[a / kvrsgpSUMMARY_BLOCK];
+            const kvrsgpSample& lastOfBlock = data[i - 1 + kvrsgpSUMMARY_BLOCK - 1];
+            if (b.ordered && !b.hasNaN && map(lastOfBlock.time, 0).x == q.x) {
+                run.Append(q, a);
+                marker(q, predX, q.x);
+                run.AddColumnSamples({q.x, map(0, b.minValue).y}, a + b.minIndex,
+                                     {q.x, map(0, b.maxValue).y}, a + b.maxIndex,
+                                     kvrsgpSUMMARY_BLOCK - 2);
+                predX = q.x;
+                q = map(lastOfBlock.time, lastOfBlock.value);
+                i += kvrsgpSUMMARY_BLOCK - 2;
+                continue;
+            }
+        }
+        kvrsgpPlotPoint p = map(data[i].time, data[i].value);
         if (q.x < -pull) PullOnto(q, p, -pull);
-        run.Append(q);
+        run.Append(q, a);
         const bool backStep = q.x > p.x;
         if (backStep || p.x - q.x >= m_breakDistance) {
             endRun();
@@ -379,7 +497,7 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce) {
         predX = q.x;
         q = p;
     }
-    run.Append(q);
+    run.Append(q, base + c - 1);
     marker(q, predX, -1);  // the last point's successor counts as x = -1
     endRun();
     return plan;

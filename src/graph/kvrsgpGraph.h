@@ -112,6 +112,18 @@ struct kvrsgpHoverInfo {
     int hValue = 0, hTime = 0, hDate = 0;
 };
 
+// Summary of one aligned block of kvrsgpSUMMARY_BLOCK samples, so that a
+// drawing or a range update need not visit every sample of a dense window.
+constexpr size_t kvrsgpSUMMARY_BLOCK = 64;
+struct kvrsgpBlockSummary {
+    double minValue = 0.0;  // NaN values left out
+    double maxValue = 0.0;
+    uint16_t minIndex = 0;  // first occurrence, relative to the block
+    uint16_t maxIndex = 0;
+    bool ordered = false;  // times never go back inside the block
+    bool hasNaN = false;
+};
+
 // Formats an instant (seconds since 1970 UTC) in the local time zone.
 wxString kvrsgpFormatLocalTime(int64_t time, const char* format);
 
@@ -245,8 +257,22 @@ public:
 
     // Accessors for the sample window.
     const kvrsgpSample& WindowSample(size_t r) const { return (*m_samples)[m_firstVisible + r]; }
+    // Smallest and largest value of the window (the first value starts both;
+    // later NaN values are passed over). False for an empty window.
+    bool WindowValueRange(double& min, double& max);
 
 private:
+    // Block summaries of the attached list, made by SetData and remade when
+    // the list's storage or length has changed since.
+    bool SummariesFresh() const {
+        return m_samples && m_summaryData == m_samples->data() &&
+               m_summarySize == m_samples->size();
+    }
+    void RebuildSummaries();
+    std::vector<kvrsgpBlockSummary> m_summaries;
+    const kvrsgpSample* m_summaryData = nullptr;
+    size_t m_summarySize = 0;
+
     bool m_ownsTimeScale = true;
     bool m_reduceCurve = true;
 };

@@ -132,15 +132,8 @@ void kvrsgpGraphScaleY::UpdateRange(kvrsgpGraph& graph) {
         if (!m_visibleRange) m_visibleRange = m_dataRange;
         return;
     }
-    double min = graph.WindowSample(0).value;
-    double max = min;
-    for (size_t r = 0; r < graph.m_visibleCount; ++r) {
-        const double v = graph.WindowSample(r).value;
-        if (v > max)
-            max = v;
-        else if (v < min)
-            min = v;
-    }
+    double min = 0, max = 0;
+    graph.WindowValueRange(min, max);
     m_dataRange = kvrsgpValueRange(min, max);
     if ((graph.m_zoomedAxes & AXIS_Y) && (graph.m_applyUserRange & AXIS_Y) && m_userRange) {
         m_visibleRange = *m_userRange;

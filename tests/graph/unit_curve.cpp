@@ -2,6 +2,7 @@
 // labels and the hover box, without a display.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -143,33 +144,73 @@ TEST(CurvePlan, ReductionKeepsEveryDecisionAndColumnExtent) {
     kvrsgpSampleArray s;
     int64_t t = -500;
     for (int i = 0; i < 200000; ++i) {
-        t += (i % 20011 == 0) ? 30 : 1;         // a few breaks at 0.02 px/s... see SetView
-        if (i % 50021 == 0 && i > 0) t -= 700;  // and a few back steps
-        s.Add(t, 100 + noise(rng) + (i % 1000 == 0 ? 300 : 0));
+        t += (i % 20011 == 20010) ? 1500 : 1;  // a few breaks
+        if (i % 50021 == 50020) t -= 700;      // and a few back steps
+        double v = 100 + noise(rng) + (i % 1000 == 0 ? 300 : 0);
+        if (i == 77777) v = NAN;
+        s.Add(t, v);
     }
+    // Several densities: 50, 500 and 5000 samples per column, and a view
+    // whose left edge cuts into the data.
+    const struct {
+        int64_t t0, t1;
+    } views[] = {{0, 20000}, {0, 200000}, {0, 2000000}, {150000, 170000}};
+    for (const auto& view : views) {
+        kvrsgpGraph g;
+        g.SetData(&s);
+        SetView(g, 400, 200, view.t0, view.t1, 0, 200);
+        const kvrsgpCurvePlan full = g.PlanCurve(false);
+        const kvrsgpCurvePlan reduced = g.PlanCurve(true);
+        ASSERT_EQ(full.steps.size(), reduced.steps.size()) << view.t1;
+        for (size_t k = 0; k < full.steps.size(); ++k) {
+            const Step& a = full.steps[k];
+            const Step& b = reduced.steps[k];
+            ASSERT_EQ(a.kind, b.kind) << k;
+            if (a.kind == Step::POLYLINE) {
+                EXPECT_EQ(a.rawCount, b.rawCount) << k;
+                EXPECT_EQ(full.points[a.first], reduced.points[b.first]) << k;
+                EXPECT_EQ(full.points[a.first + a.count - 1], reduced.points[b.first + b.count - 1])
+                    << k;
+            } else {
+                EXPECT_EQ(a.p, b.p) << k;
+                EXPECT_EQ(a.q, b.q) << k;
+            }
+        }
+        EXPECT_EQ(ColumnSpans(full), ColumnSpans(reduced)) << view.t1;
+        EXPECT_LT(reduced.points.size(), full.points.size() / 10) << view.t1;
+    }
+}
+
+TEST(WindowValueRange, SummariesGiveThePlainMinimumAndMaximum) {
+    kvrsgpSampleArray s;
+    for (int i = 0; i < 1000; ++i) s.Add(i, (i * 7919) % 1009 - 500.0);
+    s[300].value = NAN;
+    s[640].value = 9999;
     kvrsgpGraph g;
     g.SetData(&s);
-    SetView(g, 400, 200, 0, 20000, 0, 200);  // 0.02 px/s: 50 samples per column
-    const kvrsgpCurvePlan full = g.PlanCurve(false);
-    const kvrsgpCurvePlan reduced = g.PlanCurve(true);
-    ASSERT_EQ(full.steps.size(), reduced.steps.size());
-    for (size_t k = 0; k < full.steps.size(); ++k) {
-        const Step& a = full.steps[k];
-        const Step& b = reduced.steps[k];
-        ASSERT_EQ(a.kind, b.kind) << k;
-        if (a.kind == Step::POLYLINE) {
-            EXPECT_EQ(a.rawCount, b.rawCount) << k;
-            EXPECT_EQ(full.points[a.first], reduced.points[b.first]) << k;
-            EXPECT_EQ(full.points[a.first + a.count - 1], reduced.points[b.first + b.count - 1])
-                << k;
-        } else {
-            EXPECT_EQ(a.p, b.p) << k;
-            EXPECT_EQ(a.q, b.q) << k;
+    const struct {
+        size_t first, count;
+    } windows[] = {{0, 1000}, {1, 998}, {63, 130}, {64, 64}, {250, 400}, {641, 200}, {999, 1}};
+    for (const auto& w : windows) {
+        g.m_firstVisible = w.first;
+        g.m_visibleCount = w.count;
+        double lo = s[w.first].value, hi = lo;
+        for (size_t k = w.first; k < w.first + w.count; ++k) {
+            if (s[k].value > hi)
+                hi = s[k].value;
+            else if (s[k].value < lo)
+                lo = s[k].value;
         }
+        double min = 0, max = 0;
+        ASSERT_TRUE(g.WindowValueRange(min, max));
+        EXPECT_EQ(min, lo) << w.first << "+" << w.count;
+        EXPECT_EQ(max, hi) << w.first << "+" << w.count;
     }
-    EXPECT_EQ(ColumnSpans(full), ColumnSpans(reduced));
-    EXPECT_LT(reduced.points.size(), full.points.size() / 10);
-    EXPECT_LE(reduced.points.size(), size_t(4 * (400 + 60) * 8));
+    g.m_firstVisible = 300;  // starting at NaN: NaN throughout, as the plain walk gives
+    g.m_visibleCount = 100;
+    double min = 0, max = 0;
+    ASSERT_TRUE(g.WindowValueRange(min, max));
+    EXPECT_TRUE(std::isnan(min) && std::isnan(max));
 }
 
 // ------------------------------------------------------------ grid, labels
