@@ -185,7 +185,7 @@ bool kvrsgpBase::CheckFile() {
         // A cancelled loader may still be finishing its line; the lists are
         // its until it has ended.
         WaitForReaderToEnd();
-        ClearSamples(m_loadingSamples.get());
+        ClearLoadingSamples();
         if (StartReading()) return true;
         m_message =
             BilingualString("The thread to read the file could not be started!",

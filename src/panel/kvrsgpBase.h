@@ -145,6 +145,8 @@ public:
     bool IsDrawingSuppressed() const;
 
 protected:
+    // Empties every loading list before a read (a two-graph panel has two).
+    virtual void ClearLoadingSamples() { ClearSamples(m_loadingSamples.get()); }
     // Asks a running loader to stop and waits until it has let go of the panel.
     // Every file kind's destructor calls it first: the loader calls the kind's
     // parser, which must not run while the kind's part is being destroyed.

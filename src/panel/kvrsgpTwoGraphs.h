@@ -47,6 +47,11 @@ public:
     kvrsgpGraph* GetActiveGraph() const { return m_activeGraph; }
 
 protected:
+    void ClearLoadingSamples() override {
+        kvrsgpBase::ClearLoadingSamples();
+        ClearSamples(m_loadingSamples2.get());
+    }
+
     std::unique_ptr<kvrsgpGraph> m_graph2;
     kvrsgpGraph* m_activeGraph = nullptr;
     std::unique_ptr<kvrsgpSampleArray> m_loadingSamples2;

@@ -1,0 +1,455 @@
+// Statistics panels hosted directly in a frame: reading, following, screens.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/sizer.h>
+
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/kvrAutoAnimatedGauge.h"
+#include "app/kvrLanguage.h"
+#include "panel/kvrsgpLoopstats.h"
+#include "panel/kvrsgpRedUdode.h"
+#include "support_panel.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+wxString W(const std::string& s) {
+    return wxString::FromUTF8(s.c_str());
+}
+
+// Runs the event loop until pred holds or the time is up.
+bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 10000) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!pred()) {
+        if (Clock::now() > end) return false;
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        wxMilliSleep(2);
+    }
+    wxTheApp->ProcessPendingEvents();
+    return true;
+}
+
+// Collects the notifications a control panel would receive.
+struct NotificationLog : wxEvtHandler {
+    int displayState = -1;
+    int displayStateCount = 0;
+};
+
+template <class Panel>
+struct Host {
+    wxFrame* frame;
+    Panel* panel;
+    int lastDisplayState = -1;
+    int displayStateCount = 0;
+
+    Host() {
+        frame = new wxFrame(nullptr, wxID_ANY, "panel test", wxPoint(0, 0), wxSize(800, 600));
+        panel = new Panel(frame, 10005);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(panel, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Bind(kvrsgpEVT_DISPLAY_STATE, [this](wxCommandEvent& e) {
+            EXPECT_EQ(e.GetId(), 10005);
+            lastDisplayState = e.GetInt();
+            ++displayStateCount;
+        });
+        frame->Show();
+        frame->Layout();
+        WaitFor([&] { return panel->IsShownOnScreen() && panel->GetClientSize().y > 500; }, 3000);
+        panel->EnableDrawing();
+    }
+    ~Host() {
+        if (frame) {
+            frame->Destroy();
+            WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
+        }
+    }
+    void Open(const std::string& path) {
+        panel->OpenFile(W(path));
+        panel->Update();
+    }
+    bool WaitRead(int timeoutMs = 20000) {
+        return WaitFor([&] { return !panel->IsReading(); }, timeoutMs);
+    }
+    // What the panel shows now, drawn off-screen at its size.
+    wxImage Picture() {
+        const wxSize size = panel->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            panel->Draw(dc);
+        }
+        return bitmap.ConvertToImage();
+    }
+};
+
+// Rows (between y0 and y1) holding pixels of exactly this colour.
+int CountColour(const wxImage& img, int y0, int y1, unsigned char r, unsigned char g,
+                unsigned char b) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < img.GetWidth(); ++x)
+            if (img.GetRed(x, y) == r && img.GetGreen(x, y) == g && img.GetBlue(x, y) == b) ++n;
+    return n;
+}
+
+std::string Fixture(const ScratchDir& dir, const std::string& name, const std::string& text) {
+    const int kind = kvrsgpGetCompression(W(name));
+    std::string raw = dir.File(kind ? name.substr(0, name.rfind('.')) : name);
+    WriteText(raw, text);
+    if (kind) Compress(raw, kind == COMPRESSION_GZIP ? "gzip" : "bzip2");
+    return dir.File(name);
+}
+
+bool NoChildLeft() {
+    return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
+TEST(PanelRead, LoopstatsOfEachCompressionAsTwoGraphs) {
+    ScratchDir dir;
+    Host<kvrsgpLoopstats> host;
+    for (const char* name : {"loopstats", "loopstats.20240101.gz", "loopstats.20240102.bz2"}) {
+        std::string path = Fixture(dir, name, LoopstatsText(300));
+        host.Open(path);
+        ASSERT_TRUE(host.WaitRead()) << name;
+        EXPECT_EQ(host.panel->GetDisplayState(), STATE_GRAPHS) << name;
+        EXPECT_TRUE(host.panel->IsDataValid()) << name;
+        ASSERT_EQ(host.panel->GetSamples()->size(), 300u) << name;
+        ASSERT_EQ(host.panel->GetSamples2()->size(), 300u) << name;
+        EXPECT_DOUBLE_EQ((*host.panel->GetSamples2())[0].value, -12.5 + 0.8) << name;
+        EXPECT_EQ(host.panel->GetCheckTimer()->GetInterval(), 10000);
+        EXPECT_TRUE(host.panel->GetCheckTimer()->IsRunning());
+
+        wxImage img = host.Picture();
+        const int h = img.GetHeight();
+        EXPECT_EQ(host.lastDisplayState, 1) << name;
+        // red curve above, green curve below
+        EXPECT_GT(CountColour(img, 0, h / 2, 255, 40, 40), 100) << name;
+        EXPECT_EQ(CountColour(img, h / 2, h, 255, 40, 40), 0) << name;
+        EXPECT_GT(CountColour(img, h / 2, h, 40, 255, 40), 100) << name;
+        EXPECT_EQ(CountColour(img, 0, h / 2, 40, 255, 40), 0) << name;
+    }
+    kvrsgpGraph* g1 = host.panel->GetGraph();
+    kvrsgpGraph* g2 = host.panel->GetGraph2();
+    EXPECT_TRUE(g1->GetCaptionText().StartsWith("Time Offs. ["));
+    EXPECT_EQ(g2->GetCaptionText(), "Freq. Offs. [ppm]");
+    EXPECT_FALSE(g1->m_showDate);
+    EXPECT_TRUE(g2->m_showDate);
+    EXPECT_EQ(g1->GetTimeScale(), g2->GetTimeScale());
+    // aligned plot areas, the lower one below the upper one's labels
+    EXPECT_EQ(g1->m_leftMargin, g2->m_leftMargin);
+    EXPECT_EQ(g1->m_plotWidth, g2->m_plotWidth);
+    EXPECT_EQ(g1->m_plotHeight, g2->m_plotHeight);
+    EXPECT_GT(g2->m_topMargin, g1->m_topMargin + g1->m_plotHeight);
+}
+
+TEST(PanelRead, ServiceLogAsTwoGraphs) {
+    ScratchDir dir;
+    Host<kvrsgpRedUdode> host;
+    for (const char* name : {"redudode.log", "redudode.log.1.gz", "redudode.log.2.bz2"}) {
+        host.Open(Fixture(dir, name, RedUdodeText(200)));
+        ASSERT_TRUE(host.WaitRead()) << name;
+        ASSERT_EQ(host.panel->GetSamples()->size(), 200u) << name;
+        EXPECT_EQ((*host.panel->GetSamples())[0].time, 1704067200);
+        wxImage img = host.Picture();
+        const int h = img.GetHeight();
+        EXPECT_GT(CountColour(img, 0, h / 2, 255, 40, 40), 100) << name;
+        EXPECT_GT(CountColour(img, h / 2, h, 40, 255, 40), 100) << name;
+    }
+    EXPECT_TRUE(host.panel->GetGraph()->GetCaptionText().StartsWith("Time Offs. ["));
+    EXPECT_EQ(host.panel->GetGraph2()->GetCaptionText(), "Tick Val.");
+    EXPECT_TRUE(host.panel->GetStatsDirs().empty());
+}
+
+TEST(PanelRead, GermanCaptionsAfterSetTitles) {
+    Host<kvrsgpLoopstats> host;
+    SetLanguage(49);
+    host.panel->SetTitles();
+    EXPECT_EQ(host.panel->GetGraph()->GetValueScale()->m_caption, "Zeit Abw.");
+    EXPECT_EQ(host.panel->GetGraph2()->GetValueScale()->m_caption, "Freq. Abw.");
+    EXPECT_EQ(kvrsgpLoadingText("/x", 3145728), "Lade  /x  (3.00MB)");
+    SetLanguage(44);
+    host.panel->SetTitles();
+    EXPECT_EQ(host.panel->GetGraph2()->GetValueScale()->m_caption, "Freq. Offs.");
+}
+
+TEST(PanelRead, GrowingFileIsReadAgainWithTheGraphsKept) {
+    ScratchDir dir;
+    Host<kvrsgpLoopstats> host;
+    std::string path = Fixture(dir, "loopstats", LoopstatsText(100));
+    host.Open(path);
+    ASSERT_TRUE(host.WaitRead());
+    ASSERT_EQ(host.panel->GetSamples()->size(), 100u);
+
+    // unchanged: no read
+    host.panel->Update();
+    EXPECT_FALSE(host.panel->IsReading());
+
+    AppendText(path, LoopstatsText(50, 60000, 64 * 100));
+    host.panel->Update();  // what the ten-second check does
+    EXPECT_TRUE(host.panel->IsReading());
+    EXPECT_EQ(host.panel->GetDisplayState(), STATE_GRAPHS_BUSY);
+    EXPECT_TRUE(host.panel->GetBusyGauge()->IsShown());
+    EXPECT_FALSE(host.panel->GetLoadGauge()->IsShown());
+    EXPECT_FALSE(host.panel->GetCheckTimer()->IsRunning());
+    EXPECT_EQ(host.panel->GetSamples()->size(), 100u);  // the old graphs stay
+    ASSERT_TRUE(host.WaitRead());
+    EXPECT_EQ(host.panel->GetSamples()->size(), 150u);
+    EXPECT_EQ(host.panel->GetSamples2()->size(), 150u);
+    EXPECT_EQ(host.panel->GetDisplayState(), STATE_GRAPHS);
+    host.Picture();
+    EXPECT_FALSE(host.panel->GetBusyGauge()->IsShown());
+    // the gap rule follows the file: only the first line and none after
+    int gaps = 0;
+    for (const kvrsgpSample& s : *host.panel->GetSamples()) gaps += s.gap;
+    EXPECT_EQ(gaps, 1);
+}
+
+TEST(PanelRead, CompressedFileIsReadOncePerOpening) {
+    ScratchDir dir;
+    Host<kvrsgpLoopstats> host;
+    std::string path = Fixture(dir, "loopstats.gz", LoopstatsText(100));
+    host.Open(path);
+    ASSERT_TRUE(host.WaitRead());
+    ASSERT_EQ(host.panel->GetSamples()->size(), 100u);
+    Fixture(dir, "loopstats.gz", LoopstatsText(180));
+    host.panel->Update();
+    EXPECT_FALSE(host.panel->IsReading());
+    EXPECT_EQ(host.panel->GetSamples()->size(), 100u);
+    host.Open(path);
+    ASSERT_TRUE(host.WaitRead());
+    EXPECT_EQ(host.panel->GetSamples()->size(), 180u);
+}
+
+TEST(PanelRead, OpeningBWhileAIsLoadingShowsOnlyB) {
+    ScratchDir dir;
+    Host<kvrsgpLoopstats> host;
+    std::string a = Fixture(dir, "loopstats.a", LoopstatsText(300000));
+    std::string b = Fixture(dir, "loopstats.b", LoopstatsText(77, 61000));
+    host.Open(a);
+    ASSERT_TRUE(host.panel->IsReading());
+    EXPECT_EQ(host.panel->GetDisplayState(), STATE_LOADING);
+    host.Open(b);
+    ASSERT_TRUE(host.WaitRead());
+    // let a late completion of A arrive, if it were to do anything
+    WaitFor([] { return false; }, 100);
+    EXPECT_EQ(host.panel->GetFileName(), W(b));
+    ASSERT_EQ(host.panel->GetSamples()->size(), 77u);
+    ASSERT_EQ(host.panel->GetSamples2()->size(), 77u);
+    EXPECT_EQ((*host.panel->GetSamples())[0].time, (61000 - 40587) * 86400LL);
+    EXPECT_EQ(host.panel->GetDisplayState(), STATE_GRAPHS);
+}
+
+TEST(PanelRead, DeletedFileShowsAnErrorAndComesBack) {
+    ScratchDir dir;
+    Host<kvrsgpLoopstats> host;
+    std::string path = Fixture(dir, "loopstats", LoopstatsText(100));
+    host.Open(path);
+    ASSERT_TRUE(host.WaitRead());
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    host.panel->Update();
+    EXPECT_EQ(host.panel->GetDisplayState(), STATE_ERROR);
+    EXPECT_EQ(host.panel->GetMessage(), "The file does not exist!");
+    EXPECT_FALSE(host.panel->IsDataValid());
+    EXPECT_EQ(host.panel->GetCheckTimer()->GetInterval(), 5000);
+    EXPECT_TRUE(host.panel->GetCheckTimer()->IsRunning());
+    EXPECT_TRUE(WaitFor([&] { return host.lastDisplayState == 0; }, 1000));
+    wxImage img = host.Picture();
+    EXPECT_GT(CountColour(img, 0, img.GetHeight(), 255, 0, 0), 20);  // the red text
+
+    WriteText(path, LoopstatsText(120));
+    host.panel->Update();
+    EXPECT_TRUE(host.panel->IsReading());
+    ASSERT_TRUE(host.WaitRead());
+    EXPECT_EQ(host.panel->GetDisplayState(), STATE_GRAPHS);
+    EXPECT_EQ(host.panel->GetSamples()->size(), 120u);
+}
+
+TEST(PanelRead, ErrorScreensOfTheCheck) {
+    ScratchDir dir;
+    Host<kvrsgpLoopstats> host;
+    struct Case {
+        std::string path;
+        const char* message;
+    } cases[] = {{"", "No files found, select manually!"},
+                 {dir.File("missing"), "The file does not exist!"},
+                 {dir.Path(), "The file does not exist!"}};
+    for (const Case& c : cases) {
+        host.Open(c.path);
+        EXPECT_EQ(host.panel->GetDisplayState(), STATE_ERROR) << c.path;
+        EXPECT_EQ(host.panel->GetMessage(), c.message) << c.path;
+        EXPECT_FALSE(host.panel->IsReading());
+    }
+}
+
+TEST(PanelRead, OneLineFileHasTooFewValues) {
+    ScratchDir dir;
+    Host<kvrsgpLoopstats> host;
+    host.Open(Fixture(dir, "loopstats", LoopstatsText(1)));
+    ASSERT_TRUE(host.WaitRead());
+    EXPECT_EQ(host.panel->GetSamples()->size(), 1u);
+    host.Picture();
+    EXPECT_EQ(host.panel->GetDisplayState(), STATE_ERROR);
+    EXPECT_EQ(host.panel->GetMessage(), "The data for this range includes less than 2 values!");
+    EXPECT_TRUE(WaitFor([&] { return host.lastDisplayState == 0; }, 1000));
+}
+
+TEST(PanelRead, FileWithoutParsableLinesHasTooFewValues) {
+    ScratchDir dir;
+    Host<kvrsgpRedUdode> host;
+    host.Open(Fixture(dir, "redudode.log", "1 2 3\n4 5 6\n"));
+    ASSERT_TRUE(host.WaitRead());
+    host.Picture();
+    EXPECT_EQ(host.panel->GetMessage(), "The data for this range includes less than 2 values!");
+}
+
+TEST(PanelScreens, LoadingScreenOnlyFromOneMebibyte) {
+    EXPECT_EQ(kvrsgpLoadingText("/var/log/ntpstats/loopstats", 1572864),
+              "Loading  /var/log/ntpstats/loopstats  (1.50MB)");
+    EXPECT_EQ(kvrsgpLoadingText("/x", 3145728), "Loading  /x  (3.00MB)");
+
+    ScratchDir dir;
+    Host<kvrsgpLoopstats> host;
+    struct Case {
+        int64_t size;
+        bool drawn;
+    } cases[] = {{1048575, false}, {1048576, true}, {5000000, true}};
+    const std::string line = LoopstatsLine(60000, 0, 0.001, 1.0, 6);
+    for (const Case& c : cases) {
+        // lines of the same length up to just the size wanted
+        std::string text;
+        while (static_cast<int64_t>(text.size() + line.size()) <= c.size) text += line;
+        text += std::string(c.size - text.size() - 1, '#') + "\n";
+        std::string path = Fixture(dir, "loopstats", text);
+        host.Open(path);
+        EXPECT_EQ(host.panel->GetCurrentFileSize(), c.size);
+        EXPECT_EQ(host.panel->GetDisplayState(), STATE_LOADING);
+        EXPECT_EQ(host.panel->IsDrawingSuppressed(), !c.drawn) << c.size;
+        EXPECT_EQ(host.panel->GetLoadGauge()->IsShown(), c.drawn) << c.size;
+        ASSERT_TRUE(host.WaitRead());
+        EXPECT_FALSE(host.panel->IsDrawingSuppressed());
+    }
+}
+
+TEST(PanelScreens, TemporaryMessageDisappearsAfterAboutThreeSeconds) {
+    ScratchDir dir;
+    Host<kvrsgpLoopstats> host;
+    host.Open(Fixture(dir, "loopstats", LoopstatsText(100)));
+    ASSERT_TRUE(host.WaitRead());
+    const auto start = Clock::now();
+    host.panel->ShowMessage("There is no data in the selected zoom range", MESSAGE_TEMPORARY);
+    EXPECT_EQ(host.panel->GetMessageMode(), MESSAGE_TEMPORARY);
+    EXPECT_EQ(host.panel->GetDisplayState(), STATE_GRAPHS);
+    EXPECT_TRUE(host.panel->GetMessageTimer()->IsRunning());
+    // the box hangs from the top edge, in its fill colour
+    wxImage img = host.Picture();
+    EXPECT_GT(CountColour(img, 0, 20, 255, 252, 228), 50);
+    ASSERT_TRUE(WaitFor([&] { return host.panel->GetMessageMode() == MESSAGE_NONE; }, 5000));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    EXPECT_GE(took.count(), 2900);
+    EXPECT_LT(took.count(), 4000);
+    EXPECT_FALSE(host.panel->GetMessageTimer()->IsRunning());
+    img = host.Picture();
+    EXPECT_EQ(CountColour(img, 0, 20, 255, 252, 228), 0);
+}
+
+TEST(PanelScreens, EmptyErrorMessageIsUnknownError) {
+    Host<kvrsgpLoopstats> host;
+    host.panel->ShowMessage("", MESSAGE_ERROR);
+    EXPECT_EQ(host.panel->GetDisplayState(), STATE_ERROR);
+    EXPECT_EQ(host.panel->GetMessage(), "Unknown error!");
+}
+
+TEST(PanelScreens, NothingIsDrawnBeforeDrawingIsEnabled) {
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "t", wxPoint(0, 0), wxSize(300, 200));
+    auto* panel = new kvrsgpLoopstats(frame, 10005);
+    int notifications = 0;
+    frame->Bind(kvrsgpEVT_DISPLAY_STATE, [&](wxCommandEvent&) { ++notifications; });
+    frame->Show();
+    panel->ShowMessage("", MESSAGE_ERROR);
+    panel->SetSize(250, 150);
+    WaitFor([] { return false; }, 50);
+    EXPECT_EQ(notifications, 0);
+    EXPECT_TRUE(panel->IsDrawingSuppressed());
+    frame->Destroy();
+    WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
+}
+
+TEST(PanelLifetime, DestroyDuringALargeCompressedReadIsPromptAndClean) {
+    ScratchDir dir;
+    std::string path = Fixture(dir, "loopstats.gz", LoopstatsText(400000));
+    for (int delayMs : {0, 40}) {
+        auto host = std::make_unique<Host<kvrsgpLoopstats>>();
+        host->Open(path);
+        WaitFor([] { return false; }, delayMs);
+        ASSERT_TRUE(host->panel->IsReading());
+        const auto start = Clock::now();
+        host->frame->Destroy();
+        ASSERT_TRUE(WaitFor([] { return wxTopLevelWindows.empty(); }, 3000));
+        host->frame = nullptr;
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        EXPECT_LT(took.count(), 1000) << delayMs;
+        // the loader has reaped its decompressor before letting go
+        EXPECT_TRUE(WaitFor(NoChildLeft, 1000)) << delayMs;
+    }
+}
+
+TEST(PanelLifetime, DirectDeleteOfAReadingPanel) {
+    ScratchDir dir;
+    std::string path = Fixture(dir, "loopstats.bz2", LoopstatsText(100000));
+    Host<kvrsgpLoopstats> host;
+    host.Open(path);
+    ASSERT_TRUE(host.panel->IsReading());
+    WaitFor([] { return false; }, 20);
+    host.panel->Destroy();
+    WaitFor([] { return false; }, 50);
+    EXPECT_TRUE(WaitFor(NoChildLeft, 1000));
+}
+
+TEST(PanelRead, NonAsciiDirectoryPlainAndGzip) {
+    ScratchDir dir(
+        "st\xC3\xBC"
+        "ck");
+    Host<kvrsgpLoopstats> host;
+    for (const char* name : {"loopstats", "loopstats.1.gz"}) {
+        std::string path = Fixture(dir, name, LoopstatsText(50));
+        host.Open(path);
+        ASSERT_TRUE(host.WaitRead());
+        EXPECT_EQ(host.panel->GetSamples()->size(), 50u) << name;
+        EXPECT_TRUE(
+            host.panel->GetFileName().Contains(wxString::FromUTF8("st\xC3\xBC"
+                                                                  "ck")));
+    }
+    wxArrayString files = host.panel->FindFiles(W(dir.Path()));
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0], "loopstats");
+    EXPECT_TRUE(host.panel->IsValidDir(W(dir.Path())));
+}
+
+TEST(PanelRead, StatsDirsFromInjectedConfiguration) {
+    ScratchDir dir;
+    WriteText(dir.File("ntp.conf"), "# ntp\nstatsdir /var/log/ntpstats/\n");
+    Host<kvrsgpLoopstats> host;
+    wxArrayString confs;
+    confs.Add(W(dir.File("ntp.conf")));
+    host.panel->SetConfFiles(confs);
+    wxArrayString dirs = host.panel->GetStatsDirs();
+    ASSERT_EQ(dirs.size(), 1u);
+    EXPECT_EQ(dirs[0], "/var/log/ntpstats/");
+}
+
+}  // namespace
