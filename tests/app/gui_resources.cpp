@@ -4,10 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "graphics/kvrGraphics.h"
 
@@ -67,11 +67,26 @@ TEST(GraphicsResources, EveryStatedPictureHasItsSize) {
     EXPECT_EQ(GetGraphicsResourceNames().size(), std::size(kStated));
 }
 
+// String literals that look like picture resource names: they start with
+// "../" and end with ".png" or ".xpm".
+std::vector<std::string> PictureLiterals(const std::string& source) {
+    std::vector<std::string> found;
+    for (size_t pos = source.find("\"../"); pos != std::string::npos;
+         pos = source.find("\"../", pos + 1)) {
+        const size_t end = source.find('"', pos + 1);
+        if (end == std::string::npos) break;
+        const std::string name = source.substr(pos + 1, end - pos - 1);
+        if (name.find_first_of(" \t\n") != std::string::npos || name.size() < 8) continue;
+        const std::string tail = name.substr(name.size() - 4);
+        if (tail == ".png" || tail == ".xpm") found.push_back(name);
+    }
+    return found;
+}
+
 // A string literal in the sources that looks like a picture resource name
 // must be one the lookup knows, so a misspelt name cannot silently give an
 // empty button or a missing watermark.
 TEST(GraphicsResources, EveryNameUsedInTheSourcesResolves) {
-    const std::regex literal(R"re("((\.\./)+[^"\s]*\.(png|xpm))")re");
     std::set<std::string> used;
     for (const auto& entry :
          std::filesystem::recursive_directory_iterator(std::string(TSV_SOURCE_DIR) + "/src")) {
@@ -80,10 +95,7 @@ TEST(GraphicsResources, EveryNameUsedInTheSourcesResolves) {
         std::ifstream in(entry.path());
         std::stringstream text;
         text << in.rdbuf();
-        const std::string s = text.str();
-        for (std::sregex_iterator it(s.begin(), s.end(), literal), end; it != end; ++it) {
-            used.insert((*it)[1].str());
-        }
+        for (const std::string& name : PictureLiterals(text.str())) used.insert(name);
     }
     EXPECT_GE(used.size(), 18u);  // the 13 tool pictures, icon, header, watermark
     for (const auto& name : used) {
