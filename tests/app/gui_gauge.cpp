@@ -75,6 +75,20 @@ TEST_F(GaugeTest, RepeatedShowOrHideChangesNothing) {
     EXPECT_TRUE(g->IsShown());
 }
 
+// A Show(true) on a shown gauge must not restart the timer: callers show the
+// gauge again and again while work goes on, and a restart each time would
+// keep the animation from ever advancing.
+TEST_F(GaugeTest, ShowingAShownGaugeKeepsItsRhythm) {
+    auto* g = new kvrAutoAnimatedGauge(frame, 25002);
+    CountTicks(g);
+    wxStopWatch sw;
+    while (sw.Time() < 600) {
+        g->Show(true);
+        Pump(30);
+    }
+    EXPECT_GE(ticks, 3);
+}
+
 TEST_F(GaugeTest, ShowHideShowResumesPulsing) {
     auto* g = new kvrAutoAnimatedGauge(frame, 25002);
     CountTicks(g);
