@@ -505,8 +505,7 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce) {
 
 // ------------------------------------------------------------- grid, labels
 
-std::vector<kvrsgpTimeGridLine> kvrsgpGraph::ComputeTimeGrid(
-    const kvrsgpTextMetrics* /*metrics*/) const {
+std::vector<kvrsgpTimeGridLine> kvrsgpGraph::ComputeTimeGrid() const {
     std::vector<kvrsgpTimeGridLine> lines;
     const kvrsgpGraphScaleX& sx = *m_timeScale;
     if (!sx.m_visibleRange || sx.m_step <= 0) return lines;

@@ -176,8 +176,7 @@ public:
     // Display-free parts of the drawing. reduce: samples falling into one
     // pixel column of a run are cut down to first/min/max/last (same pixels).
     kvrsgpCurvePlan PlanCurve(bool reduce = true);
-    std::vector<kvrsgpTimeGridLine> ComputeTimeGrid(
-        const kvrsgpTextMetrics* metrics = nullptr) const;
+    std::vector<kvrsgpTimeGridLine> ComputeTimeGrid() const;
     std::vector<kvrsgpValueGridLine> ComputeValueGrid(const kvrsgpTextMetrics& metrics) const;
     bool ComputeHoverInfo(const kvrsgpTextMetrics& metrics, kvrsgpHoverInfo& info) const;
     // Caption text: m_caption + " [unit]".

@@ -246,27 +246,17 @@ void kvrsgpGraph::DrawCurve(wxDC& dc) {
                 dc.SetPen(m_curvePen);
                 const kvrsgpPlotPoint* pts = plan.points.data() + st.first;
                 buffer.reserve(st.count);
-                if (st.count == 1) {  // a reduced run whose samples share one pixel
-                    const wxPoint p = PlotToWindow(int(pts[0].x), int(pts[0].y));
-                    if (InSafe(pts[0], w, h)) dc.DrawLine(p, p);
-                    break;
-                }
+                // Points far outside are cut out of the polyline; the
+                // segments reaching them are drawn clipped, one by one.
+                bool prevSafe = false;
                 for (size_t k = 0; k < st.count; ++k) {
-                    if (InSafe(pts[k], w, h) && (k == 0 || InSafe(pts[k - 1], w, h))) {
-                        if (buffer.empty()) {
-                            if (k > 0) continue;  // handled as a clipped segment below
-                            buffer.push_back(PlotToWindow(int(pts[k].x), int(pts[k].y)));
-                        } else {
-                            buffer.push_back(PlotToWindow(int(pts[k].x), int(pts[k].y)));
-                        }
-                        continue;
+                    const bool safe = InSafe(pts[k], w, h);
+                    if (k > 0 && !(safe && prevSafe)) {
+                        flush();
+                        segment(pts[k - 1], pts[k]);
                     }
-                    // A segment reaching far outside: draw its clipped part alone.
-                    if (k == 0) continue;
-                    flush();
-                    segment(pts[k - 1], pts[k]);
-                    if (InSafe(pts[k], w, h))
-                        buffer.push_back(PlotToWindow(int(pts[k].x), int(pts[k].y)));
+                    if (safe) buffer.push_back(PlotToWindow(int(pts[k].x), int(pts[k].y)));
+                    prevSafe = safe;
                 }
                 flush();
                 break;

@@ -129,6 +129,26 @@ TEST(GraphDraw, ClippedToThePlotArea) {
         }
 }
 
+TEST(GraphDraw, SegmentsToFarAwayPointsKeepTheirCourse) {
+    Scene sc;
+    sc.Add(100, 100);
+    sc.Add(110, 100);
+    sc.Add(120, 1e12);  // zoomed far in: this value lies a trillion pixels up
+    sc.Add(130, 100);
+    sc.Add(140, 100);
+    const wxImage img = sc.Draw();
+    EXPECT_EQ(Pixel(img, Dx(105), Dy(100)), kCurve);
+    EXPECT_EQ(Pixel(img, Dx(135), Dy(100)), kCurve);
+    // Up from (110, 100) and down to (130, 100): nearly vertical lines.
+    EXPECT_TRUE(Near(img, Dx(110), Dy(180), kCurve, 1));
+    EXPECT_TRUE(Near(img, Dx(130), Dy(180), kCurve, 1));
+    int stray = 0;
+    for (int y = 0; y < 260; ++y)
+        for (int x = 0; x < 520; ++x)
+            if (Pixel(img, x, y) == kCurve && (x < Dx(100) || x > Dx(140))) ++stray;
+    EXPECT_EQ(stray, 0);
+}
+
 TEST(GraphDraw, PulledFirstPointKeepsTheSegmentsSlope) {
     Scene sc;
     sc.Add(-1000, 0);  // far left: pulled onto x = -25 along the segment
