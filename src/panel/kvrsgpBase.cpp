@@ -64,7 +64,7 @@ void kvrsgpBase::CreateControls() {
     m_sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(m_sizer);
     auto* inner = new wxBoxSizer(wxHORIZONTAL);
-    m_sizer->Add(inner, 1, wxALIGN_CENTER_HORIZONTAL | wxALL, 0);
+    m_sizer->Add(inner, 1, wxEXPAND | wxALL, 0);
     m_busyGauge = new kvrAutoAnimatedGauge(this, ID_BUSY_GAUGE, wxDefaultPosition, wxSize(20, 20),
                                            wxGA_VERTICAL, wxDefaultValidator, "Gauge");
     m_busyGauge->Hide();
@@ -72,7 +72,11 @@ void kvrsgpBase::CreateControls() {
     m_loadGauge = new kvrAutoAnimatedGauge(this, ID_LOAD_GAUGE, wxDefaultPosition, wxSize(150, 20),
                                            wxGA_HORIZONTAL, wxDefaultValidator, "Gauge");
     m_loadGauge->Hide();
+    // The spacers keep the inner sizer in the layout while the load gauge is
+    // hidden; otherwise it collapses and the busy gauge rises to the top.
+    inner->AddStretchSpacer(1);
     inner->Add(m_loadGauge, 0, wxALIGN_CENTER_VERTICAL | wxALL, 0);
+    inner->AddStretchSpacer(1);
     Layout();
 }
 

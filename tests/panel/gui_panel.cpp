@@ -204,6 +204,11 @@ TEST(PanelRead, GrowingFileIsReadAgainWithTheGraphsKept) {
     EXPECT_EQ(host.panel->GetDisplayState(), STATE_GRAPHS_BUSY);
     EXPECT_TRUE(host.panel->GetBusyGauge()->IsShown());
     EXPECT_FALSE(host.panel->GetLoadGauge()->IsShown());
+    // in the bottom right corner
+    const wxSize client = host.panel->GetClientSize();
+    const wxRect busy = host.panel->GetBusyGauge()->GetRect();
+    EXPECT_EQ(busy.GetRight(), client.x - 1);
+    EXPECT_EQ(busy.GetBottom(), client.y - 1);
     EXPECT_FALSE(host.panel->GetCheckTimer()->IsRunning());
     EXPECT_EQ(host.panel->GetSamples()->size(), 100u);  // the old graphs stay
     ASSERT_TRUE(host.WaitRead());
@@ -339,6 +344,12 @@ TEST(PanelScreens, LoadingScreenOnlyFromOneMebibyte) {
         EXPECT_EQ(host.panel->GetDisplayState(), STATE_LOADING);
         EXPECT_EQ(host.panel->IsDrawingSuppressed(), !c.drawn) << c.size;
         EXPECT_EQ(host.panel->GetLoadGauge()->IsShown(), c.drawn) << c.size;
+        if (c.drawn) {  // in the middle of the panel
+            const wxSize client = host.panel->GetClientSize();
+            const wxRect gauge = host.panel->GetLoadGauge()->GetRect();
+            EXPECT_NEAR(gauge.x + gauge.width / 2, client.x / 2, 1);
+            EXPECT_NEAR(gauge.y + gauge.height / 2, client.y / 2, 1);
+        }
         ASSERT_TRUE(host.WaitRead());
         EXPECT_FALSE(host.panel->IsDrawingSuppressed());
     }

@@ -64,7 +64,7 @@ std::string RedUdodeText(int count) {
         char line[250];
         long long offset = static_cast<long long>(2000 * std::sin(i * 0.1));
         std::snprintf(line, sizeof line, "%lld 1 2 %lld 5 6 7 %d\n", start + i * 100000000LL,
-                      offset, 10000 + (i % 5) - 2);
+                      offset, 10000 + static_cast<int>(std::lround(3 * std::sin(i * 0.01))));
         text += line;
     }
     return text;
