@@ -150,6 +150,12 @@ bool kvrsgpBase::ExportPicture(const wxString& path, int width, int height) {
     // box mapped into the picture's layout would point at the wrong sample.
     const wxPoint pointer = m_graph->m_mousePos;
     SetMousePosition(wxPoint(-1, -1));
+    // A picture too small for the graphs draws the error screen, and drawing
+    // it would leave the window on that screen: the screen state belongs to
+    // the window.
+    const int displayState = m_displayState;
+    const int messageMode = m_messageMode;
+    const wxString message = m_message;
     {
         wxMemoryDC memory(bitmap);
         if (!memory.IsOk()) return false;
@@ -158,6 +164,9 @@ bool kvrsgpBase::ExportPicture(const wxString& path, int width, int height) {
         Draw(memory);
         InvalidateGraphs();
     }
+    m_displayState = displayState;
+    m_messageMode = messageMode;
+    m_message = message;
     SetMousePosition(pointer);
     const bool ok = bitmap.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG);
     // Lay the graphs out for the window again now: mouse hit tests use the

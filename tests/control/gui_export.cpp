@@ -1,0 +1,173 @@
+// Picture export from the save button: size choice, limits, proposed name and
+// the written PNG.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/bmpbuttn.h>
+#include <wx/filedlg.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "control/kvrsgpSetPicSizeDialog.h"
+#include "control/kvrsgpTwoGraphsControl.h"
+#include "panel/kvrsgpTwoGraphs.h"
+#include "support_control.h"
+
+namespace {
+
+wxString W(const std::string& s) {
+    return wxString::FromUTF8(s.c_str());
+}
+
+int CountColour(const wxImage& img, unsigned char r, unsigned char g, unsigned char b) {
+    int n = 0;
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x)
+            if (img.GetRed(x, y) == r && img.GetGreen(x, y) == g && img.GetBlue(x, y) == b) ++n;
+    return n;
+}
+
+struct ExportTest : ::testing::Test {
+    IsolatedHome home;
+    std::string data;
+    std::unique_ptr<Page> page;
+    // what the dialogs were asked
+    int sizeDialogs = 0;
+    wxSize dialogSpins;
+    bool dialogSpinsEnabled = true;
+    std::vector<wxString> messages;
+    std::vector<wxString> proposedNames;
+    // how they answer
+    int sizeAnswer = wxID_OK;
+    wxSize customSize{-1, -1};  // -1: keep "Use current size"
+    wxString saveAs;
+
+    void SetUp() override {
+        data = home.Dir("stats") + "/loopstats.20261214";
+        WriteFile(data, LoopstatsLines(300));
+        page = std::make_unique<Page>();
+        // a statistics panel of exactly 640 x 300 client pixels
+        for (int i = 0; i < 3; ++i) {
+            const wxSize now = page->panel->GetClientSize();
+            page->frame->SetClientSize(page->frame->GetClientSize() + wxSize(640, 300) - now);
+            page->frame->Layout();
+            WaitUntil([&] { return page->panel->GetClientSize() == wxSize(640, 300); }, 500);
+        }
+        page->control->SelectPath(W(data));
+        ASSERT_TRUE(page->WaitDrawn());
+
+        auto& d = page->control->m_dialogs;
+        d.showSizeDialog = [this](kvrsgpSetPicSizeDialog& dlg) {
+            ++sizeDialogs;
+            dialogSpins = wxSize(dlg.m_widthSpin->GetValue(), dlg.m_heightSpin->GetValue());
+            dialogSpinsEnabled = dlg.m_widthSpin->IsEnabled();
+            EXPECT_EQ(dlg.GetId(), ID_PIC_SIZE_DIALOG);
+            EXPECT_EQ(dlg.GetTitle(), "vevedoSetPicSizeDialog");
+            if (customSize.x >= 0) {
+                dlg.m_customSizeRadio->SetValue(true);
+                dlg.m_widthSpin->SetValue(customSize.x);
+                dlg.m_heightSpin->SetValue(customSize.y);
+            }
+            return sizeAnswer;
+        };
+        d.messageBox = [this](const wxString& text, const wxString& title, int style) {
+            messages.push_back(text);
+            EXPECT_EQ(title, "Statistics Error");
+            EXPECT_EQ(style, wxOK | wxICON_ERROR);
+            return wxOK;
+        };
+        d.selectFile = [this](const wxString& message, const wxString& defaultName,
+                              const wxString& extension, const wxString& filter, int flags) {
+            proposedNames.push_back(defaultName);
+            EXPECT_EQ(message, "Choose a file name");
+            EXPECT_EQ(extension, "png");
+            EXPECT_EQ(filter, "PNG Files (*.png)|*.png");
+            EXPECT_EQ(flags, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+            return saveAs;
+        };
+    }
+    void Save() {
+        wxCommandEvent ev(wxEVT_BUTTON, wxID_SAVE);
+        ev.SetEventObject(page->control->m_saveButton);
+        ASSERT_TRUE(page->control->m_saveButton->IsEnabled());
+        page->control->m_saveButton->GetEventHandler()->ProcessEvent(ev);
+        WaitUntil([] { return false; }, 20);
+    }
+};
+
+}  // namespace
+
+TEST_F(ExportTest, CurrentSizeGivesThePanelsSizeAndBothCurves) {
+    ASSERT_EQ(page->panel->GetClientSize(), wxSize(640, 300));
+    kvrsgpGraph* top = page->panel->GetGraph();
+    const wxRect plotBefore = top->GetPlotRect();
+
+    saveAs = W(home.Path() + "/current.png");
+    Save();
+    EXPECT_EQ(sizeDialogs, 1);
+    EXPECT_EQ(dialogSpins, wxSize(640, 300));
+    EXPECT_FALSE(dialogSpinsEnabled);
+    ASSERT_EQ(proposedNames.size(), 1u);
+    EXPECT_EQ(proposedNames[0], W(data + ".png"));
+    EXPECT_TRUE(messages.empty());
+
+    wxImage png;
+    ASSERT_TRUE(png.LoadFile(saveAs, wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(png.GetSize(), wxSize(640, 300));
+    // the upper curve red, the lower one green
+    EXPECT_GT(CountColour(png, 255, 40, 40), 200);
+    EXPECT_GT(CountColour(png, 40, 255, 40), 200);
+    // and the window is laid out for itself again
+    EXPECT_EQ(top->GetPlotRect(), plotBefore);
+}
+
+TEST_F(ExportTest, SizeLimitsAndCancelling) {
+    struct Case {
+        int w, h;
+        bool written;
+    };
+    const Case cases[] = {{100, 500, false}, {500, 70, false}, {101, 71, true}, {900, 700, true}};
+    const wxRect plotBefore = page->panel->GetGraph()->GetPlotRect();
+    for (const Case& c : cases) {
+        const std::string name =
+            home.Path() + "/" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png";
+        messages.clear();
+        proposedNames.clear();
+        customSize = wxSize(c.w, c.h);
+        saveAs = W(name);
+        Save();
+        EXPECT_EQ(wxFileExists(saveAs), c.written) << name;
+        if (c.written) {
+            EXPECT_TRUE(messages.empty()) << name;
+            wxImage png;
+            ASSERT_TRUE(png.LoadFile(saveAs, wxBITMAP_TYPE_PNG)) << name;
+            EXPECT_EQ(png.GetSize(), wxSize(c.w, c.h)) << name;
+        } else {
+            ASSERT_EQ(messages.size(), 1u) << name;
+            EXPECT_EQ(messages[0], "The chosen size is too small to draw the graph!");
+            EXPECT_TRUE(proposedNames.empty()) << "no file name is asked for";
+        }
+    }
+    // a picture too small for the graphs does not leave the window on an error screen
+    EXPECT_EQ(page->panel->GetGraph()->GetPlotRect(), plotBefore);
+    EXPECT_EQ(page->panel->GetDisplayState(), STATE_GRAPHS);
+    EXPECT_TRUE(page->control->m_saveButton->IsEnabled());
+
+    // cancelled size dialog, cancelled file dialog: nothing happens
+    customSize = wxSize(200, 200);
+    saveAs = W(home.Path() + "/never.png");
+    sizeAnswer = wxID_CANCEL;
+    proposedNames.clear();
+    Save();
+    EXPECT_TRUE(proposedNames.empty());
+    sizeAnswer = wxID_OK;
+    saveAs.clear();
+    Save();
+    EXPECT_EQ(proposedNames.size(), 1u);
+    EXPECT_FALSE(wxFileExists(W(home.Path() + "/never.png")));
+}
