@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,6 +110,12 @@ struct StartCase {
     const std::string* title;
 };
 
+// Shown in test names and failure messages.
+void PrintTo(const StartCase& c, std::ostream* os) {
+    if (c.env.empty()) *os << "no variables";
+    for (size_t i = 0; i < c.env.size(); ++i) *os << (i ? " " : "") << c.env[i];
+}
+
 class StartUpProcess : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(StartUpProcess, TitleIsInTheLanguageOfTheEnvironment) {
@@ -130,7 +138,15 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{{"LANG=de_AT.UTF-8"}, &kEnglishTitle},
                       StartCase{{"LANG=de_CH.UTF-8"}, &kEnglishTitle},
                       StartCase{{"LC_ALL=en_US.UTF-8", "LANG=de_DE.UTF-8"}, &kEnglishTitle},
-                      StartCase{{"LANG=C"}, &kEnglishTitle}, StartCase{{}, &kEnglishTitle}));
+                      StartCase{{"LANG=C"}, &kEnglishTitle}, StartCase{{}, &kEnglishTitle}),
+    [](const ::testing::TestParamInfo<StartCase>& info) {
+        std::string name;
+        for (const std::string& var : info.param.env) {
+            for (char c : var) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+            name += "__";
+        }
+        return name.empty() ? std::string("NoVariables") : name.substr(0, name.size() - 2);
+    });
 
 // Ctrl+Q is the toolkit's accelerator for the Quit item: the program ends at
 // once, without a question, and successfully.
