@@ -68,7 +68,10 @@ constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 
 }  // namespace
 
-int64_t kvrsgpToInt64(const char* p, const char* end) {
+namespace {
+
+// Inlined into the line parsers: the loader spends most of its time here.
+inline __attribute__((always_inline)) int64_t ToInt64(const char* p, const char* end) {
     p = SkipSpace(p, end);
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) negative = (*p++ == '-');
@@ -85,7 +88,9 @@ int64_t kvrsgpToInt64(const char* p, const char* end) {
     return value == kMin ? kMax : -value;
 }
 
-double kvrsgpToDouble(const char* p, const char* end) {
+double SlowToDouble(const char* p, const char* end, bool negative);
+
+inline __attribute__((always_inline)) double ToDouble(const char* p, const char* end) {
     p = SkipSpace(p, end);
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) negative = (*p++ == '-');
@@ -113,7 +118,11 @@ double kvrsgpToDouble(const char* p, const char* end) {
             return negative ? -v : v;
         }
     }
+    return SlowToDouble(p, end, negative);
+}
 
+// Exponents, hexadecimal, inf/nan, long mantissas and out-of-range numbers.
+__attribute__((noinline)) double SlowToDouble(const char* p, const char* end, bool negative) {
     double value = 0.0;
     bool converted = false;
     if (end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
@@ -142,6 +151,15 @@ double kvrsgpToDouble(const char* p, const char* end) {
     return negative ? -value : value;
 }
 
+}  // namespace
+
+int64_t kvrsgpToInt64(const char* p, const char* end) {
+    return ToInt64(p, end);
+}
+double kvrsgpToDouble(const char* p, const char* end) {
+    return ToDouble(p, end);
+}
+
 const char* kvrsgpNextField(const char* p, const char* end) {
     const char* space = static_cast<const char*>(std::memchr(p, ' ', end - p));
     if (!space) return nullptr;
@@ -151,6 +169,12 @@ const char* kvrsgpNextField(const char* p, const char* end) {
 }
 
 int64_t kvrsgpAddPow2(int64_t time, double exponent) {
+    // Whole exponents and ordinary times: exact in integers, and the same
+    // result the floating-point sum gives, without the cost of exp2.
+    constexpr int64_t kExact = int64_t(1) << 52;
+    if (exponent >= 0 && exponent <= 52 && time > -kExact && time < kExact &&
+        exponent == static_cast<double>(static_cast<int>(exponent)))
+        return time + (int64_t(1) << static_cast<int>(exponent));
     double sum = static_cast<double>(time) + std::exp2(exponent);
     if (std::isnan(sum)) return 0;
     // 2^63 is exact as a double; anything at or beyond it saturates.
@@ -163,35 +187,35 @@ bool kvrsgpParseLoopstatsLine(const char* line, size_t length, kvrsgpSamplePair&
                               int64_t& nextTime) {
     if (!line) return false;
     const char* end = line + strnlen(line, length);
-    int64_t day = kvrsgpToInt64(line, end);
+    int64_t day = ToInt64(line, end);
     const char* p = kvrsgpNextField(line, end);
     if (!p) return false;
-    int64_t seconds = kvrsgpToInt64(p, end);
+    int64_t seconds = ToInt64(p, end);
     pair.time = SaturatedAdd(SaturatedMul(SaturatedAdd(day, -kvrsgpMjdUnixEpoch), 86400), seconds);
     if (!(p = kvrsgpNextField(p, end))) return false;
-    pair.first = kvrsgpToDouble(p, end) * 1000.0;
+    pair.first = ToDouble(p, end) * 1000.0;
     if (!(p = kvrsgpNextField(p, end))) return false;
-    pair.second = kvrsgpToDouble(p, end);
+    pair.second = ToDouble(p, end);
     for (int i = 0; i < 3; ++i)
         if (!(p = kvrsgpNextField(p, end))) return false;
     pair.gap = nextTime != pair.time;
-    nextTime = kvrsgpAddPow2(pair.time, kvrsgpToDouble(p, end));
+    nextTime = kvrsgpAddPow2(pair.time, ToDouble(p, end));
     return true;
 }
 
 bool kvrsgpParseRedUdodeLine(const char* line, size_t length, kvrsgpSamplePair& pair) {
     if (!line) return false;
     const char* end = line + strnlen(line, length);
-    __int128 stamp = kvrsgpToInt64(line, end);
+    __int128 stamp = ToInt64(line, end);
     // Division truncates toward zero; the quotient always fits 64 bits.
     pair.time = static_cast<int64_t>((stamp - kvrsgpFileTimeUnixEpoch) / 10000000);
     const char* p = line;
     for (int i = 0; i < 3; ++i)
         if (!(p = kvrsgpNextField(p, end))) return false;
-    pair.first = kvrsgpToDouble(p, end) / 10000.0;
+    pair.first = ToDouble(p, end) / 10000.0;
     for (int i = 0; i < 4; ++i)
         if (!(p = kvrsgpNextField(p, end))) return false;
-    pair.second = kvrsgpToDouble(p, end);
+    pair.second = ToDouble(p, end);
     pair.gap = false;
     return true;
 }
