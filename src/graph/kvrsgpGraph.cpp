@@ -457,7 +457,8 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce) {
     if (c == 1) return plan;  // a single sample: no line, no marker
     int64_t predX = -1;       // the first point's predecessor counts as x = -1
     const size_t base = m_firstVisible;
-    const bool useBlocks = reduce && SummariesFresh();
+    // (A break distance of 0 would break between samples of one column.)
+    const bool useBlocks = reduce && m_breakDistance > 0 && SummariesFresh();
     for (size_t i = 1; i < c; ++i) {
         // A whole block of samples in one column, in time order, between
         // the pulling lines: no break, back step, marker or pulling can

@@ -100,6 +100,13 @@ TEST(CurvePlan, BreaksBackStepsMarkersAndPulling) {
     }
 }
 
+TEST(CurvePlan, GapFlagDoesNotChangeTheDrawing) {
+    CurveFixture plain({{0, 1}, {5, 2}, {10, 3}, {40, 4}, {45, 5}});
+    CurveFixture gaps({{0, 1}, {5, 2}, {10, 3}, {40, 4}, {45, 5}});
+    for (kvrsgpSample& s : gaps.s) s.gap = true;
+    EXPECT_EQ(Describe(gaps.g.PlanCurve(true)), Describe(plain.g.PlanCurve(true)));
+}
+
 TEST(CurvePlan, PulledPointKeepsTheSlope) {
     // From (-1000, 0) to (100, 110): slope 0.1; at x = -25 the line is at 97.5.
     CurveFixture f({{-1000, 0}, {100, 110}, {101, 110}});

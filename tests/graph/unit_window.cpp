@@ -1,6 +1,8 @@
 // Sample window: binary search, window computation, back steps, SetData.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "support_graph.h"
 
 namespace {
@@ -179,6 +181,30 @@ TEST(SetData, ZoomedWindowBeyondAShorterNewListIsNotReadPastItsEnd) {
     EXPECT_LE(g.m_firstVisible + g.m_visibleCount, small.size());
     EXPECT_EQ(g.m_firstVisible, 9u);
     EXPECT_EQ(g.m_visibleCount, 1u);
+}
+
+TEST(SetTimeScale, ASharedScaleIsReleasedOnceByItsOwner) {
+    const kvrsgpSampleArray s = Tens();
+    for (int order = 0; order < 2; ++order) {
+        auto upper = std::make_unique<kvrsgpGraph>();
+        auto lower = std::make_unique<kvrsgpGraph>();
+        lower->SetTimeScale(upper->GetTimeScale());
+        EXPECT_EQ(lower->GetTimeScale(), upper->GetTimeScale());
+        upper->SetData(&s);
+        lower->SetData(&s);
+        upper->m_timeScale->m_userRange = kvrsgpTimeRange(20, 40);
+        lower->ApplyUserRanges(AXIS_X);  // the lower graph follows the shared range
+        EXPECT_EQ(lower->m_firstVisible, 1u);
+        // Either order of destruction releases the scale exactly once (the
+        // sanitizer build would report a double or missing release).
+        if (order == 0) {
+            lower.reset();
+            upper.reset();
+        } else {
+            upper.reset();
+            lower.reset();
+        }
+    }
 }
 
 }  // namespace
