@@ -220,10 +220,10 @@ void kvrsgpGraph::DrawGridAndLabels(wxDC& dc) {
 void kvrsgpGraph::DrawCurve(wxDC& dc) {
     const kvrsgpCurvePlan plan = PlanCurve(m_reduceCurve);
     NoAntialias(dc);
-    // The plot area including its bottom and right edge lines, so that
-    // samples at the visible minimum or at the visible end are not hidden.
-    dc.SetClippingRegion(
-        wxRect(PlotToWindow(0, m_plotHeight), wxSize(m_plotWidth + 1, m_plotHeight + 1)));
+    // Exactly the plot area: from plot point (0, m_plotHeight) m_plotWidth
+    // wide and m_plotHeight high, which leaves out the axis row (plot y 0)
+    // and the column at plot x m_plotWidth.
+    dc.SetClippingRegion(wxRect(PlotToWindow(0, m_plotHeight), wxSize(m_plotWidth, m_plotHeight)));
     const wxPen markerPen(wxColour(100, 100, 100), 1, wxPENSTYLE_SOLID);
     const int w = m_plotWidth, h = m_plotHeight;
 

@@ -114,14 +114,16 @@ TEST(GraphDraw, ClippedToThePlotArea) {
     vertical.Add(200, 250);
     vertical.Add(201, 250);
     const wxImage img = sc.Draw();
+    // Columns 50..449 and rows 10..209: the plot area as the panel hit-tests it.
     EXPECT_EQ(Pixel(img, Dx(0), Dy(100)), kCurve);
-    EXPECT_EQ(Pixel(img, Dx(W), Dy(100)), kCurve);
+    EXPECT_EQ(Pixel(img, Dx(W - 1), Dy(100)), kCurve);
     EXPECT_EQ(Pixel(img, Dx(-1), Dy(100)), kWhite);
-    EXPECT_EQ(Pixel(img, Dx(W + 1), Dy(100)), kWhite);
+    EXPECT_EQ(Pixel(img, Dx(W), Dy(100)), kWhite);
     const wxImage v = vertical.Draw();
     EXPECT_EQ(Pixel(v, Dx(200), Dy(H)), kCurve);
     EXPECT_EQ(Pixel(v, Dx(200), Dy(1)), kCurve);
     EXPECT_EQ(Pixel(v, Dx(200), Dy(H + 1)), kWhite);
+    EXPECT_EQ(Pixel(v, Dx(200), Dy(0)), kGrid) << "the axis row is not part of the plot area";
     EXPECT_EQ(Pixel(v, Dx(200), Dy(-1)), kWhite);
     for (int y = 0; y < 260; ++y)
         if (y < Dy(H) || y > Dy(0)) {
