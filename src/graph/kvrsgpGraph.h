@@ -14,6 +14,7 @@
 // its own window position (m_leftMargin, m_topMargin).
 #pragma once
 
+#include <wx/bitmap.h>
 #include <wx/brush.h>
 #include <wx/font.h>
 #include <wx/gdicmn.h>
@@ -273,5 +274,6 @@ private:
     size_t m_summarySize = 0;
 
     bool m_ownsTimeScale = true;
+    wxBitmap m_watermark;  // made from the picture at the first drawing
     bool m_reduceCurve = true;
 };

@@ -162,13 +162,12 @@ int kvrsgpGraph::Layout(wxDC& dc, int width, int height) {
 }
 
 void kvrsgpGraph::DrawWatermark(wxDC& dc) {
-    // Made into a bitmap once for all graphs; a missing picture is looked up
-    // again next time, so that it appears once it is there.
-    static wxBitmap watermark;
-    if (!watermark.IsOk()) watermark = GetGraphicsBitmap(kvrWatermarkResourceName);
-    if (!watermark.IsOk()) return;
+    // Made into a bitmap once per graph (not a static: a toolkit object must
+    // not outlive the toolkit). A missing picture is simply left out.
+    if (!m_watermark.IsOk()) m_watermark = GetGraphicsBitmap(kvrWatermarkResourceName);
+    if (!m_watermark.IsOk()) return;
     const wxPoint p = PlotToWindow(m_plotWidth - 204 - 10, m_plotHeight - 10);
-    dc.DrawBitmap(watermark, p.x, p.y, false);
+    dc.DrawBitmap(m_watermark, p.x, p.y, false);
 }
 
 void kvrsgpGraph::DrawGridAndLabels(wxDC& dc) {
