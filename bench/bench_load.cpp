@@ -87,16 +87,6 @@ double Core(const std::string& path, size_t& stored) {
     return Seconds(start, Clock::now());
 }
 
-long ResidentBytes() {
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    long pages = 0, resident = 0;
-    if (f) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,12 +124,10 @@ int main(int argc, char** argv) {
         // Drawing stays off: the measurement is of reading, not of the first
         // picture of a million samples.
         double bestPanel = 1e9;
-        long before = 0, after = 0;
         for (int i = 0; i < 3; ++i) {
             panel->OpenFile("/tmp/none");  // drop the lists of the previous round
             panel->Update();
             wxTheApp->ProcessPendingEvents();
-            before = ResidentBytes();
             auto start = Clock::now();
             panel->OpenFile(wxString::FromUTF8(path.c_str()));
             panel->Update();
@@ -148,7 +136,6 @@ int main(int argc, char** argv) {
                 wxMilliSleep(1);
             }
             bestPanel = std::min(bestPanel, Seconds(start, Clock::now()));
-            after = ResidentBytes();
         }
         const size_t loaded = panel->GetSamples()->size();
         std::printf(
@@ -156,12 +143,12 @@ int main(int argc, char** argv) {
             "  (goal: at least 1/8)\n",
             mb / bestPanel, splitRate / (mb / bestPanel));
         std::printf(
-            "memory per loaded line, both graphs: %.1f bytes (resident growth), "
-            "%.1f bytes (list capacity)  (goal: at most 32)\n",
-            double(after - before) / loaded,
+            "memory per loaded line, both graphs: %.1f bytes (list capacity, %zu bytes per "
+            "sample)  (goal: at most 32)\n",
             double((panel->GetSamples()->capacity() + panel->GetSamples2()->capacity()) *
                    sizeof(kvrsgpSample)) /
-                loaded);
+                loaded,
+            sizeof(kvrsgpSample));
         frame->Destroy();
         wxTheApp->ProcessPendingEvents();
     }

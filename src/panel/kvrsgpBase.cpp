@@ -206,7 +206,8 @@ bool kvrsgpBase::CheckFile() {
 
 bool kvrsgpBase::StartReading() {
     ++m_readNumber;
-    auto* thread = new kvrsgpReadFileThread(this, m_fileName, m_compression, m_readNumber);
+    auto* thread =
+        new kvrsgpReadFileThread(this, m_fileName, m_compression, m_readNumber, m_fileSize);
     {
         wxCriticalSectionLocker lock(m_threadCS);
         m_liveThread = thread;

@@ -51,6 +51,7 @@ constexpr int kvrsgpMESSAGE_PERIOD_MS = 3000;
 
 class kvrsgpBase : public wxPanel {
     friend class kvrsgpReadThread;
+    friend class kvrsgpReadFileThread;
 
 public:
     kvrsgpBase() = default;
@@ -147,6 +148,15 @@ public:
 protected:
     // Empties every loading list before a read (a two-graph panel has two).
     virtual void ClearLoadingSamples() { ClearSamples(m_loadingSamples.get()); }
+    // Loader thread: room for about `lines` samples in every loading list, so
+    // that a large file is not copied again and again while its lists grow.
+    virtual void ReserveLoadingSamples(size_t lines) { m_loadingSamples->reserve(lines); }
+    // Loader thread, at the end of a read: gives back room a wrong estimate
+    // left unused.
+    virtual void TrimLoadingSamples() { Trim(*m_loadingSamples); }
+    static void Trim(kvrsgpSampleArray& list) {
+        if (list.capacity() > list.size() + list.size() / 8 + 64) list.shrink_to_fit();
+    }
     // Asks a running loader to stop and waits until it has let go of the panel.
     // Every file kind's destructor calls it first: the loader calls the kind's
     // parser, which must not run while the kind's part is being destroyed.

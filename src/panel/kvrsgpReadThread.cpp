@@ -5,12 +5,13 @@
 #include "panel/kvrsgpFiles.h"
 
 kvrsgpReadThread::kvrsgpReadThread(kvrsgpBase* panel, const wxString& fileName, int compression,
-                                   unsigned long readNumber)
+                                   unsigned long readNumber, int64_t fileSize)
     : wxThread(wxTHREAD_DETACHED),
       m_panel(panel),
       m_fileName(fileName.Clone()),  // own buffer: no sharing with the GUI thread's string
       m_compression(compression),
-      m_readNumber(readNumber) {}
+      m_readNumber(readNumber),
+      m_fileSize(fileSize) {}
 
 kvrsgpReadThread::~kvrsgpReadThread() {
     wxCriticalSectionLocker lock(m_panel->m_threadCS);
@@ -26,14 +27,25 @@ wxThread::ExitCode kvrsgpReadFileThread::Entry() {
             kvrsgpLineReader reader(input.Fd(), m_panel->GetLineBufferSize());
             const char* piece;
             size_t length;
+            bool first = true;
             for (;;) {
                 if (StopRequested()) {
                     status = READ_CANCELLED;
                     break;
                 }
                 if (!reader.Next(piece, length)) break;
+                if (first) {
+                    first = false;
+                    // Lines of a statistics file are about equally long.
+                    if (m_compression == COMPRESSION_NONE && m_fileSize > 0 && length > 0)
+                        m_panel->ReserveLoadingSamples(
+                            static_cast<size_t>(m_fileSize / static_cast<int64_t>(length)) * 11 /
+                                10 +
+                            64);
+                }
                 m_panel->AddLine(piece, length);
             }
+            if (status == READ_DONE) m_panel->TrimLoadingSamples();
         } else {
             status = READ_FAILED;
             done.SetString(BilingualString("The file could not be opened!",

@@ -6,13 +6,16 @@
 #include <wx/thread.h>
 
 #include <atomic>
+#include <cstdint>
 
 class kvrsgpBase;
 
 class kvrsgpReadThread : public wxThread {
 public:
+    // fileSize: the size at the check that started the read, for an estimate
+    // of the number of lines (-1 or 0: unknown).
     kvrsgpReadThread(kvrsgpBase* panel, const wxString& fileName, int compression,
-                     unsigned long readNumber);
+                     unsigned long readNumber, int64_t fileSize = -1);
     // Tells the panel that the loader is gone (its last touch of the panel).
     ~kvrsgpReadThread() override;
 
@@ -25,6 +28,7 @@ protected:
     wxString m_fileName;
     int m_compression;
     unsigned long m_readNumber;
+    int64_t m_fileSize;
     std::atomic<bool> m_stop{false};
 };
 

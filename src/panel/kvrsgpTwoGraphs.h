@@ -51,6 +51,14 @@ protected:
         kvrsgpBase::ClearLoadingSamples();
         ClearSamples(m_loadingSamples2.get());
     }
+    void ReserveLoadingSamples(size_t lines) override {
+        kvrsgpBase::ReserveLoadingSamples(lines);
+        m_loadingSamples2->reserve(lines);
+    }
+    void TrimLoadingSamples() override {
+        kvrsgpBase::TrimLoadingSamples();
+        Trim(*m_loadingSamples2);
+    }
 
     std::unique_ptr<kvrsgpGraph> m_graph2;
     kvrsgpGraph* m_activeGraph = nullptr;

@@ -199,7 +199,7 @@ TEST(PanelRead, GrowingFileIsReadAgainWithTheGraphsKept) {
     EXPECT_FALSE(host.panel->IsReading());
 
     AppendText(path, LoopstatsText(50, 60000, 64 * 100));
-    host.panel->Update();  // what the ten-second check does
+    host.panel->GetCheckTimer()->Notify();  // the ten-second check fires
     EXPECT_TRUE(host.panel->IsReading());
     EXPECT_EQ(host.panel->GetDisplayState(), STATE_GRAPHS_BUSY);
     EXPECT_TRUE(host.panel->GetBusyGauge()->IsShown());
@@ -276,7 +276,7 @@ TEST(PanelRead, DeletedFileShowsAnErrorAndComesBack) {
     EXPECT_GT(CountColour(img, 0, img.GetHeight(), 255, 0, 0), 20);  // the red text
 
     WriteText(path, LoopstatsText(120));
-    host.panel->Update();
+    host.panel->GetCheckTimer()->Notify();  // the five-second retry fires
     EXPECT_TRUE(host.panel->IsReading());
     ASSERT_TRUE(host.WaitRead());
     EXPECT_EQ(host.panel->GetDisplayState(), STATE_GRAPHS);
