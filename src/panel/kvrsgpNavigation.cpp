@@ -70,7 +70,9 @@ void kvrsgpBase::OnMouseMotion(wxMouseEvent& event) {
 }
 
 void kvrsgpBase::OnMouseLeftDown(wxMouseEvent& event) {
-    if (m_selecting || !m_mouseInPlot) return;
+    // No new drag while motion is ignored (busy, loading, error): its band
+    // would never be computed and the zoom would use a stale or empty one.
+    if (m_selecting || !m_mouseInPlot || m_displayState != STATE_GRAPHS) return;
     m_selecting = true;
     m_dragStart = event.GetPosition();
 }

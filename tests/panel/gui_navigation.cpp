@@ -37,6 +37,7 @@ void Settle() {
 // The display state is the panel's own; a re-read is simulated by setting it.
 struct TestLoopstats : kvrsgpLoopstats {
     using kvrsgpBase::m_displayState;
+    using kvrsgpBase::m_selecting;
     using kvrsgpLoopstats::kvrsgpLoopstats;
 };
 
@@ -329,6 +330,10 @@ TEST_F(NavigationTest, HoverAndBandPauseDuringABackgroundReRead) {
     panel->m_displayState = STATE_GRAPHS_BUSY;
     MoveTo(At(Top(), 0.7, 0.5));
     EXPECT_EQ(Top()->m_mousePos, first) << "the hover does not follow";
+    Press(At(Top(), 0.6, 0.6));
+    EXPECT_FALSE(panel->m_selecting) << "no drag starts from a stale position";
+    Release();
+    EXPECT_EQ(Top()->m_zoomedAxes, 0);
 
     panel->m_displayState = STATE_GRAPHS;
     const wxPoint later = At(Top(), 0.6, 0.4);
