@@ -154,6 +154,14 @@ protected:
     // Loader thread, at the end of a read: gives back room a wrong estimate
     // left unused.
     virtual void TrimLoadingSamples() { Trim(*m_loadingSamples); }
+    // Loader thread: reads a large plain file on both cores when the file kind
+    // allows it; false when it does not, and the caller reads it line by line.
+    // `cancelled` tells whether a stop request ended the read.
+    virtual bool ReadInTwoParts(int fd, int64_t size, const kvrsgpReadThread& reader,
+                                bool& cancelled) {
+        (void)fd, (void)size, (void)reader, (void)cancelled;
+        return false;
+    }
     static void Trim(kvrsgpSampleArray& list) {
         if (list.capacity() > list.size() + list.size() / 8 + 64) list.shrink_to_fit();
     }

@@ -69,6 +69,14 @@ kvrsgpLineReader::kvrsgpLineReader(int fd, int bufferSize, size_t blockSize)
     m_block.resize(std::max(blockSize, m_maxPiece + 1));
 }
 
+kvrsgpLineReader::kvrsgpLineReader(int fd, int bufferSize, size_t blockSize, int64_t offset,
+                                   int64_t limit)
+    : kvrsgpLineReader(fd, bufferSize, blockSize) {
+    m_positioned = true;
+    m_position = offset;
+    m_limit = limit;
+}
+
 bool kvrsgpLineReader::Fill() {
     if (m_begin > 0) {
         std::memmove(m_block.data(), m_block.data() + m_begin, m_end - m_begin);
@@ -76,7 +84,19 @@ bool kvrsgpLineReader::Fill() {
         m_begin = 0;
     }
     for (;;) {
-        ssize_t got = read(m_fd, m_block.data() + m_end, m_block.size() - m_end);
+        size_t room = m_block.size() - m_end;
+        ssize_t got;
+        if (m_positioned) {
+            if (m_position >= m_limit) {
+                m_eof = true;
+                return false;
+            }
+            room = static_cast<size_t>(std::min<int64_t>(room, m_limit - m_position));
+            got = pread(m_fd, m_block.data() + m_end, room, m_position);
+            if (got > 0) m_position += got;
+        } else {
+            got = read(m_fd, m_block.data() + m_end, room);
+        }
         if (got > 0) {
             m_end += static_cast<size_t>(got);
             return true;
@@ -85,6 +105,25 @@ bool kvrsgpLineReader::Fill() {
         m_eof = true;  // end of input, or an error, which ends the input too
         return false;
     }
+}
+
+int64_t kvrsgpFindLineStart(int fd, int64_t from, int64_t limit) {
+    if (from <= 0) return 0;
+    char block[65536];
+    // The byte before `from` decides whether `from` itself starts a line.
+    for (int64_t at = from - 1; at < limit;) {
+        ssize_t got =
+            pread(fd, block, static_cast<size_t>(std::min<int64_t>(sizeof block, limit - at)), at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return -1;
+        const char* newline = static_cast<const char*>(std::memchr(block, '\n', got));
+        if (newline) {
+            int64_t start = at + (newline - block) + 1;
+            return start < limit ? start : -1;
+        }
+        at += got;
+    }
+    return -1;
 }
 
 bool kvrsgpLineReader::Next(const char*& piece, size_t& length) {

@@ -42,6 +42,10 @@ public:
     static constexpr size_t kBlockSize = 1 << 20;
 
     kvrsgpLineReader(int fd, int bufferSize, size_t blockSize = kBlockSize);
+    // Reads the file from byte `offset` (positioned reads, so that two readers
+    // can share one descriptor) up to byte `limit` or its end.
+    kvrsgpLineReader(int fd, int bufferSize, size_t blockSize, int64_t offset,
+                     int64_t limit = INT64_MAX);
     // The next piece; false at the end of the input or on a read error. The
     // piece stays valid until the next call.
     bool Next(const char*& piece, size_t& length);
@@ -54,7 +58,38 @@ private:
     std::vector<char> m_block;
     size_t m_begin = 0, m_end = 0;
     bool m_eof = false;
+    bool m_positioned = false;
+    int64_t m_position = 0;
+    int64_t m_limit = INT64_MAX;
 };
+
+// Estimates the number of lines of `size` bytes from the first pieces read,
+// so that the sample lists can be sized once instead of growing step by step.
+class kvrsgpLineEstimate {
+public:
+    explicit kvrsgpLineEstimate(int64_t size) : m_size(size) {}
+    // Feeds the length of one piece; returns the estimate once, after enough
+    // pieces to average over, and 0 otherwise (or for an unknown size).
+    size_t Feed(size_t length) {
+        if (m_done) return 0;
+        m_bytes += static_cast<int64_t>(length);
+        if (++m_count < kSample) return 0;
+        m_done = true;
+        if (m_size <= 0 || m_bytes <= 0) return 0;
+        return static_cast<size_t>(m_size * m_count / m_bytes) * 21 / 20 + 64;
+    }
+
+private:
+    static constexpr int64_t kSample = 32;
+    int64_t m_size;
+    int64_t m_bytes = 0;
+    int64_t m_count = 0;
+    bool m_done = false;
+};
+
+// Offset of the first line start at or after `from` (the byte after a line
+// feed), -1 when there is none before `limit`.
+int64_t kvrsgpFindLineStart(int fd, int64_t from, int64_t limit);
 
 // An open statistics file: the file itself, or the standard output of zcat or
 // bzcat started without a shell on a close-on-exec pipe.

@@ -36,6 +36,11 @@ bool kvrsgpLoopstats::ParseLine(const char* line, size_t length, kvrsgpSamplePai
     return kvrsgpParseLoopstatsLine(line, length, pair, m_nextTime);
 }
 
+bool kvrsgpLoopstats::ParseLineState(const char* line, size_t length, kvrsgpSamplePair& pair,
+                                     int64_t& state) const {
+    return kvrsgpParseLoopstatsLine(line, length, pair, state);
+}
+
 void kvrsgpLoopstats::SetTitles() {
     m_graph->GetValueScale()->m_caption = BilingualString("Time Offs.", "Zeit Abw.");
     m_graph2->GetValueScale()->m_caption = BilingualString("Freq. Offs.", "Freq. Abw.");

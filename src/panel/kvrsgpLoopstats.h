@@ -16,6 +16,10 @@ public:
     void ClearSamples(kvrsgpSampleArray* list) override;
     bool ParseLine(const char* line, size_t length, kvrsgpSamplePair& pair) override;
     void SetTitles() override;
+    bool ParseLineState(const char* line, size_t length, kvrsgpSamplePair& pair,
+                        int64_t& state) const override;
+    bool CanParseInParts() const override { return true; }
+    void SetParseState(int64_t state) override { m_nextTime = state; }
     wxArrayString GetStatsDirs() override;
     wxString GetFilePattern() override { return m_filePattern; }
     wxString GetDefaultFileName() override { return m_defaultFileName; }

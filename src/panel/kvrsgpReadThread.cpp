@@ -18,34 +18,35 @@ kvrsgpReadThread::~kvrsgpReadThread() {
     if (m_panel->m_liveThread == this) m_panel->m_liveThread = nullptr;
 }
 
+bool kvrsgpReadFileThread::ReadLines(int fd) {
+    kvrsgpLineReader reader(fd, m_panel->GetLineBufferSize());
+    const char* piece;
+    size_t length;
+    // The lines of a statistics file are about equally long; a compressed
+    // file's size says nothing about its lines.
+    kvrsgpLineEstimate estimate(m_compression == COMPRESSION_NONE ? m_fileSize : -1);
+    for (;;) {
+        if (StopRequested()) return true;
+        if (!reader.Next(piece, length)) return false;
+        if (size_t n = estimate.Feed(length)) m_panel->ReserveLoadingSamples(n);
+        m_panel->AddLine(piece, length);
+    }
+}
+
 wxThread::ExitCode kvrsgpReadFileThread::Entry() {
     wxCommandEvent done(kvrsgpEVT_READ_DONE, ID_READ_DONE);
     int status = READ_DONE;
     {
         kvrsgpInput input;
         if (input.Open(m_fileName, m_compression)) {
-            kvrsgpLineReader reader(input.Fd(), m_panel->GetLineBufferSize());
-            const char* piece;
-            size_t length;
-            bool first = true;
-            for (;;) {
-                if (StopRequested()) {
-                    status = READ_CANCELLED;
-                    break;
-                }
-                if (!reader.Next(piece, length)) break;
-                if (first) {
-                    first = false;
-                    // Lines of a statistics file are about equally long.
-                    if (m_compression == COMPRESSION_NONE && m_fileSize > 0 && length > 0)
-                        m_panel->ReserveLoadingSamples(
-                            static_cast<size_t>(m_fileSize / static_cast<int64_t>(length)) * 11 /
-                                10 +
-                            64);
-                }
-                m_panel->AddLine(piece, length);
-            }
-            if (status == READ_DONE) m_panel->TrimLoadingSamples();
+            bool cancelled = false;
+            if (m_compression != COMPRESSION_NONE ||
+                !m_panel->ReadInTwoParts(input.Fd(), m_fileSize, *this, cancelled))
+                cancelled = ReadLines(input.Fd());
+            if (cancelled)
+                status = READ_CANCELLED;
+            else
+                m_panel->TrimLoadingSamples();
         } else {
             status = READ_FAILED;
             done.SetString(BilingualString("The file could not be opened!",

@@ -38,4 +38,6 @@ public:
 
 protected:
     ExitCode Entry() override;
+    // All lines of the input in one go; true when a stop request ended it.
+    bool ReadLines(int fd);
 };

@@ -2,6 +2,7 @@
 // value the service set.
 #pragma once
 
+#include "panel/kvrsgpParse.h"
 #include "panel/kvrsgpTwoGraphs.h"
 
 class kvrsgpRedUdode : public kvrsgpTwoGraphs {
@@ -15,6 +16,12 @@ public:
     void Init() override;
     bool ParseLine(const char* line, size_t length, kvrsgpSamplePair& pair) override;
     void SetTitles() override;
+    bool ParseLineState(const char* line, size_t length, kvrsgpSamplePair& pair,
+                        int64_t& state) const override {
+        (void)state;
+        return kvrsgpParseRedUdodeLine(line, length, pair);
+    }
+    bool CanParseInParts() const override { return true; }
     wxArrayString GetStatsDirs() override { return wxArrayString(); }
     wxString GetFilePattern() override { return m_filePattern; }
     wxString GetDefaultFileName() override { return m_defaultFileName; }

@@ -3,9 +3,12 @@
 #include <wx/dc.h>
 
 #include <algorithm>
+#include <string>
+#include <thread>
 
 #include "app/kvrAutoAnimatedGauge.h"
 #include "app/kvrLanguage.h"
+#include "panel/kvrsgpReadThread.h"
 
 kvrsgpTwoGraphs::~kvrsgpTwoGraphs() {
     ReleaseReader();
@@ -120,4 +123,78 @@ void kvrsgpTwoGraphs::AlignGraphs(wxDC& dc) {
     g1.m_plotHeight = g2.m_plotHeight = height;
     g2.m_topMargin = g1.m_plotHeight + 2 * g1.m_topMargin + dc.GetCharHeight() + 3;
     g1.GetTimeScale()->ComputeTicks(g1, dc);
+}
+
+int64_t kvrsgpTwoGraphs::s_partsMinSize = 8 << 20;
+
+bool kvrsgpTwoGraphs::ReadInTwoParts(int fd, int64_t size, const kvrsgpReadThread& reader,
+                                     bool& cancelled) {
+    if (!CanParseInParts() || size < s_partsMinSize || size <= 0) return false;
+    // The second part starts at a line start, where a line piece starts in a
+    // read from the beginning as well: both parts see the same pieces.
+    const int64_t split = kvrsgpFindLineStart(fd, size / 2, size);
+    if (split <= 0) return false;
+    const int bufferSize = GetLineBufferSize();
+
+    // Second part, on the other core, into lists of its own.
+    kvrsgpSampleArray tail1, tail2;
+    int64_t tailState = 0;
+    std::string seamLine;  // its first parsed line, parsed again at the seam
+    bool tailCancelled = false;
+    std::thread worker([&] {
+        kvrsgpLineReader lines(fd, bufferSize, kvrsgpLineReader::kBlockSize, split);
+        const char* piece;
+        size_t length;
+        kvrsgpSamplePair pair;
+        kvrsgpLineEstimate estimate(size - split);
+        while (lines.Next(piece, length)) {
+            if (reader.StopRequested()) {
+                tailCancelled = true;
+                return;
+            }
+            if (size_t n = estimate.Feed(length)) {
+                tail1.reserve(n);
+                tail2.reserve(n);
+            }
+            if (!ParseLineState(piece, length, pair, tailState)) continue;
+            if (seamLine.empty()) seamLine.assign(piece, length);
+            tail1.Add(pair.time, pair.first, pair.gap);
+            tail2.Add(pair.time, pair.second, pair.gap);
+        }
+    });
+
+    // First part here, through the panel's own lists and parse state.
+    {
+        kvrsgpLineReader lines(fd, bufferSize, kvrsgpLineReader::kBlockSize, 0, split);
+        const char* piece;
+        size_t length;
+        kvrsgpLineEstimate estimate(size);  // room for both parts at once
+        while (lines.Next(piece, length)) {
+            if (reader.StopRequested()) {
+                cancelled = true;
+                break;
+            }
+            if (size_t n = estimate.Feed(length)) ReserveLoadingSamples(n);
+            AddLine(piece, length);
+        }
+    }
+    worker.join();
+    if (cancelled || tailCancelled) {
+        cancelled = true;
+        return true;
+    }
+    if (!seamLine.empty()) {
+        // The state after a line depends on that line alone, so only the
+        // first line of the second part can differ from a read in one go:
+        // its gap depends on the line before the seam.
+        kvrsgpSamplePair pair;
+        if (ParseLine(seamLine.data(), seamLine.size(), pair)) {
+            tail1[0].gap = pair.gap;
+            tail2[0].gap = pair.gap;
+        }
+        SetParseState(tailState);
+    }
+    m_loadingSamples->insert(m_loadingSamples->end(), tail1.begin(), tail1.end());
+    m_loadingSamples2->insert(m_loadingSamples2->end(), tail2.begin(), tail2.end());
+    return true;
 }

@@ -26,6 +26,21 @@ public:
     // Both value-axis captions in the current language.
     virtual void SetTitles() {}
 
+    // ParseLine with the kind's parse state passed in (the expected next time
+    // of loopstats) instead of the panel's; touches nothing else, so it may
+    // run on a second thread. Only kinds whose state after a parsed line
+    // depends on that line alone can offer it (CanParseInParts).
+    virtual bool ParseLineState(const char* line, size_t length, kvrsgpSamplePair& pair,
+                                int64_t& state) const {
+        (void)line, (void)length, (void)pair, (void)state;
+        return false;
+    }
+    virtual bool CanParseInParts() const { return false; }
+    virtual void SetParseState(int64_t state) { (void)state; }
+
+    // Plain files from this size on are parsed on two cores.
+    static int64_t s_partsMinSize;
+
     // Opens a file: both graphs start unzoomed except on locked axes.
     void OpenFile(const wxString& path);
     void AlignGraphs(wxDC& dc);
@@ -55,6 +70,8 @@ protected:
         kvrsgpBase::ReserveLoadingSamples(lines);
         m_loadingSamples2->reserve(lines);
     }
+    bool ReadInTwoParts(int fd, int64_t size, const kvrsgpReadThread& reader,
+                        bool& cancelled) override;
     void TrimLoadingSamples() override {
         kvrsgpBase::TrimLoadingSamples();
         Trim(*m_loadingSamples2);

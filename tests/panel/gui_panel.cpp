@@ -18,6 +18,7 @@
 #include "app/kvrAutoAnimatedGauge.h"
 #include "app/kvrLanguage.h"
 #include "panel/kvrsgpLoopstats.h"
+#include "panel/kvrsgpParse.h"
 #include "panel/kvrsgpRedUdode.h"
 #include "support_panel.h"
 
@@ -429,6 +430,80 @@ TEST(PanelLifetime, DirectDeleteOfAReadingPanel) {
     host.panel->Destroy();
     WaitFor([] { return false; }, 50);
     EXPECT_TRUE(WaitFor(NoChildLeft, 1000));
+}
+
+// What a read of the whole file in one go gives, with the line reader and
+// the parser alone.
+void ParseInOneGo(const std::string& path, kvrsgpSampleArray& first, kvrsgpSampleArray& second) {
+    kvrsgpInput input;
+    ASSERT_TRUE(input.Open(W(path), COMPRESSION_NONE));
+    kvrsgpLineReader reader(input.Fd(), 100);
+    const char* piece;
+    size_t length;
+    int64_t next = 0;
+    kvrsgpSamplePair pair;
+    while (reader.Next(piece, length))
+        if (kvrsgpParseLoopstatsLine(piece, length, pair, next)) {
+            first.Add(pair.time, pair.first, pair.gap);
+            second.Add(pair.time, pair.second, pair.gap);
+        }
+}
+
+bool SameSamples(const kvrsgpSampleArray& a, const kvrsgpSampleArray& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].time != b[i].time || a[i].value != b[i].value || a[i].gap != b[i].gap)
+            return false;
+    return true;
+}
+
+TEST(PanelRead, LargePlainFileReadInTwoPartsGivesTheSameSamples) {
+    ScratchDir dir;
+    Host<kvrsgpLoopstats> host;
+    const int64_t saved = kvrsgpTwoGraphs::s_partsMinSize;
+    kvrsgpTwoGraphs::s_partsMinSize = 1;
+    // Irregular spacing, poll changes, damaged and over-long lines, so that
+    // the line at the seam has every kind of predecessor.
+    std::string text;
+    unsigned seed = 7;
+    int64_t t = 0;
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int kind = (seed >> 16) % 10;
+        const int poll = kind == 0 ? 7 : 6;
+        if (kind == 1) text += "garbage\n";
+        if (kind == 2) text += std::string(150, '7') + " 1 2 3 4 5 6\n";
+        text += LoopstatsLine(60000 + t / 86400, t % 86400, 0.0001 * i, 0.5 * i, poll);
+        t += kind == 3 ? 128 : (int64_t(1) << poll);
+    }
+    for (size_t cut : {text.size(), text.size() - 1000, text.size() / 2 + 37, size_t(300)}) {
+        std::string path = Fixture(dir, "loopstats", text.substr(0, cut));
+        host.Open(path);
+        ASSERT_TRUE(host.WaitRead());
+        kvrsgpSampleArray first, second;
+        ParseInOneGo(path, first, second);
+        EXPECT_TRUE(SameSamples(*host.panel->GetSamples(), first)) << cut;
+        EXPECT_TRUE(SameSamples(*host.panel->GetSamples2(), second)) << cut;
+    }
+    kvrsgpTwoGraphs::s_partsMinSize = saved;
+}
+
+TEST(PanelLifetime, DestroyDuringATwoPartRead) {
+    ScratchDir dir;
+    std::string path = Fixture(dir, "loopstats", LoopstatsText(400000));
+    const int64_t saved = kvrsgpTwoGraphs::s_partsMinSize;
+    kvrsgpTwoGraphs::s_partsMinSize = 1;
+    auto host = std::make_unique<Host<kvrsgpLoopstats>>();
+    host->Open(path);
+    WaitFor([] { return false; }, 10);
+    ASSERT_TRUE(host->panel->IsReading());
+    const auto start = Clock::now();
+    host->frame->Destroy();
+    ASSERT_TRUE(WaitFor([] { return wxTopLevelWindows.empty(); }, 3000));
+    host->frame = nullptr;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(),
+              1000);
+    kvrsgpTwoGraphs::s_partsMinSize = saved;
 }
 
 TEST(PanelRead, NonAsciiDirectoryPlainAndGzip) {
