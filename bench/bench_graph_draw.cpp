@@ -1,7 +1,9 @@
 // Draw time of one graph for windows of 10^3, 10^5 and 10^6 samples into a
 // 1000 x 300 bitmap, as ratios to the 10^3 window, and the memory each stored
-// sample costs. Run under a display (xvfb-run). Keeps the last picture as
-// /tmp/bench_graph_draw.png for a look.
+// sample costs. Two kinds of data: a smooth curve, and a noisy one whose dense
+// windows fill a band of many pixels per column (more pixels to paint, so
+// some more time is due there). Run under a display (xvfb-run). Keeps the
+// last picture as /tmp/bench_graph_draw.png for a look.
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -20,10 +23,10 @@
 namespace {
 
 // A day of time offsets, as a loopstats file of that many lines would give.
-kvrsgpSampleArray MakeSamples(size_t n) {
+kvrsgpSampleArray MakeSamples(size_t n, double noiseMs) {
     kvrsgpSampleArray s;
     std::mt19937 rng(1);
-    std::normal_distribution<double> noise(0, 0.002);
+    std::normal_distribution<double> noise(0, noiseMs);
     const int64_t start = 1734300000;
     for (size_t i = 0; i < n; ++i) {
         const double f = double(i) / double(n);
@@ -32,20 +35,15 @@ kvrsgpSampleArray MakeSamples(size_t n) {
     return s;
 }
 
-double DrawMillis(kvrsgpGraph& g, wxBitmap& bmp, int repeats) {
-    std::vector<double> times;
-    for (int r = 0; r < repeats; ++r) {
-        wxMemoryDC dc(bmp);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        g.MarkDirty();  // a full layout each time, as after new data
-        const auto t0 = std::chrono::steady_clock::now();
-        g.Draw(dc);
-        const auto t1 = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+double DrawMillis(kvrsgpGraph& g, wxBitmap& bmp) {
+    wxMemoryDC dc(bmp);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    g.MarkDirty();  // a full layout each time, as after new data
+    const auto t0 = std::chrono::steady_clock::now();
+    g.Draw(dc);
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
 }  // namespace
@@ -60,24 +58,39 @@ int main(int argc, char** argv) {
     (void)argc;
     wxInitAllImageHandlers();
     const size_t sizes[] = {1000, 100000, 1000000};
-    double base = 0;
+    constexpr int kSizes = 3;
     wxBitmap bmp(1000, 300, 24);
-    for (size_t n : sizes) {
-        kvrsgpSampleArray s = MakeSamples(n);
-        kvrsgpGraph g;
-        g.m_valueScale->SetUnit(new kvrsgpGraphUnit(kvrsgpTimeOffsetUnitTable(), 4, 11, 4));
-        g.m_valueScale->m_caption = "Time Offs.";
-        g.SetData(&s);
-        DrawMillis(g, bmp, 2);  // warm up fonts and caches
-        const double ms = DrawMillis(g, bmp, n >= 1000000 ? 7 : 15);
-        if (n == 1000) base = ms;
-        std::printf("window %8zu samples: draw time ratio to 10^3 = %.2f\n", n, ms / base);
-        if (n == 1000000) {
+    for (double noiseMs : {0.0, 0.002}) {
+        std::vector<kvrsgpSampleArray> lists;
+        std::vector<std::unique_ptr<kvrsgpGraph>> graphs;
+        for (size_t n : sizes) {
+            lists.push_back(MakeSamples(n, noiseMs));
+            auto g = std::make_unique<kvrsgpGraph>();
+            g->m_valueScale->SetUnit(new kvrsgpGraphUnit(kvrsgpTimeOffsetUnitTable(), 4, 11, 4));
+            g->m_valueScale->m_caption = "Time Offs.";
+            graphs.push_back(std::move(g));
+        }
+        for (int k = 0; k < kSizes; ++k) graphs[k]->SetData(&lists[k]);
+        // The sizes take turns, so that other load on a shared machine falls
+        // on all of them alike; the fastest run of each counts.
+        double best[kSizes] = {1e9, 1e9, 1e9};
+        for (int r = 0; r < 30; ++r)
+            for (int k = 0; k < kSizes; ++k) {
+                const double ms = DrawMillis(*graphs[k], bmp);
+                if (r >= 2) best[k] = std::min(best[k], ms);  // the first runs warm up
+            }
+        std::printf("%s curve:\n", noiseMs > 0 ? "noisy (dense band)" : "smooth");
+        for (int k = 0; k < kSizes; ++k)
+            std::printf("  window %8zu samples: draw time ratio to 10^3 = %.2f\n", sizes[k],
+                        best[k] / best[0]);
+        if (noiseMs > 0) {
+            const kvrsgpSampleArray& s = lists[kSizes - 1];
             std::printf(
                 "bytes per stored sample: %.1f in the list (record %zu) + %.2f of the graph's "
                 "block summaries\n",
                 double(s.capacity() * sizeof(kvrsgpSample)) / double(s.size()),
                 sizeof(kvrsgpSample), double(sizeof(kvrsgpBlockSummary)) / kvrsgpSUMMARY_BLOCK);
+            DrawMillis(*graphs[kSizes - 1], bmp);
             bmp.ConvertToImage().SaveFile("/tmp/bench_graph_draw.png", wxBITMAP_TYPE_PNG);
         }
     }

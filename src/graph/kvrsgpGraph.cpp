@@ -101,6 +101,8 @@ void kvrsgpGraph::RebuildSummaries() {
             }
             if (k > 0 && d[k].time < d[k - 1].time) s.ordered = false;
         }
+        s.lastTime = d[kvrsgpSUMMARY_BLOCK - 1].time;
+        s.lastValue = d[kvrsgpSUMMARY_BLOCK - 1].value;
     }
 }
 
@@ -383,12 +385,15 @@ private:
         m_inGroup = false;
         m_out.push_back(m_first);
         if (m_lastIdx == m_firstIdx) return;
-        // The extremes in the order they occurred, each sample once.
-        size_t a = m_minIdx, b = m_maxIdx;
-        kvrsgpPlotPoint pa = m_min, pb = m_max;
-        if (a > b) std::swap(a, b), std::swap(pa, pb);
-        if (a != m_firstIdx && a != m_lastIdx) m_out.push_back(pa);
-        if (b != m_firstIdx && b != m_lastIdx && b != a) m_out.push_back(pb);
+        // The column's 1-px line covers the span from the lowest to the
+        // highest point whatever the order, so go to the nearer extreme
+        // first: the shorter path costs the rasteriser less.
+        const bool minFirst = (m_first.y - m_min.y) + (m_max.y - m_last.y) <=
+                              (m_max.y - m_first.y) + (m_last.y - m_min.y);
+        const kvrsgpPlotPoint& e1 = minFirst ? m_min : m_max;
+        const kvrsgpPlotPoint& e2 = minFirst ? m_max : m_min;
+        if (e1.y != m_first.y) m_out.push_back(e1);
+        if (e2.y != e1.y) m_out.push_back(e2);
         m_out.push_back(m_last);
     }
 
@@ -468,15 +473,14 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce) {
         if (useBlocks && a % kvrsgpSUMMARY_BLOCK == 0 && i - 1 + kvrsgpSUMMARY_BLOCK <= c &&
             q.x >= -pull && q.x <= rightLine) {
             const kvrsgpBlockSummary& b = m_summaries[a / kvrsgpSUMMARY_BLOCK];
-            const kvrsgpSample& lastOfBlock = data[i - 1 + kvrsgpSUMMARY_BLOCK - 1];
-            if (b.ordered && !b.hasNaN && map(lastOfBlock.time, 0).x == q.x) {
+            if (b.ordered && !b.hasNaN && map(b.lastTime, 0).x == q.x) {
                 run.Append(q, a);
                 marker(q, predX, q.x);
                 run.AddColumnSamples({q.x, map(0, b.minValue).y}, a + b.minIndex,
                                      {q.x, map(0, b.maxValue).y}, a + b.maxIndex,
                                      kvrsgpSUMMARY_BLOCK - 2);
                 predX = q.x;
-                q = map(lastOfBlock.time, lastOfBlock.value);
+                q = map(b.lastTime, b.lastValue);
                 i += kvrsgpSUMMARY_BLOCK - 2;
                 continue;
             }
