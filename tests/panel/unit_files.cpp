@@ -92,6 +92,45 @@ TEST(LineReader, PiecesHaveTheBufferSemantics) {
     }
 }
 
+TEST(LineReader, PositionedRangesAndLineStarts) {
+    ScratchDir dir;
+    WriteText(dir.File("in"), "ab\ncd\nef");
+    int fd = open(dir.File("in").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    struct Start {
+        int64_t from, limit, start;
+    } starts[] = {{0, 8, 0}, {1, 8, 3},  {2, 8, 3},  {3, 8, 3},
+                  {4, 8, 6}, {7, 8, -1}, {4, 6, -1}, {4, 7, 6}};
+    for (const Start& c : starts)
+        EXPECT_EQ(kvrsgpFindLineStart(fd, c.from, c.limit), c.start) << c.from << " " << c.limit;
+
+    struct Range {
+        int64_t offset, limit;
+        std::vector<std::string> pieces;
+    } ranges[] = {{0, 3, {"ab\n"}}, {3, INT64_MAX, {"cd\n", "ef"}}, {3, 5, {"cd"}}, {8, 9, {}}};
+    for (const Range& c : ranges)
+        for (size_t block : {size_t(1), size_t(4096)}) {
+            kvrsgpLineReader reader(fd, 100, block, c.offset, c.limit);
+            std::vector<std::string> pieces;
+            const char* piece;
+            size_t length;
+            while (reader.Next(piece, length)) pieces.emplace_back(piece, length);
+            EXPECT_EQ(pieces, c.pieces) << c.offset << " " << c.limit << " block " << block;
+        }
+    close(fd);
+}
+
+TEST(LineReader, LineEstimateFromTheFirstPieces) {
+    kvrsgpLineEstimate estimate(5000);
+    size_t got = 0;
+    for (int i = 0; i < 31; ++i) EXPECT_EQ(estimate.Feed(50), 0u);
+    got = estimate.Feed(50);
+    EXPECT_EQ(got, 100u * 21 / 20 + 64);
+    EXPECT_EQ(estimate.Feed(50), 0u);  // once only
+    kvrsgpLineEstimate unknown(-1);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(unknown.Feed(50), 0u);
+}
+
 TEST(Input, DecompressorsDeliverTheText) {
     // Names a shell would mangle, a leading dash and a non-ASCII directory.
     ScratchDir dir("d\xC3\xBC r");
