@@ -484,6 +484,48 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce) {
                 i += kvrsgpSUMMARY_BLOCK - 2;
                 continue;
             }
+            // A block crossing into the next column only: steps of one
+            // pixel decide no break, back step or marker either, so each of
+            // the two columns needs only its end points and extremes.
+            const int64_t xNext = q.x + 1;
+            if (b.ordered && !b.hasNaN && m_breakDistance > 1 && xNext <= rightLine &&
+                map(b.lastTime, 0).x == xNext) {
+                constexpr size_t B = kvrsgpSUMMARY_BLOCK;
+                const kvrsgpSample* blk = data + (i - 1);  // blk[0] is sample a
+                size_t lo = 1, hi = B - 1;                 // first sample of the next column
+                while (lo < hi) {
+                    const size_t mid = (lo + hi) / 2;
+                    if (map(blk[mid].time, 0).x == xNext)
+                        hi = mid;
+                    else
+                        lo = mid + 1;
+                }
+                const size_t m = lo;
+                auto addExtremes = [&](size_t from, size_t to, int64_t x) {  // [from, to)
+                    if (from >= to) return;
+                    size_t iMin = from, iMax = from;
+                    for (size_t k = from + 1; k < to; ++k) {
+                        if (blk[k].value < blk[iMin].value) iMin = k;
+                        if (blk[k].value > blk[iMax].value) iMax = k;
+                    }
+                    run.AddColumnSamples({x, map(0, blk[iMin].value).y}, a + iMin,
+                                         {x, map(0, blk[iMax].value).y}, a + iMax, to - from);
+                };
+                run.Append(q, a);
+                marker(q, predX, q.x);
+                if (m >= 2) {
+                    addExtremes(1, m - 1, q.x);
+                    run.Append(map(blk[m - 1].time, blk[m - 1].value), a + m - 1);
+                }
+                if (m <= B - 2) {
+                    run.Append(map(blk[m].time, blk[m].value), a + m);
+                    addExtremes(m + 1, B - 1, xNext);
+                }
+                predX = (m == B - 1) ? q.x : xNext;  // the x of sample e - 2
+                q = map(b.lastTime, b.lastValue);
+                i += B - 2;
+                continue;
+            }
         }
         kvrsgpPlotPoint p = map(data[i].time, data[i].value);
         if (q.x < -pull) PullOnto(q, p, -pull);

@@ -123,26 +123,33 @@ TEST(CurvePlan, FarAwaySamplesDoNotOverflow) {
     EXPECT_FALSE(plan.steps.empty());
 }
 
-// Per-column extent of the polylines: what 1-px lines through the points
-// cover in each column of a run.
-std::map<std::pair<size_t, int64_t>, std::pair<int64_t, int64_t>> ColumnSpans(
-    const kvrsgpCurvePlan& plan) {
-    std::map<std::pair<size_t, int64_t>, std::pair<int64_t, int64_t>> spans;
+// Per column of each run: the first and last point's height (where the
+// lines from and to the neighbouring columns attach) and the extent that
+// 1-px lines through the points cover.
+struct ColumnInfo {
+    int64_t first, last, lo, hi;
+    bool operator==(const ColumnInfo&) const = default;
+};
+std::map<std::pair<size_t, int64_t>, ColumnInfo> ColumnSpans(const kvrsgpCurvePlan& plan) {
+    std::map<std::pair<size_t, int64_t>, ColumnInfo> cols;
     size_t run = 0;
     for (const Step& st : plan.steps) {
         if (st.kind != Step::POLYLINE) continue;
         for (size_t k = 0; k < st.count; ++k) {
             const kvrsgpPlotPoint& p = plan.points[st.first + k];
             auto key = std::make_pair(run, p.x);
-            auto it = spans.find(key);
-            if (it == spans.end())
-                spans[key] = {p.y, p.y};
-            else
-                it->second = {std::min(it->second.first, p.y), std::max(it->second.second, p.y)};
+            auto it = cols.find(key);
+            if (it == cols.end()) {
+                cols[key] = {p.y, p.y, p.y, p.y};
+            } else {
+                it->second.last = p.y;
+                it->second.lo = std::min(it->second.lo, p.y);
+                it->second.hi = std::max(it->second.hi, p.y);
+            }
         }
         ++run;
     }
-    return spans;
+    return cols;
 }
 
 TEST(CurvePlan, ReductionKeepsEveryDecisionAndColumnExtent) {
