@@ -192,7 +192,8 @@ TEST(ControlButtons, NavigationButtonsReachThePanel) {
 TEST(ControlHistory, TenEntriesMostRecentFirstInTheStoreAndTheList) {
     IsolatedHome home;
     const std::string dir = home.Dir("stats");
-    Page page;
+    // the service-log page: no directory of the machine's NTP set-up interferes
+    Page page(1);
     kvrsgpTwoGraphsControl& c = *page.control;
     ASSERT_EQ(c.m_sourceChoice->GetSelection(), 0);
     for (int i = 0; i < 11; ++i) c.AddToHistory(W(dir + "/loopstats." + std::to_string(i)));
@@ -204,9 +205,9 @@ TEST(ControlHistory, TenEntriesMostRecentFirstInTheStoreAndTheList) {
     EXPECT_EQ(Items(c.m_fileChoice), c.m_history->Entries());
     EXPECT_EQ(c.m_fileChoice->GetSelection(), 0);
 
-    wxFileConfig store("VivizudIzuzaRevedAduru-0", "Kelvaro", "", "", wxCONFIG_USE_LOCAL_FILE);
-    EXPECT_EQ(store.GetLocalFileName("VivizudIzuzaRevedAduru-0"),
-              W(home.Path() + "/.VivizudIzuzaRevedAduru-0"));
+    wxFileConfig store("VivizudIzuzaRevedAduru-1", "Kelvaro", "", "", wxCONFIG_USE_LOCAL_FILE);
+    EXPECT_EQ(store.GetLocalFileName("VivizudIzuzaRevedAduru-1"),
+              W(home.Path() + "/.VivizudIzuzaRevedAduru-1"));
     EXPECT_EQ(store.GetNumberOfEntries(), 10u);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(store.Read(kvrsgpHistory::KeyName(i), ""), (*c.m_history)[i]) << i;
@@ -369,9 +370,11 @@ TEST_F(OpenDialogTest, DirectoryWithoutTrailingSeparatorJoinsWithOne) {
     kvrsgpTwoGraphsControl& c = *page->control;
     // as a statsdir line without its separator would put it in the list
     c.m_sourceChoice->Append(W(dir));
-    Choose(c.m_sourceChoice, c.m_sourceChoice->GetCount() - 1);
+    const unsigned sources = c.m_sourceChoice->GetCount();
+    Choose(c.m_sourceChoice, sources - 1);
     EXPECT_EQ(page->panel->GetFileName(), W(dir + "/loopstats"));
     Open(dir + "/loopstats.20261214");
-    EXPECT_EQ(c.m_sourceChoice->GetCount(), 2u) << "the directory is not added a second time";
+    EXPECT_EQ(c.m_sourceChoice->GetCount(), sources) << "the directory is not added again";
+    EXPECT_EQ(c.m_sourceChoice->GetSelection(), static_cast<int>(sources) - 1);
     EXPECT_EQ(page->panel->GetFileName(), W(dir + "/loopstats.20261214"));
 }
