@@ -101,6 +101,8 @@ void kvrsgpGraph::RebuildSummaries() {
             }
             if (k > 0 && d[k].time < d[k - 1].time) s.ordered = false;
         }
+        s.firstTime = d[0].time;
+        s.firstValue = d[0].value;
         s.lastTime = d[kvrsgpSUMMARY_BLOCK - 1].time;
         s.lastValue = d[kvrsgpSUMMARY_BLOCK - 1].value;
     }
@@ -464,6 +466,23 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce) {
     const size_t base = m_firstVisible;
     // (A break distance of 0 would break between samples of one column.)
     const bool useBlocks = reduce && m_breakDistance > 0 && SummariesFresh();
+    // After a block [a, e) handled from its summary, Q is sample e - 1. When
+    // sample e, the next block's first, lies in the same or the next column,
+    // the step from e - 1 to e decides nothing either: take it from the
+    // summaries too, so that the next block's samples stay untouched.
+    auto stepIntoNextBlock = [&](size_t a, int64_t& predXRef, kvrsgpPlotPoint& qRef, size_t& i) {
+        const size_t e = a + kvrsgpSUMMARY_BLOCK;
+        if (e >= base + c || e / kvrsgpSUMMARY_BLOCK >= m_summaries.size() || m_breakDistance <= 1)
+            return;
+        const kvrsgpBlockSummary& nb = m_summaries[e / kvrsgpSUMMARY_BLOCK];
+        const kvrsgpPlotPoint next = map(nb.firstTime, nb.firstValue);
+        const int64_t d = next.x - qRef.x;
+        if (d < 0 || d > 1 || next.x > rightLine || std::isnan(nb.firstValue)) return;
+        run.Append(qRef, e - 1);
+        predXRef = qRef.x;
+        qRef = next;
+        ++i;
+    };
     for (size_t i = 1; i < c; ++i) {
         // A whole block of samples in one column, in time order, between
         // the pulling lines: no break, back step, marker or pulling can
@@ -482,6 +501,7 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce) {
                 predX = q.x;
                 q = map(b.lastTime, b.lastValue);
                 i += kvrsgpSUMMARY_BLOCK - 2;
+                stepIntoNextBlock(a, predX, q, i);
                 continue;
             }
             // A block crossing into the next column only: steps of one
@@ -524,6 +544,7 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce) {
                 predX = (m == B - 1) ? q.x : xNext;  // the x of sample e - 2
                 q = map(b.lastTime, b.lastValue);
                 i += B - 2;
+                stepIntoNextBlock(a, predX, q, i);
                 continue;
             }
         }

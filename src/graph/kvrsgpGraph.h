@@ -119,9 +119,11 @@ constexpr size_t kvrsgpSUMMARY_BLOCK = 64;
 struct kvrsgpBlockSummary {
     double minValue = 0.0;  // NaN values left out
     double maxValue = 0.0;
-    int64_t lastTime = 0;    // the block's last sample, so that a dense
-    double lastValue = 0.0;  // window need not touch the samples at all
-    uint16_t minIndex = 0;   // first occurrence, relative to the block
+    int64_t firstTime = 0;    // the block's first and last sample, so that a
+    double firstValue = 0.0;  // dense window need not touch the samples at all
+    int64_t lastTime = 0;
+    double lastValue = 0.0;
+    uint16_t minIndex = 0;  // first occurrence, relative to the block
     uint16_t maxIndex = 0;
     bool ordered = false;  // times never go back inside the block
     bool hasNaN = false;
