@@ -422,6 +422,27 @@ TEST(GraphDraw, CallersOriginAndFlipAreIgnoredAndRestored) {
     EXPECT_EQ(diff, 0);
 }
 
+TEST(GraphDraw, LaidOutForTheWholeBitmapWithTheDcsFont) {
+    kvrsgpSampleArray s;
+    for (int i = 0; i <= 60; ++i) s.Add(1700000000 + 60 * i, 0.5 * (i % 7));
+    for (bool showDate : {true, false}) {
+        kvrsgpGraph g;
+        g.m_showDate = showDate;
+        g.SetData(&s);
+        wxBitmap bmp(600, 300, 24);
+        wxMemoryDC dc(bmp);
+        dc.SetFont(*wxNORMAL_FONT);
+        ASSERT_TRUE(g.Draw(dc));
+        const int h = dc.GetCharHeight();
+        // Labels of the unsnapped range 0..3 are measured before the ticks.
+        const int w = std::max(dc.GetTextExtent("3.000").x, dc.GetTextExtent("0.000").x);
+        EXPECT_EQ(g.m_leftMargin, w + 10);
+        EXPECT_EQ(g.m_plotWidth, 600 - 2 * (w + 10));
+        EXPECT_EQ(g.m_plotHeight, showDate ? 300 - 16 - 2 * h : 300 - 13 - h);
+        EXPECT_FALSE(g.m_needsLayout);
+    }
+}
+
 TEST(GraphDraw, FailedLayoutDrawsNothing) {
     kvrsgpSampleArray s;
     s.Add(100, 1);
