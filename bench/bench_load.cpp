@@ -2,7 +2,8 @@
 //
 // Prints the throughput of the real loading path (a loopstats panel reading
 // the file in its loader thread, from Update() to the completed swap, with
-// drawing off) and of
+// drawing off; large plain files are parsed on both cores, and once more on
+// one core for comparison) and of
 // the bare parse-and-store core, each as MB/s beside a plain line split of
 // the same file (memchr over a 1 MiB buffer), and their ratios. Also the
 // memory per loaded line, both graphs together.
@@ -123,25 +124,36 @@ int main(int argc, char** argv) {
         frame->Show();
         // Drawing stays off: the measurement is of reading, not of the first
         // picture of a million samples.
-        double bestPanel = 1e9;
-        for (int i = 0; i < 3; ++i) {
-            panel->OpenFile("/tmp/none");  // drop the lists of the previous round
-            panel->Update();
-            wxTheApp->ProcessPendingEvents();
-            auto start = Clock::now();
-            panel->OpenFile(wxString::FromUTF8(path.c_str()));
-            panel->Update();
-            while (panel->IsReading()) {
+        // Best of five rounds; once with large files parsed on both cores (the
+        // default), once on one core for comparison.
+        auto measure = [&](int64_t partsMinSize) {
+            kvrsgpTwoGraphs::s_partsMinSize = partsMinSize;
+            double best = 1e9;
+            for (int i = 0; i < 5; ++i) {
+                panel->OpenFile("/tmp/none");  // drop the lists of the previous round
+                panel->Update();
                 wxTheApp->ProcessPendingEvents();
-                wxMilliSleep(1);
+                auto start = Clock::now();
+                panel->OpenFile(wxString::FromUTF8(path.c_str()));
+                panel->Update();
+                while (panel->IsReading()) {
+                    wxTheApp->ProcessPendingEvents();
+                    wxMilliSleep(1);
+                }
+                best = std::min(best, Seconds(start, Clock::now()));
             }
-            bestPanel = std::min(bestPanel, Seconds(start, Clock::now()));
-        }
+            return best;
+        };
+        const int64_t defaultParts = kvrsgpTwoGraphs::s_partsMinSize;
+        const double oneCore = measure(INT64_MAX);
+        const double twoCores = measure(defaultParts);
         const size_t loaded = panel->GetSamples()->size();
+        std::printf("panel loading path, one core:   %.0f MB/s  ratio to split 1/%.1f\n",
+                    mb / oneCore, splitRate / (mb / oneCore));
         std::printf(
             "panel loading path (thread, lists swapped): %.0f MB/s  ratio to split 1/%.1f"
             "  (goal: at least 1/8)\n",
-            mb / bestPanel, splitRate / (mb / bestPanel));
+            mb / twoCores, splitRate / (mb / twoCores));
         std::printf(
             "memory per loaded line, both graphs: %.1f bytes (list capacity, %zu bytes per "
             "sample)  (goal: at most 32)\n",
