@@ -582,12 +582,15 @@ std::vector<kvrsgpTimeGridLine> kvrsgpGraph::ComputeTimeGrid() const {
     const int every = sx.m_labelEvery > 0 ? sx.m_labelEvery : 1;
     int64_t off = step - (v.start % step);
     wxString lastDate;
-    for (int n = 0; off <= v.span; ++n, off += step) {
+    // Never more lines than could be told apart on the plot: absurd times in
+    // a file (or a locked axis over a grown range) must not stall the drawing.
+    const int64_t maxLines = static_cast<int64_t>(std::max(m_plotWidth, 0)) * 2 + 1000;
+    for (int64_t n = 0; off <= v.span && n < maxLines; ++n, off = kvrsgpAddTime(off, step)) {
         kvrsgpTimeGridLine line;
         line.x = TruncToInt(static_cast<double>(off) * sx.m_pixelsPerUnit);
         if (n % every == 0) {
             line.labelled = true;
-            line.time = v.start + off;
+            line.time = kvrsgpAddTime(v.start, off);
             line.timeText = kvrsgpFormatLocalTime(line.time, "%H:%M:%S");
             if (m_showDate) {
                 const wxString date = kvrsgpFormatLocalTime(line.time, "%Y-%m-%d");
@@ -760,8 +763,8 @@ void kvrsgpGraph::Scroll(int directions) {
     if ((directions & (SCROLL_LEFT | SCROLL_RIGHT)) && !(m_lockedAxes & AXIS_X) &&
         sx.m_visibleRange) {
         const int64_t d = (directions & SCROLL_LEFT) ? -static_cast<int64_t>(sx.m_step) : sx.m_step;
-        sx.m_visibleRange->start += d;
-        sx.m_visibleRange->end += d;
+        sx.m_visibleRange->start = kvrsgpAddTime(sx.m_visibleRange->start, d);
+        sx.m_visibleRange->end = kvrsgpAddTime(sx.m_visibleRange->end, d);
         timeMoved = true;
     }
     if (sx.m_visibleRange) sx.m_userRange = *sx.m_visibleRange;
@@ -776,7 +779,7 @@ void kvrsgpGraph::ZoomOut(int axes) {
     if ((axes & AXIS_X) && !(m_lockedAxes & AXIS_X) && sx.m_visibleRange) {
         const kvrsgpTimeRange& v = *sx.m_visibleRange;
         const int64_t d = TruncToInt64(static_cast<double>(v.span) * 0.1);
-        sx.m_userRange = kvrsgpTimeRange(v.start - d, v.end + d);
+        sx.m_userRange = kvrsgpTimeRange(kvrsgpSubTime(v.start, d), kvrsgpAddTime(v.end, d));
     }
     if ((axes & AXIS_Y) && !(m_lockedAxes & AXIS_Y) && sy.m_visibleRange) {
         const kvrsgpValueRange& v = *sy.m_visibleRange;

@@ -62,7 +62,7 @@ bool kvrsgpGraphScaleX::ComputeTicksForLabelWidth(int plotWidth, int labelWidth)
     const int every = m_labelEvery > 0 ? m_labelEvery : 1;
     const int minPixels = (labelWidth + 10) / every;
     kvrsgpTimeRange& v = *m_visibleRange;
-    v.span = v.end - v.start;
+    v.span = kvrsgpSubTime(v.end, v.start);
     if (v.span <= 0) return false;
     m_pixelsPerUnit = static_cast<double>(plotWidth) / static_cast<double>(v.span);
     if (!(m_pixelsPerUnit > 0)) return false;
@@ -84,7 +84,8 @@ void kvrsgpGraphScaleX::UpdateRange(kvrsgpGraph& graph) {
         m_visibleRange = *m_userRange;
         if (m_visibleRange->span < m_minSpan) {
             const int64_t h = static_cast<int64_t>(m_minSpan * 0.5 + 0.5);
-            m_visibleRange = kvrsgpTimeRange(m_visibleRange->start - h, m_visibleRange->end + h);
+            m_visibleRange = kvrsgpTimeRange(kvrsgpSubTime(m_visibleRange->start, h),
+                                             kvrsgpAddTime(m_visibleRange->end, h));
             graph.m_applyUserRange &= ~AXIS_X;
         }
     } else {

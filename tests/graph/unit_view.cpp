@@ -2,6 +2,8 @@
 // zoom out, auto scale, lock.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "support_graph.h"
 
 namespace {
@@ -210,6 +212,34 @@ TEST_F(ViewTest, LockAndUnlockChangeOnlyTheMask) {
     EXPECT_EQ(g.m_lockedAxes, AXIS_X);
     EXPECT_FALSE(g.m_needsLayout);
     EXPECT_EQ(g.m_zoomedAxes, 0);
+}
+
+TEST(ExtremeTimes, NoOverflowAndNoEndlessGrid) {
+    // Times at the ends of the 64-bit range: every operation must stay
+    // defined (the sanitizer build checks) and finish.
+    kvrsgpSampleArray s;
+    s.Add(INT64_MIN + 5, 1);
+    s.Add(0, 2);
+    s.Add(INT64_MAX - 5, 3);
+    kvrsgpGraph g;
+    g.SetData(&s);
+    ASSERT_EQ(g.Layout(kMetrics, 800, 400), LAYOUT_OK);
+    EXPECT_EQ(g.m_timeScale->m_visibleRange->span, INT64_MAX);
+    EXPECT_LE(g.ComputeTimeGrid().size(), size_t(2 * g.m_plotWidth + 1000));
+    g.ZoomOut(AXIS_X);
+    EXPECT_EQ(g.m_timeScale->m_userRange->start, INT64_MIN);
+    EXPECT_EQ(g.m_timeScale->m_userRange->end, INT64_MAX);
+    g.Scroll(SCROLL_RIGHT);
+    g.Scroll(SCROLL_LEFT);
+    g.MarkDirty();
+    g.Layout(kMetrics, 800, 400);
+    g.m_timeScale->m_userRange = kvrsgpTimeRange(INT64_MAX - 1, INT64_MAX);
+    g.ApplyUserRanges(AXIS_X);
+    EXPECT_EQ(g.Layout(kMetrics, 800, 400), LAYOUT_OK);
+    kvrsgpHoverInfo info;
+    g.SetMousePosition(wxPoint(g.m_leftMargin + 5, 0));
+    g.ComputeHoverInfo(kMetrics, info);
+    g.PlanCurve(true);
 }
 
 }  // namespace
