@@ -45,17 +45,22 @@ public:
         m_xLeftRight = !(x1 < x0);
         m_yBottomUp = (y1 < y0);
         m_bgMode = dc.GetBackgroundMode();
+        m_textColour = dc.GetTextForeground();
         if (wxGraphicsContext* gc = dc.GetGraphicsContext()) m_aa = gc->GetAntialiasMode();
         dc.SetAxisOrientation(true, false);
         dc.SetUserScale(1.0, 1.0);
         dc.SetLogicalOrigin(0, 0);
         dc.SetDeviceOrigin(0, 0);
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        // Labels and hover texts are black whatever a message drawn between
+        // two graphs left behind.
+        dc.SetTextForeground(*wxBLACK);
         NoAntialias(dc);
     }
     ~PlainMapping() {
         m_dc.SetLogicalFunction(wxCOPY);
         m_dc.SetBackgroundMode(m_bgMode);
+        m_dc.SetTextForeground(m_textColour);
         m_dc.SetAxisOrientation(m_xLeftRight, m_yBottomUp);
         m_dc.SetUserScale(m_scaleX, m_scaleY);
         m_dc.SetLogicalOrigin(m_logicalOrigin.x, m_logicalOrigin.y);
@@ -69,6 +74,7 @@ private:
     double m_scaleX = 1, m_scaleY = 1;
     bool m_xLeftRight = true, m_yBottomUp = false;
     int m_bgMode = wxBRUSHSTYLE_TRANSPARENT;
+    wxColour m_textColour;
     wxAntialiasMode m_aa = wxANTIALIAS_DEFAULT;
 };
 

@@ -400,7 +400,7 @@ TEST(GraphDraw, ReducedDenseWindowGivesTheSamePixels) {
     EXPECT_GT(red, 5000);
 }
 
-TEST(GraphDraw, CallersOriginAndFlipAreIgnoredAndRestored) {
+TEST(GraphDraw, CallersOriginFlipAndTextColourAreIgnoredAndRestored) {
     Scene sc;
     for (int t = 0; t <= 400; t += 7) sc.Add(t, 100 + (t % 3) * 20);
     const wxImage plain = sc.Draw();
@@ -411,8 +411,10 @@ TEST(GraphDraw, CallersOriginAndFlipAreIgnoredAndRestored) {
         dc.Clear();
         dc.SetDeviceOrigin(L, T + H);
         dc.SetAxisOrientation(true, true);
+        dc.SetTextForeground(*wxRED);  // as a message drawn before might leave it
         ASSERT_TRUE(sc.g.Draw(dc));
         EXPECT_EQ(dc.GetDeviceOrigin(), wxPoint(L, T + H));
+        EXPECT_EQ(dc.GetTextForeground(), *wxRED);
         EXPECT_LT(dc.LogicalToDeviceY(1), dc.LogicalToDeviceY(0)) << "still flipped";
     }
     const wxImage img = bmp.ConvertToImage();
