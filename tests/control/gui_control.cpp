@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/kvrLanguage.h"
 #include "control/kvrsgpHistory.h"
 #include "control/kvrsgpTwoGraphsControl.h"
 #include "graphics/kvrGraphics.h"
@@ -377,4 +378,31 @@ TEST_F(OpenDialogTest, DirectoryWithoutTrailingSeparatorJoinsWithOne) {
     EXPECT_EQ(c.m_sourceChoice->GetCount(), sources) << "the directory is not added again";
     EXPECT_EQ(c.m_sourceChoice->GetSelection(), static_cast<int>(sources) - 1);
     EXPECT_EQ(page->panel->GetFileName(), W(dir + "/loopstats.20261214"));
+}
+
+TEST(ControlLanguage, RelabellingKeepsTheSelectedDirectoryAndRenamesTheCaptions) {
+    IsolatedHome home;
+    const std::string dir = home.Dir("stats");
+    WriteFile(dir + "/loopstats", LoopstatsLines(30));
+    Page page;
+    kvrsgpTwoGraphsControl& c = *page.control;
+    c.SelectPath(W(dir + "/loopstats"));
+    const int selected = c.m_sourceChoice->GetSelection();
+    ASSERT_GT(selected, 0);
+
+    SetLanguage(49);
+    c.UpdateLabels();
+    EXPECT_EQ(c.m_sourceChoice->GetString(0), "Verlauf");
+    EXPECT_EQ(c.m_sourceChoice->GetSelection(), selected);
+    EXPECT_EQ(page.panel->GetGraph()->GetValueScale()->m_caption, "Zeit Abw.");
+    EXPECT_EQ(c.m_openButton->GetToolTip()->GetTip(),
+              wxString("W\xE4hlen Sie eine Loopstats Datei aus, die ge\xF6"
+                       "ffnet werden soll",
+                       wxConvISO8859_1));
+
+    SetLanguage(44);
+    c.UpdateLabels();
+    EXPECT_EQ(c.m_sourceChoice->GetString(0), "History");
+    EXPECT_EQ(c.m_sourceChoice->GetSelection(), selected);
+    EXPECT_EQ(page.panel->GetGraph()->GetValueScale()->m_caption, "Time Offs.");
 }
