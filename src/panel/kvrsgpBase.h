@@ -123,8 +123,12 @@ public:
     // error screen.
     void ShowMessage(const wxString& text, int mode);
     void PostNotification(wxEventType type, int value);
-    // Drawing stays suppressed until the host has put the panel in place.
-    void EnableDrawing() { m_ready = true; }
+    // Drawing stays suppressed until the host has put the panel in place; a
+    // paint that came before is made up for.
+    void EnableDrawing() {
+        m_ready = true;
+        Refresh(false);
+    }
     bool ExportPicture(const wxString& path, int width, int height);
 
     // ---- state the host and tests read --------------------------------------------

@@ -396,6 +396,9 @@ TEST(PanelScreens, NothingIsDrawnBeforeDrawingIsEnabled) {
     WaitFor([] { return false; }, 50);
     EXPECT_EQ(notifications, 0);
     EXPECT_TRUE(panel->IsDrawingSuppressed());
+    // once enabled, the panel paints without being asked again
+    panel->EnableDrawing();
+    EXPECT_TRUE(WaitFor([&] { return notifications > 0; }, 2000));
     frame->Destroy();
     WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
 }
