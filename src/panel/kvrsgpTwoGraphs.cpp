@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "app/kvrAutoAnimatedGauge.h"
@@ -141,7 +142,7 @@ bool kvrsgpTwoGraphs::ReadInTwoParts(int fd, int64_t size, const kvrsgpReadThrea
     int64_t tailState = 0;
     std::string seamLine;  // its first parsed line, parsed again at the seam
     bool tailCancelled = false;
-    std::thread worker([&] {
+    auto parseTail = [&] {
         kvrsgpLineReader lines(fd, bufferSize, kvrsgpLineReader::kBlockSize, split);
         const char* piece;
         size_t length;
@@ -161,7 +162,13 @@ bool kvrsgpTwoGraphs::ReadInTwoParts(int fd, int64_t size, const kvrsgpReadThrea
             tail1.Add(pair.time, pair.first, pair.gap);
             tail2.Add(pair.time, pair.second, pair.gap);
         }
-    });
+    };
+    std::thread worker;
+    try {
+        worker = std::thread(parseTail);
+    } catch (const std::system_error&) {
+        return false;  // no second thread: the caller reads line by line
+    }
 
     // First part here, through the panel's own lists and parse state.
     {
