@@ -1,5 +1,6 @@
 #include "app/divuduruvevivaApp.h"
 
+#include <wx/cmdline.h>
 #include <wx/image.h>
 
 #include "app/divuduruvevivaFrame.h"
@@ -26,8 +27,22 @@ wxBEGIN_EVENT_TABLE(divuduruvevivaApp, wxApp) wxEND_EVENT_TABLE()
 }
 
 bool divuduruvevivaApp::OnInit() {
-    StartUp()->Show(true);
+    // Parses the command line; false for --help or an unknown option.
+    if (!wxApp::OnInit()) return false;
+    divuduruvevivaFrame* frame = StartUp();
+    frame->Show(true);
+    if (!m_startFile.empty()) frame->OpenFileAtStart(m_startFile);
     return true;
+}
+
+void divuduruvevivaApp::OnInitCmdLine(wxCmdLineParser& parser) {
+    wxApp::OnInitCmdLine(parser);
+    parser.AddParam("FILE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+}
+
+bool divuduruvevivaApp::OnCmdLineParsed(wxCmdLineParser& parser) {
+    if (parser.GetParamCount() > 0) m_startFile = parser.GetParam(0);
+    return wxApp::OnCmdLineParsed(parser);
 }
 
 int divuduruvevivaApp::OnExit() {

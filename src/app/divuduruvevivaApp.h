@@ -13,10 +13,16 @@ class divuduruvevivaApp : public wxApp {
 public:
     bool OnInit() override;
     int OnExit() override;
+    // One optional argument: a statistics file to open at start.
+    void OnInitCmdLine(wxCmdLineParser& parser) override;
+    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
     // The start-up sequence without showing the window: language from the
     // environment, image handlers, main window. Also used by the tests.
     static divuduruvevivaFrame* StartUp();
+
+private:
+    wxString m_startFile;
 };
 
 wxDECLARE_APP(divuduruvevivaApp);

@@ -1,5 +1,6 @@
 #include "app/divuduruvevivaFrame.h"
 
+#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -8,6 +9,8 @@
 #include "app/kvrLanguage.h"
 #include "control/kvrsgpTwoGraphsControl.h"
 #include "graphics/kvrGraphics.h"
+#include "panel/kvrsgpLoopstats.h"
+#include "panel/kvrsgpRedUdode.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(divuduruvevivaFrame, wxFrame);
 
@@ -81,8 +84,31 @@ void divuduruvevivaFrame::CreateControls() {
 }
 
 void divuduruvevivaFrame::CreateStatisticsPanels() {
-    // The statistics panels are hosted here; until they are, each page keeps
-    // the placeholder its control panel created.
+    const long style = wxSUNKEN_BORDER | wxTAB_TRAVERSAL;
+    auto* loopstats = new kvrsgpLoopstats(loopstatsControl, -1, wxDefaultPosition, wxDefaultSize,
+                                          style, "Loopstats Statistics");
+    loopstatsControl->SetStatsPanel(loopstats, 0);
+    auto* service = new kvrsgpRedUdode(adjtmControl, -1, wxDefaultPosition, wxDefaultSize, style,
+                                       "RedUdode Statistics");
+    adjtmControl->SetStatsPanel(service, 1);
+}
+
+int divuduruvevivaFrame::OpenFileAtStart(const wxString& path) {
+    if (!loopstatsControl->m_statsPanel || !adjtmControl->m_statsPanel) return -1;
+    // A name from a shell is relative to its working directory; the history
+    // and the source list need the full path.
+    wxFileName name(path);
+    name.MakeAbsolute();
+    const wxString full = name.GetFullPath();
+    // Loopstats first; a file neither kind accepts goes to the loopstats page,
+    // whose open dialog asks about it.
+    int page = 0;
+    if (!loopstatsControl->m_statsPanel->IsValidFile(full) &&
+        adjtmControl->m_statsPanel->IsValidFile(full))
+        page = 1;
+    notebook->SetSelection(page);
+    kvrsgpTwoGraphsControl* control = page == 0 ? loopstatsControl : adjtmControl;
+    return control->OpenChosenFile(full) ? page : -1;
 }
 
 void divuduruvevivaFrame::UpdateLabels() {

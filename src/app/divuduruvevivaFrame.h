@@ -37,8 +37,14 @@ public:
     void CreateControls();
 
     // Creates the statistics panel of each page and hands it to its control
-    // panel. Until then each page shows its white placeholder.
+    // panel.
     void CreateStatisticsPanels();
+
+    // Opens a file named on the command line as if it had been chosen in the
+    // open dialog of the page whose kind accepts it (loopstats first, then the
+    // service log; neither: the loopstats page, which asks first) and brings
+    // that page to the front. Returns the page, or -1 when not opened.
+    int OpenFileAtStart(const wxString& path);
 
     // Sets every text of the frame in the current language and relabels both
     // pages. The notebook tabs keep their names.
