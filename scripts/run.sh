@@ -3,6 +3,16 @@
 # it opens the example loopstats file. Without a display ($DISPLAY empty) it
 # runs the viewer on a virtual X server and saves a screenshot of its window.
 set -euo pipefail
+# A file named relative to the caller's directory still names that file after
+# the cd below.
+args=()
+for a in "$@"; do
+  case "$a" in
+    /*|-*) args+=("$a") ;;
+    *) args+=("$PWD/$a") ;;
+  esac
+done
+set -- ${args[@]+"${args[@]}"}
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export BUILD_DIR=${BUILD_DIR:-build}
