@@ -107,6 +107,25 @@ bool kvrsgpLineReader::Fill() {
     }
 }
 
+size_t kvrsgpEstimateLines(int fd, int64_t size) {
+    if (size <= 0) return 0;
+    char block[65536];
+    const int64_t at = std::max<int64_t>(0, size / 2 - static_cast<int64_t>(sizeof block) / 2);
+    ssize_t got;
+    while ((got = pread(fd, block, sizeof block, at)) < 0 && errno == EINTR) {
+    }
+    if (got <= 0) return 0;
+    // Whole lines only: from the first line feed to the last.
+    const char* first = static_cast<const char*>(std::memchr(block, '\n', got));
+    const char* last = static_cast<const char*>(memrchr(block, '\n', got));
+    if (!first || first == last) return 0;
+    int64_t lines = 0;
+    for (const char* p = first; p < last; ++p) lines += *p == '\n';
+    if (lines < 16) return 0;
+    const double perLine = static_cast<double>(last - first) / static_cast<double>(lines);
+    return static_cast<size_t>(static_cast<double>(size) / perLine * 1.02) + 64;
+}
+
 int64_t kvrsgpFindLineStart(int fd, int64_t from, int64_t limit) {
     if (from <= 0) return 0;
     char block[65536];

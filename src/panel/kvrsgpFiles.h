@@ -87,6 +87,11 @@ private:
     bool m_done = false;
 };
 
+// Number of lines of a plain file of `size` bytes, judged from the line
+// lengths in a sample from its middle (more typical of the whole than its
+// first lines); 0 when the sample holds too few lines to tell.
+size_t kvrsgpEstimateLines(int fd, int64_t size);
+
 // Offset of the first line start at or after `from` (the byte after a line
 // feed), -1 when there is none before `limit`.
 int64_t kvrsgpFindLineStart(int fd, int64_t from, int64_t limit);

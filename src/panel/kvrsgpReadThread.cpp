@@ -25,6 +25,12 @@ bool kvrsgpReadFileThread::ReadLines(int fd) {
     // The lines of a statistics file are about equally long; a compressed
     // file's size says nothing about its lines.
     kvrsgpLineEstimate estimate(m_compression == COMPRESSION_NONE ? m_fileSize : -1);
+    if (m_compression == COMPRESSION_NONE) {
+        if (size_t n = kvrsgpEstimateLines(fd, m_fileSize)) {
+            m_panel->ReserveLoadingSamples(n);
+            estimate = kvrsgpLineEstimate(-1);  // settled
+        }
+    }
     for (;;) {
         if (StopRequested()) return true;
         if (!reader.Next(piece, length)) return false;

@@ -148,6 +148,11 @@ bool kvrsgpTwoGraphs::ReadInTwoParts(int fd, int64_t size, const kvrsgpReadThrea
         size_t length;
         kvrsgpSamplePair pair;
         kvrsgpLineEstimate estimate(size - split);
+        if (size_t n = kvrsgpEstimateLines(fd, size) / 2) {
+            tail1.reserve(n);
+            tail2.reserve(n);
+            estimate = kvrsgpLineEstimate(-1);  // settled
+        }
         while (lines.Next(piece, length)) {
             if (reader.StopRequested()) {
                 tailCancelled = true;
@@ -176,6 +181,10 @@ bool kvrsgpTwoGraphs::ReadInTwoParts(int fd, int64_t size, const kvrsgpReadThrea
         const char* piece;
         size_t length;
         kvrsgpLineEstimate estimate(size);  // room for both parts at once
+        if (size_t n = kvrsgpEstimateLines(fd, size)) {
+            ReserveLoadingSamples(n);
+            estimate = kvrsgpLineEstimate(-1);  // settled
+        }
         while (lines.Next(piece, length)) {
             if (reader.StopRequested()) {
                 cancelled = true;

@@ -131,6 +131,29 @@ TEST(LineReader, LineEstimateFromTheFirstPieces) {
     for (int i = 0; i < 40; ++i) EXPECT_EQ(unknown.Feed(50), 0u);
 }
 
+TEST(LineReader, LineCountFromTheMiddleOfTheFile) {
+    ScratchDir dir;
+    struct Case {
+        std::string text;
+        size_t low, high;  // the estimate lies in [low, high]; 0, 0: none
+    } cases[] = {
+        {std::string(100000, 'x'), 0, 0},
+        {"", 0, 0},
+        {std::string(10, 'x') + "\n" + std::string(20, 'y') + "\n", 0, 0},
+        {LoopstatsText(20000), 20000, 20000 * 105 / 100 + 64},
+        {LoopstatsText(100), 100, 100 * 105 / 100 + 64},
+    };
+    for (const Case& c : cases) {
+        WriteText(dir.File("in"), c.text);
+        int fd = open(dir.File("in").c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        const size_t n = kvrsgpEstimateLines(fd, static_cast<int64_t>(c.text.size()));
+        close(fd);
+        EXPECT_GE(n, c.low) << c.text.size();
+        EXPECT_LE(n, c.high) << c.text.size();
+    }
+}
+
 TEST(Input, DecompressorsDeliverTheText) {
     // Names a shell would mangle, a leading dash and a non-ASCII directory.
     ScratchDir dir("d\xC3\xBC r");
