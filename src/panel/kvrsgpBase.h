@@ -1,6 +1,15 @@
 // The abstract statistics panel: sample lists, background loader, file
 // watching, screens and the virtual interface the two-graph layout and the
 // file kinds fill in.
+//
+// Hosting a panel: create a file kind (new kvrsgpLoopstats(parent, id) or
+// kvrsgpRedUdode), call EnableDrawing() once it sits in its place, open files
+// with OpenFile(path) followed by Update() (Update() alone re-checks the file,
+// as the reload button does), and call SetTitles() after a language switch.
+// The panel posts kvrsgpEVT_DISPLAY_STATE and kvrsgpEVT_VIEW_CHANGED with its
+// own window id; being command events they travel up to the host. The
+// destructor stops and waits for a running read; Destroy() does the same and
+// then deletes the window.
 #pragma once
 
 #include <wx/arrstr.h>
