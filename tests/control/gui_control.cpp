@@ -226,8 +226,8 @@ TEST(ControlHistory, TenEntriesMostRecentFirstInTheStoreAndTheList) {
 TEST(ControlHistory, RestartOpensTheMostRecentEntryInStoredOrder) {
     IsolatedHome home;
     const std::string dir = home.Dir("stats");
-    // names whose text order is the opposite of the order they were looked at
-    const std::string first = dir + "/loopstats.b", last = dir + "/loopstats.a";
+    // most recent first is the opposite of text order: a sorted reload would open .a
+    const std::string first = dir + "/loopstats.a", last = dir + "/loopstats.b";
     WriteFile(first, LoopstatsLines(50));
     WriteFile(last, LoopstatsLines(60));
     {
