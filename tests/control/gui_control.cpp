@@ -406,3 +406,26 @@ TEST(ControlLanguage, RelabellingKeepsTheSelectedDirectoryAndRenamesTheCaptions)
     EXPECT_EQ(c.m_sourceChoice->GetSelection(), selected);
     EXPECT_EQ(page.panel->GetGraph()->GetValueScale()->m_caption, "Time Offs.");
 }
+
+TEST_F(OpenDialogTest, ChoosingTheCaptionShowsTheHistoryAndReopensItsFirstEntry) {
+    kvrsgpTwoGraphsControl& c = *page->control;
+    Open(dir + "/loopstats.20261214");
+    Choose(c.m_fileChoice, c.m_fileChoice->FindString("loopstats"));
+    ASSERT_EQ((*c.m_history)[0], W(dir + "/loopstats"));
+    ASSERT_TRUE(page->WaitDrawn());
+
+    // the caption: the history in the file list, its first entry opened again
+    page->panel->OpenFile("");
+    Choose(c.m_sourceChoice, 0);
+    EXPECT_EQ(Items(c.m_fileChoice), c.m_history->Entries());
+    EXPECT_EQ(c.m_fileChoice->GetSelection(), 0);
+    EXPECT_EQ(page->panel->GetFileName(), W(dir + "/loopstats"));
+    EXPECT_EQ(c.m_history->Count(), 2u);
+
+    // an entry chosen from the history list moves to its front, list and all
+    Choose(c.m_fileChoice, 1);
+    EXPECT_EQ(page->panel->GetFileName(), W(dir + "/loopstats.20261214"));
+    EXPECT_EQ((*c.m_history)[0], W(dir + "/loopstats.20261214"));
+    EXPECT_EQ(Items(c.m_fileChoice), c.m_history->Entries());
+    EXPECT_EQ(c.m_fileChoice->GetSelection(), 0);
+}
