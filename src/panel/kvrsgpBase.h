@@ -159,6 +159,9 @@ public:
     bool IsDrawingSuppressed() const;
 
 protected:
+    // The common end of a zoom to the selection, once the graphs have taken
+    // (or refused) their new ranges: notification and the zoom notices.
+    void FinishZoom(const struct kvrsgpZoomDecision& decision);
     // Empties every loading list before a read (a two-graph panel has two).
     virtual void ClearLoadingSamples() { ClearSamples(m_loadingSamples.get()); }
     // Loader thread: room for about `lines` samples in every loading list, so

@@ -89,17 +89,21 @@ void kvrsgpBase::ZoomToSelection() {
     const int locked = m_graph->m_lockedAxes;
     const kvrsgpZoomDecision d = kvrsgpDecideZoom(1, m_graph->RangeContent(), locked, 0, 0);
     if (d.freezeTop) m_graph->FreezeRanges(AXIS_Y);
-    if (d.apply) {
-        m_messageMode = MESSAGE_NONE;
-        m_graph->ApplyUserRanges(0);
-        PostNotification(kvrsgpEVT_VIEW_CHANGED, 1);
-        if (d.onlyX)
-            ShowMessage(OnlyHorizontalText(), MESSAGE_TEMPORARY);
-        else
-            Redraw();
-    } else {
+    if (d.apply) m_graph->ApplyUserRanges(0);
+    FinishZoom(d);
+}
+
+void kvrsgpBase::FinishZoom(const kvrsgpZoomDecision& d) {
+    if (!d.apply) {
         ShowMessage(NoDataText(), MESSAGE_TEMPORARY);
+        return;
     }
+    m_messageMode = MESSAGE_NONE;
+    PostNotification(kvrsgpEVT_VIEW_CHANGED, 1);
+    if (d.onlyX)
+        ShowMessage(OnlyHorizontalText(), MESSAGE_TEMPORARY);
+    else
+        Redraw();
 }
 
 bool kvrsgpBase::IsInPlotArea(const wxPoint& p) {
@@ -214,17 +218,10 @@ void kvrsgpTwoGraphs::ZoomToSelection() {
     if (d.freezeTop) m_graph->FreezeRanges(AXIS_Y);
     if (d.freezeBottom) m_graph2->FreezeRanges(AXIS_Y);
     if (d.apply) {
-        m_messageMode = MESSAGE_NONE;
         m_graph->ApplyUserRanges(0);
         m_graph2->ApplyUserRanges(0);
-        PostNotification(kvrsgpEVT_VIEW_CHANGED, 1);
-        if (d.onlyX)
-            ShowMessage(OnlyHorizontalText(), MESSAGE_TEMPORARY);
-        else
-            Redraw();
-    } else {
-        ShowMessage(NoDataText(), MESSAGE_TEMPORARY);
     }
+    FinishZoom(d);
 }
 
 void kvrsgpTwoGraphs::Scroll(int graphs, int directions) {

@@ -44,7 +44,7 @@ void Click(wxWindow* button) {
     wxCommandEvent ev(wxEVT_BUTTON, button->GetId());
     ev.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(ev);
-    WaitUntil([] { return false; }, 30);  // let the queued notifications arrive
+    WaitFor([] { return false; }, 30);  // let the queued notifications arrive
 }
 
 void Choose(wxChoice* choice, int index) {
@@ -131,9 +131,9 @@ TEST(ControlButtons, EnablingFollowsTheStateTable) {
 
     // A file with one line: the error screen disables everything.
     Choose(c.m_fileChoice, c.m_fileChoice->FindString("loopstats.short"));
-    ASSERT_TRUE(WaitUntil(
+    ASSERT_TRUE(WaitFor(
         [&] { return !page.panel->IsReading() && page.panel->GetDisplayState() == STATE_ERROR; }));
-    WaitUntil([] { return false; }, 50);
+    WaitFor([] { return false; }, 50);
     EXPECT_EQ(page.panel->GetMessage(), "The data for this range includes less than 2 values!");
     EXPECT_EQ(Enabled(c), "0000000000000000") << "error screen";
 }
@@ -185,7 +185,7 @@ TEST(ControlButtons, NavigationButtonsReachThePanel) {
     // reload re-checks the file: a grown file is read again
     std::ofstream(dir + "/loopstats", std::ios::app) << LoopstatsLines(10, 300 * 64);
     Click(c.m_reloadButton);
-    ASSERT_TRUE(WaitUntil([&] { return page.panel->GetSamples()->size() == 310u; }));
+    ASSERT_TRUE(WaitFor([&] { return page.panel->GetSamples()->size() == 310u; }));
 }
 
 // ---- history ------------------------------------------------------------------------

@@ -56,7 +56,7 @@ struct ExportTest : ::testing::Test {
             const wxSize now = page->panel->GetClientSize();
             page->frame->SetClientSize(page->frame->GetClientSize() + wxSize(640, 300) - now);
             page->frame->Layout();
-            WaitUntil([&] { return page->panel->GetClientSize() == wxSize(640, 300); }, 500);
+            WaitFor([&] { return page->panel->GetClientSize() == wxSize(640, 300); }, 500);
         }
         page->control->SelectPath(W(data));
         ASSERT_TRUE(page->WaitDrawn());
@@ -96,7 +96,7 @@ struct ExportTest : ::testing::Test {
         ev.SetEventObject(page->control->m_saveButton);
         ASSERT_TRUE(page->control->m_saveButton->IsEnabled());
         page->control->m_saveButton->GetEventHandler()->ProcessEvent(ev);
-        WaitUntil([] { return false; }, 20);
+        WaitFor([] { return false; }, 20);
     }
 };
 

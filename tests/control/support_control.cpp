@@ -18,18 +18,6 @@
 #include "panel/kvrsgpLoopstats.h"
 #include "panel/kvrsgpRedUdode.h"
 
-bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        wxMilliSleep(2);
-    }
-    wxTheApp->ProcessPendingEvents();
-    return true;
-}
-
 IsolatedHome::IsolatedHome() {
     char tmpl[] = "/tmp/tsv-home-XXXXXX";
     m_path = mkdtemp(tmpl);
@@ -81,7 +69,7 @@ Page::Page(int index, bool hostNow) : pageIndex(index) {
     if (hostNow) Host();
     frame->Show();
     frame->Layout();
-    WaitUntil([&] { return control->IsShownOnScreen(); }, 3000);
+    WaitFor([&] { return control->IsShownOnScreen(); }, 3000);
 }
 
 void Page::Host() {
@@ -97,11 +85,11 @@ void Page::Host() {
 
 Page::~Page() {
     frame->Destroy();
-    WaitUntil([] { return wxTopLevelWindows.empty(); }, 3000);
+    WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
 }
 
 bool Page::WaitDrawn(int timeoutMs) {
-    return WaitUntil(
+    return WaitFor(
         [&] {
             return !panel->IsReading() && panel->IsDataValid() &&
                    panel->GetDisplayState() == STATE_GRAPHS && control->m_saveButton->IsEnabled();

@@ -11,8 +11,7 @@ class wxFrame;
 class kvrsgpTwoGraphs;
 class kvrsgpTwoGraphsControl;
 
-// Runs the event loop until pred holds or the time is up.
-bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
+#include "common/wait_for.h"
 
 // A fresh HOME (the history store lives there) and a scratch directory in it;
 // the previous HOME comes back at the end.

@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 
+#include "common/tz_guard.h"
 #include "graphics/kvrGraphics.h"
 #include "support_draw.h"
 #include "support_graph.h"
@@ -304,26 +305,6 @@ TEST(GraphDraw, CaptionReadsDownwardInTheRightMargin) {
            &bottom);
     EXPECT_GT(top, 2 * bottom);
 }
-
-class TzGuard {
-public:
-    explicit TzGuard(const char* tz) {
-        if (const char* old = getenv("TZ")) m_old = old, m_had = true;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~TzGuard() {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string m_old;
-    bool m_had = false;
-};
 
 TEST(GraphDraw, TimeLabelsBelowTheAxisDateOnlyWhereItChanges) {
     TzGuard tz("UTC0");

@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 
+#include "common/tz_guard.h"
 #include "support_graph.h"
 
 namespace {
@@ -228,28 +229,6 @@ TEST(WindowValueRange, SummariesGiveThePlainMinimumAndMaximum) {
 }
 
 // ------------------------------------------------------------ grid, labels
-
-class TzGuard {
-public:
-    explicit TzGuard(const char* tz) {
-        const char* old = getenv("TZ");
-        m_had = old != nullptr;
-        if (old) m_old = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~TzGuard() {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
 
 TEST(TimeGrid, LinesOnMultiplesOfTheStepLabelsEverySecondDateWhenItChanges) {
     TzGuard tz("UTC0");

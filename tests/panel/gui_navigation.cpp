@@ -13,25 +13,14 @@
 #include <functional>
 #include <string>
 
+#include "common/wait_for.h"
 #include "panel/kvrsgpLoopstats.h"
 #include "support_panel.h"
 
 namespace {
 
-bool WaitTrue(const std::function<bool()>& pred, int timeoutMs = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        wxMilliSleep(2);
-    }
-    wxTheApp->ProcessPendingEvents();
-    return true;
-}
-
 void Settle() {
-    WaitTrue([] { return false; }, 40);
+    WaitFor([] { return false; }, 40);
 }
 
 // The display state is the panel's own; a re-read is simulated by setting it.
@@ -82,7 +71,7 @@ struct NavigationTest : ::testing::Test {
         frame->Bind(kvrsgpEVT_VIEW_CHANGED, [this](wxCommandEvent&) { ++viewChanged; });
         frame->Show();
         frame->Layout();
-        ASSERT_TRUE(WaitTrue([&] {
+        ASSERT_TRUE(WaitFor([&] {
             return panel->IsShownOnScreen() && panel->GetScreenPosition() != wxPoint(0, 0) &&
                    panel->GetClientSize().y > 500;
         }));
@@ -91,7 +80,7 @@ struct NavigationTest : ::testing::Test {
         WriteText(path, text);
         panel->OpenFile(wxString::FromUTF8(path.c_str()));
         panel->Update();
-        ASSERT_TRUE(WaitTrue([&] { return !panel->IsReading() && panel->IsDataValid(); }));
+        ASSERT_TRUE(WaitFor([&] { return !panel->IsReading() && panel->IsDataValid(); }));
         panel->Redraw();
         ASSERT_GT(Top()->m_plotWidth, 100);
         ASSERT_EQ(panel->GetDisplayState(), STATE_GRAPHS);
@@ -104,7 +93,7 @@ struct NavigationTest : ::testing::Test {
         if (frame) {
             sim.MouseUp();
             frame->Destroy();
-            WaitTrue([] { return wxTopLevelWindows.empty(); }, 3000);
+            WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
         }
     }
     kvrsgpGraph* Top() const { return panel->GetGraph(); }

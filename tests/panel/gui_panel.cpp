@@ -17,6 +17,7 @@
 
 #include "app/kvrAutoAnimatedGauge.h"
 #include "app/kvrLanguage.h"
+#include "common/wait_for.h"
 #include "panel/kvrsgpLoopstats.h"
 #include "panel/kvrsgpParse.h"
 #include "panel/kvrsgpRedUdode.h"
@@ -28,19 +29,6 @@ using Clock = std::chrono::steady_clock;
 
 wxString W(const std::string& s) {
     return wxString::FromUTF8(s.c_str());
-}
-
-// Runs the event loop until pred holds or the time is up.
-bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 10000) {
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (Clock::now() > end) return false;
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        wxMilliSleep(2);
-    }
-    wxTheApp->ProcessPendingEvents();
-    return true;
 }
 
 // Collects the notifications a control panel would receive.
