@@ -81,7 +81,12 @@ void kvrsgpBase::OnMouseLeftUp(wxMouseEvent& event) {
     if (!m_selecting) return;
     m_selecting = false;
     m_dragEnd = event.GetPosition();
-    if (m_dragEnd != m_dragStart) ZoomToSelection();
+    if (m_dragEnd == m_dragStart) return;
+    // The release point closes the band: a quick drag may reach us as press
+    // and release with no motion in between, and the band would be stale.
+    SetMousePosition(m_dragEnd);
+    UpdateSelection(nullptr);
+    ZoomToSelection();
 }
 
 void kvrsgpBase::ZoomToSelection() {

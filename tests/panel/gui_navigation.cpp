@@ -152,6 +152,34 @@ TEST_F(NavigationTest, DragInUpperGraphZoomsBothTimeAxesAndUpperValues) {
     EXPECT_LT(Bottom()->m_visibleCount, panel->GetSamples2()->size() / 2);
 }
 
+// A quick drag can reach the panel as press and release with no motion in
+// between; the release point must still close the band.
+TEST_F(NavigationTest, QuickDragWithoutMotionEventsZoomsToTheReleasePoint) {
+    Load(Waves());
+    const kvrsgpTimeRange t0 = TimeRange();
+    const wxPoint from = At(Top(), 0.2, 0.25), to = At(Top(), 0.6, 0.75);
+    MoveTo(from);
+    auto send = [&](wxEventType type, const wxPoint& p) {
+        wxMouseEvent e(type);
+        e.SetPosition(p);
+        e.SetEventObject(panel);
+        e.m_leftDown = type == wxEVT_LEFT_DOWN;
+        panel->GetEventHandler()->ProcessEvent(e);
+    };
+    send(wxEVT_LEFT_DOWN, from);
+    send(wxEVT_LEFT_UP, to);
+    Settle();
+
+    EXPECT_EQ(Top()->m_zoomedAxes, AXIS_X | AXIS_Y);
+    EXPECT_EQ(viewChanged, 1);
+    EXPECT_EQ(panel->GetMessageMode(), MESSAGE_NONE);
+    panel->Redraw();
+    const kvrsgpTimeRange t1 = TimeRange();
+    const double fromTime = t0.start + 0.2 * t0.span, toTime = t0.start + 0.6 * t0.span;
+    EXPECT_NEAR(static_cast<double>(t1.start), fromTime, t0.span * 0.02);
+    EXPECT_NEAR(static_cast<double>(t1.end), toTime, t0.span * 0.02);
+}
+
 TEST_F(NavigationTest, DragDirectionDoesNotMatterAndLeavingThePlotClamps) {
     Load(Waves());
     struct Case {
