@@ -8,9 +8,10 @@
 
 wxIMPLEMENT_CLASS(divuduruvevivaApp, wxApp);
 
-wxBEGIN_EVENT_TABLE(divuduruvevivaApp, wxApp) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(divuduruvevivaApp, wxApp)
+wxEND_EVENT_TABLE()
 
-    divuduruvevivaFrame* divuduruvevivaApp::StartUp() {
+divuduruvevivaFrame* divuduruvevivaApp::StartUp() {
     // The toolkit's own answer needs the locale to be generated on the machine
     // and ignores LC_MESSAGES, so the variables are read directly: German only
     // for de_DE, English for everything else.

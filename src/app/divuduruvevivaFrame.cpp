@@ -16,14 +16,15 @@ wxIMPLEMENT_DYNAMIC_CLASS(divuduruvevivaFrame, wxFrame);
 
 wxBEGIN_EVENT_TABLE(divuduruvevivaFrame, wxFrame)
     EVT_MENU(ID_MENU_ENGLISH, divuduruvevivaFrame::OnLanguageEnglish)
-        EVT_MENU(ID_MENU_GERMAN, divuduruvevivaFrame::OnLanguageGerman)
-            EVT_MENU(wxID_ABOUT, divuduruvevivaFrame::OnAbout)
-                EVT_MENU(wxID_EXIT, divuduruvevivaFrame::OnQuit) wxEND_EVENT_TABLE()
+    EVT_MENU(ID_MENU_GERMAN, divuduruvevivaFrame::OnLanguageGerman)
+    EVT_MENU(wxID_ABOUT, divuduruvevivaFrame::OnAbout)
+    EVT_MENU(wxID_EXIT, divuduruvevivaFrame::OnQuit)
+wxEND_EVENT_TABLE()
 
-                    namespace {
-    const char* const kIconPicture = "../../kvrlib/graphics/kelvaro_icon.xpm";
-    const char* const kAppNameEnglish = "Zozovez Udezizerav Evizar";
-    const char* const kAppNameGerman = "Dozudov Eredevavezo Rureririvo";
+namespace {
+const char* const kIconPicture = "../../kvrlib/graphics/kelvaro_icon.xpm";
+const char* const kAppNameEnglish = "Zozovez Udezizerav Evizar";
+const char* const kAppNameGerman = "Dozudov Eredevavezo Rureririvo";
 }  // namespace
 
 divuduruvevivaFrame::divuduruvevivaFrame() {

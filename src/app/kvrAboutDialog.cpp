@@ -12,11 +12,12 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(kvrAboutDialog, wxDialog);
 
-wxBEGIN_EVENT_TABLE(kvrAboutDialog, wxDialog) EVT_BUTTON(wxID_CLOSE, kvrAboutDialog::OnClose)
-    wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(kvrAboutDialog, wxDialog)
+    EVT_BUTTON(wxID_CLOSE, kvrAboutDialog::OnClose)
+wxEND_EVENT_TABLE()
 
-        const
-    char* const kvrAboutDialog::CreditLinkTarget = "https://invent.kde.org/frameworks/oxygen-icons";
+const char* const kvrAboutDialog::CreditLinkTarget =
+    "https://invent.kde.org/frameworks/oxygen-icons";
 
 namespace {
 const char* const kHeaderPicture = "../graphics/kelvaro_header.xpm";

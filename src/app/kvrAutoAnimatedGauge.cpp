@@ -4,12 +4,11 @@ wxIMPLEMENT_DYNAMIC_CLASS(kvrAutoAnimatedGauge, wxGauge);
 
 wxBEGIN_EVENT_TABLE(kvrAutoAnimatedGauge, wxGauge)
     EVT_TIMER(kvrAutoAnimatedGauge::ID_ANIMATION_TIMER, kvrAutoAnimatedGauge::OnTimer)
-        wxEND_EVENT_TABLE()
+wxEND_EVENT_TABLE()
 
-            kvrAutoAnimatedGauge::kvrAutoAnimatedGauge(wxWindow* parent, wxWindowID id,
-                                                       const wxPoint& pos, const wxSize& size,
-                                                       long style, const wxValidator& validator,
-                                                       const wxString& name) {
+kvrAutoAnimatedGauge::kvrAutoAnimatedGauge(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                           const wxSize& size, long style,
+                                           const wxValidator& validator, const wxString& name) {
     Create(parent, id, pos, size, style, validator, name);
 }
 

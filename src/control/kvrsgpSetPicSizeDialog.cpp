@@ -10,7 +10,6 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(kvrsgpSetPicSizeDialog, wxDialog);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(kvrsgpSetPicSizeDialog, wxDialog)
     EVT_RADIOBUTTON(ID_CURRENT_SIZE_RADIO, kvrsgpSetPicSizeDialog::OnSizeModeSelected)
     EVT_RADIOBUTTON(ID_CUSTOM_SIZE_RADIO, kvrsgpSetPicSizeDialog::OnSizeModeSelected)
@@ -19,9 +18,8 @@ wxBEGIN_EVENT_TABLE(kvrsgpSetPicSizeDialog, wxDialog)
     EVT_BUTTON(wxID_CANCEL, kvrsgpSetPicSizeDialog::OnCancel)
     EVT_BUTTON(wxID_OK, kvrsgpSetPicSizeDialog::OnOK)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    kvrsgpSetPicSizeDialog::kvrsgpSetPicSizeDialog() {
+kvrsgpSetPicSizeDialog::kvrsgpSetPicSizeDialog() {
     Init();
 }
 

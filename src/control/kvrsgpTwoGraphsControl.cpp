@@ -21,7 +21,6 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(kvrsgpTwoGraphsControl, wxPanel);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(kvrsgpTwoGraphsControl, wxPanel)
     EVT_CHOICE(ID_SOURCE_CHOICE, kvrsgpTwoGraphsControl::OnSourceSelected)
     EVT_CHOICE(ID_FILE_CHOICE, kvrsgpTwoGraphsControl::OnFileSelected)
@@ -45,26 +44,25 @@ wxBEGIN_EVENT_TABLE(kvrsgpTwoGraphsControl, wxPanel)
     EVT_COMMAND(ID_STATS_PANEL, kvrsgpEVT_VIEW_CHANGED, kvrsgpTwoGraphsControl::OnViewChanged)
     EVT_COMMAND(ID_STATS_PANEL, kvrsgpEVT_DISPLAY_STATE, kvrsgpTwoGraphsControl::OnDisplayState)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    namespace {
-    const char* const kOpenPicture = "../../kvrlib/graphics/22/open.png";
-    const char* const kUpPicture = "../../kvrlib/graphics/16/up.png";
-    const char* const kDownPicture = "../../kvrlib/graphics/16/down.png";
-    const char* const kFitVerticalPicture = "../../kvrlib/graphics/16/fit-vertical.png";
-    const char* const kFitHorizontalPicture = "../../kvrlib/graphics/16/fit-horizontal.png";
-    const char* const kZoomOutPicture = "../../kvrlib/graphics/16/zoom_out.png";
-    const char* const kSavePicture = "../../kvrlib/graphics/16/save.png";
-    const char* const kReloadPicture = "../../kvrlib/graphics/16/restore.png";
-    const char* const kLeftPicture = "../../kvrlib/graphics/16/leftarrow.png";
-    const char* const kRightPicture = "../../kvrlib/graphics/16/rightarrow.png";
-    const char* const kZoomAllPicture = "../../kvrlib/graphics/16/fullscreen.png";
-    const char* const kUnlockPicture = "../../kvrlib/graphics/16/unlock.png";
-    const char* const kLockPicture = "../../kvrlib/graphics/16/lock.png";
+namespace {
+const char* const kOpenPicture = "../../kvrlib/graphics/22/open.png";
+const char* const kUpPicture = "../../kvrlib/graphics/16/up.png";
+const char* const kDownPicture = "../../kvrlib/graphics/16/down.png";
+const char* const kFitVerticalPicture = "../../kvrlib/graphics/16/fit-vertical.png";
+const char* const kFitHorizontalPicture = "../../kvrlib/graphics/16/fit-horizontal.png";
+const char* const kZoomOutPicture = "../../kvrlib/graphics/16/zoom_out.png";
+const char* const kSavePicture = "../../kvrlib/graphics/16/save.png";
+const char* const kReloadPicture = "../../kvrlib/graphics/16/restore.png";
+const char* const kLeftPicture = "../../kvrlib/graphics/16/leftarrow.png";
+const char* const kRightPicture = "../../kvrlib/graphics/16/rightarrow.png";
+const char* const kZoomAllPicture = "../../kvrlib/graphics/16/fullscreen.png";
+const char* const kUnlockPicture = "../../kvrlib/graphics/16/unlock.png";
+const char* const kLockPicture = "../../kvrlib/graphics/16/lock.png";
 
-    void SetTip(wxWindow * w, const char* english, const char* german) {
-        if (w) w->SetToolTip(BilingualString(english, german));
-    }
+void SetTip(wxWindow* w, const char* english, const char* german) {
+    if (w) w->SetToolTip(BilingualString(english, german));
+}
 
 }  // namespace
 

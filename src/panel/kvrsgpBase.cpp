@@ -16,7 +16,6 @@ wxDEFINE_EVENT(kvrsgpEVT_READ_DONE, wxCommandEvent);
 
 wxIMPLEMENT_ABSTRACT_CLASS(kvrsgpBase, wxPanel);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(kvrsgpBase, wxPanel)
     EVT_TIMER(ID_CHECK_TIMER, kvrsgpBase::OnCheckTimer)
     EVT_TIMER(ID_MESSAGE_TIMER, kvrsgpBase::OnMessageTimer)
@@ -24,9 +23,8 @@ wxBEGIN_EVENT_TABLE(kvrsgpBase, wxPanel)
     EVT_SIZE(kvrsgpBase::OnSize)
     EVT_COMMAND(ID_READ_DONE, kvrsgpEVT_READ_DONE, kvrsgpBase::OnReadDone)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    kvrsgpBase::~kvrsgpBase() {
+kvrsgpBase::~kvrsgpBase() {
     m_ready = false;
     ReleaseReader();
     if (m_checkTimer) m_checkTimer->Stop();
