@@ -4,7 +4,7 @@
 #include <wx/image.h>
 
 #include "app/divuduruvevivaFrame.h"
-#include "app/kvrLanguage.h"
+#include "ui/kvrLanguage.h"
 
 wxIMPLEMENT_CLASS(divuduruvevivaApp, wxApp);
 

@@ -6,7 +6,7 @@
 #include <wx/sizer.h>
 
 #include "app/kvrAboutDialog.h"
-#include "app/kvrLanguage.h"
+#include "ui/kvrLanguage.h"
 #include "control/kvrsgpTwoGraphsControl.h"
 #include "graphics/kvrGraphics.h"
 #include "panel/kvrsgpLoopstats.h"

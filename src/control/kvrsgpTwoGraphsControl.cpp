@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "app/kvrLanguage.h"
+#include "ui/kvrLanguage.h"
 #include "control/kvrsgpButtonRules.h"
 #include "control/kvrsgpHistory.h"
 #include "control/kvrsgpPictureRules.h"

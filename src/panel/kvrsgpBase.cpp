@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "app/kvrAutoAnimatedGauge.h"
-#include "app/kvrLanguage.h"
+#include "ui/kvrAutoAnimatedGauge.h"
+#include "ui/kvrLanguage.h"
 #include "panel/kvrsgpReadThread.h"
 
 wxDEFINE_EVENT(kvrsgpEVT_VIEW_CHANGED, wxCommandEvent);

@@ -5,7 +5,7 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
-#include "app/kvrLanguage.h"
+#include "ui/kvrLanguage.h"
 #include "panel/kvrsgpBase.h"
 #include "panel/kvrsgpNavigationMath.h"
 #include "panel/kvrsgpTwoGraphs.h"

@@ -1,6 +1,6 @@
 #include "panel/kvrsgpReadThread.h"
 
-#include "app/kvrLanguage.h"
+#include "ui/kvrLanguage.h"
 #include "panel/kvrsgpBase.h"
 #include "panel/kvrsgpFiles.h"
 

@@ -1,6 +1,6 @@
 #include "panel/kvrsgpRedUdode.h"
 
-#include "app/kvrLanguage.h"
+#include "ui/kvrLanguage.h"
 #include "panel/kvrsgpParse.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(kvrsgpRedUdode, kvrsgpBase);

@@ -7,8 +7,8 @@
 #include <system_error>
 #include <thread>
 
-#include "app/kvrAutoAnimatedGauge.h"
-#include "app/kvrLanguage.h"
+#include "ui/kvrAutoAnimatedGauge.h"
+#include "ui/kvrLanguage.h"
 #include "panel/kvrsgpReadThread.h"
 
 kvrsgpTwoGraphs::~kvrsgpTwoGraphs() {

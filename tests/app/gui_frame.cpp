@@ -21,7 +21,7 @@
 #include "app/divuduruvevivaApp.h"
 #include "app/divuduruvevivaFrame.h"
 #include "app/kvrAboutDialog.h"
-#include "app/kvrLanguage.h"
+#include "ui/kvrLanguage.h"
 #include "control/kvrsgpTwoGraphsControl.h"
 
 namespace {

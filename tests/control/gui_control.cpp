@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/kvrLanguage.h"
+#include "ui/kvrLanguage.h"
 #include "control/kvrsgpHistory.h"
 #include "control/kvrsgpTwoGraphsControl.h"
 #include "graphics/kvrGraphics.h"

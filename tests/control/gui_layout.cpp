@@ -9,7 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/tooltip.h>
 
-#include "app/kvrLanguage.h"
+#include "ui/kvrLanguage.h"
 #include "control/kvrsgpTwoGraphsControl.h"
 #include "graphics/kvrGraphics.h"
 

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "app/kvrAutoAnimatedGauge.h"
-#include "app/kvrLanguage.h"
+#include "ui/kvrAutoAnimatedGauge.h"
+#include "ui/kvrLanguage.h"
 #include "common/wait_for.h"
 #include "panel/kvrsgpLoopstats.h"
 #include "panel/kvrsgpParse.h"

@@ -6,7 +6,7 @@
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
-#include "app/kvrAutoAnimatedGauge.h"
+#include "ui/kvrAutoAnimatedGauge.h"
 
 namespace {
 

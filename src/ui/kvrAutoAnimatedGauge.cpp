@@ -1,4 +1,4 @@
-#include "app/kvrAutoAnimatedGauge.h"
+#include "ui/kvrAutoAnimatedGauge.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(kvrAutoAnimatedGauge, wxGauge);
 

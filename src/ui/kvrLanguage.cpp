@@ -1,4 +1,4 @@
-#include "app/kvrLanguage.h"
+#include "ui/kvrLanguage.h"
 
 #include <wx/strconv.h>
 

@@ -2,7 +2,7 @@
 // between the two texts and their decoding as ISO-8859-1.
 #include <gtest/gtest.h>
 
-#include "app/kvrLanguage.h"
+#include "ui/kvrLanguage.h"
 
 namespace {
 
