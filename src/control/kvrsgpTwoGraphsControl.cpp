@@ -11,13 +11,13 @@
 
 #include <vector>
 
-#include "ui/kvrLanguage.h"
 #include "control/kvrsgpButtonRules.h"
 #include "control/kvrsgpHistory.h"
 #include "control/kvrsgpPictureRules.h"
 #include "control/kvrsgpSetPicSizeDialog.h"
 #include "graphics/kvrGraphics.h"
 #include "panel/kvrsgpTwoGraphs.h"
+#include "ui/kvrLanguage.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(kvrsgpTwoGraphsControl, wxPanel);
 
@@ -474,7 +474,7 @@ kvrsgpGraphAxesState AxesOf(const kvrsgpGraph* g) {
 void kvrsgpTwoGraphsControl::UpdateAutoScaleButtons() {
     if (!m_statsPanel) return;
     const kvrsgpAutoScaleButtons b = kvrsgpEvalAutoScaleButtons(
-        m_statsPanel->GetDisplayState() == STATE_ERROR, AxesOf(m_topGraph), AxesOf(m_bottomGraph));
+        !m_statsPanel->AreGraphsShown(), AxesOf(m_topGraph), AxesOf(m_bottomGraph));
     m_zoomAllButton->Enable(b.zoomAll);
     m_timeAutoScaleButton->Enable(b.timeAutoScale);
     m_topAutoScaleButton->Enable(b.topAutoScale);
@@ -485,7 +485,7 @@ void kvrsgpTwoGraphsControl::UpdateNavigationButtons() {
     if (!m_statsPanel) return;
     UpdateAutoScaleButtons();
     const kvrsgpNavigationButtons b = kvrsgpEvalNavigationButtons(
-        m_statsPanel->GetDisplayState() == STATE_ERROR, AxesOf(m_topGraph), AxesOf(m_bottomGraph));
+        !m_statsPanel->AreGraphsShown(), AxesOf(m_topGraph), AxesOf(m_bottomGraph));
     for (wxWindow* w : {m_topZoomOutButton, m_topScrollUpButton, m_topScrollDownButton})
         w->Enable(b.topScrollZoom);
     for (wxWindow* w : {m_bottomZoomOutButton, m_bottomScrollUpButton, m_bottomScrollDownButton})
@@ -498,8 +498,10 @@ void kvrsgpTwoGraphsControl::OnViewChanged(wxCommandEvent& /*event*/) {
     UpdateAutoScaleButtons();
 }
 
-void kvrsgpTwoGraphsControl::OnDisplayState(wxCommandEvent& event) {
-    const bool on = event.GetInt() == 1;
+void kvrsgpTwoGraphsControl::OnDisplayState(wxCommandEvent& /*event*/) {
+    // The panel's picture, not the queued event: a notification may arrive
+    // after the panel has moved on (graphs drawn, then a new file loading).
+    const bool on = m_statsPanel && m_statsPanel->AreGraphsShown();
     m_saveButton->Enable(on);
     m_reloadButton->Enable(on);
     m_lockButton->Enable(on);

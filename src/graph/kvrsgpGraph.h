@@ -171,7 +171,15 @@ public:
 
     // ---- drawing ------------------------------------------------------------
     // The whole graph; false (nothing drawn) when the layout failed.
+    // DrawBase and then DrawOverlay.
     bool Draw(wxDC& dc);
+    // Everything but the selection band and the hover marker and box.
+    bool DrawBase(wxDC& dc);
+    // The selection band and the hover marker and box, over what DrawBase
+    // drew; needs the layout DrawBase made.
+    void DrawOverlay(wxDC& dc);
+    // A band or a pointer position that may show a hover box.
+    bool HasOverlay() const { return !m_selection.IsNone() || m_mousePos != wxPoint(-1, -1); }
     void DrawWatermark(wxDC& dc);
     void DrawGridAndLabels(wxDC& dc);
     void DrawCurve(wxDC& dc);

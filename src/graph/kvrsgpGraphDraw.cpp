@@ -152,14 +152,25 @@ bool InSafe(const kvrsgpPlotPoint& p, int w, int h) {
 }  // namespace
 
 bool kvrsgpGraph::Draw(wxDC& dc) {
+    if (!DrawBase(dc)) return false;
+    DrawOverlay(dc);
+    return true;
+}
+
+bool kvrsgpGraph::DrawBase(wxDC& dc) {
     if (m_needsLayout && Layout(dc, -1, -1) != LAYOUT_OK) return false;
     PlainMapping plain(dc);
     DrawWatermark(dc);
     DrawGridAndLabels(dc);
     DrawCurve(dc);
+    return true;
+}
+
+void kvrsgpGraph::DrawOverlay(wxDC& dc) {
+    if (m_needsLayout) return;
+    PlainMapping plain(dc);
     DrawSelection(dc);
     DrawHoverInfo(dc);
-    return true;
 }
 
 int kvrsgpGraph::Layout(wxDC& dc, int width, int height) {

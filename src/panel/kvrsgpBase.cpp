@@ -6,9 +6,9 @@
 
 #include <cstdio>
 
+#include "panel/kvrsgpReadThread.h"
 #include "ui/kvrAutoAnimatedGauge.h"
 #include "ui/kvrLanguage.h"
-#include "panel/kvrsgpReadThread.h"
 
 wxDEFINE_EVENT(kvrsgpEVT_VIEW_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(kvrsgpEVT_DISPLAY_STATE, wxCommandEvent);
@@ -289,29 +289,31 @@ bool kvrsgpBase::IsDrawingSuppressed() const {
 
 void kvrsgpBase::Draw(wxDC& dc) {
     if (!m_ready) return;
+    // The gauges belong to the window's screen state, not to a drawing: an
+    // export draws here too, and SyncGauges follows every Redraw.
     switch (m_displayState) {
         case STATE_GRAPHS:
         case STATE_GRAPHS_BUSY:
-            m_busyGauge->Show(m_displayState == STATE_GRAPHS_BUSY);
-            m_loadGauge->Hide();
-            Layout();
             DrawGraphs(dc);
             break;
         case STATE_LOADING:
-            m_busyGauge->Hide();
-            m_loadGauge->Show();
-            Layout();
             DrawLoading(dc);
             break;
         case STATE_ERROR:
-            m_busyGauge->Hide();
-            m_loadGauge->Hide();
-            Layout();
             DrawError(dc);
             break;
         default:
             break;
     }
+}
+
+void kvrsgpBase::SyncGauges() {
+    const bool busy = m_ready && m_displayState == STATE_GRAPHS_BUSY;
+    const bool loading = m_ready && m_displayState == STATE_LOADING;
+    if (m_busyGauge->IsShown() == busy && m_loadGauge->IsShown() == loading) return;
+    m_busyGauge->Show(busy);
+    m_loadGauge->Show(loading);
+    Layout();
 }
 
 void kvrsgpBase::DrawBackground(wxDC& dc) {
@@ -382,37 +384,87 @@ void kvrsgpBase::DrawLoading(wxDC& dc) {
 
 void kvrsgpBase::DrawGraphs(wxDC& dc) {
     DrawBackground(dc);
-    m_graph->Draw(dc);
+    m_graph->DrawBase(dc);
     if (m_messageMode == MESSAGE_TEMPORARY) DrawMessage(dc);
 }
 
-void kvrsgpBase::Redraw() {
-    if (IsDrawingSuppressed()) return;
+bool kvrsgpBase::HasOverlays() const {
+    return m_graph->HasOverlay();
+}
+
+void kvrsgpBase::DrawOverlays(wxDC& dc) {
+    m_graph->DrawOverlay(dc);
+    // The message box stays above the band and the hover box.
+    if (m_messageMode == MESSAGE_TEMPORARY) DrawMessage(dc);
+}
+
+void kvrsgpBase::Render() {
     const wxSize size = GetClientSize();
     m_mapMode = 1;
+    ++m_renderCount;
+    // A failed layout is retried whenever the graphs are drawn again.
+    if (m_displayState != STATE_ERROR) m_graphsFailed = false;
     if (size.x <= 0 || size.y <= 0) {
+        m_picture = wxBitmap();
+        m_graphsShown = false;
         wxMemoryDC none;  // not usable: an error goes to the error stream
         if (m_displayState == STATE_ERROR) DrawError(none);
         return;
     }
-    wxBitmap bitmap(size.x, size.y);
-    wxMemoryDC memory(bitmap);
+    if (!m_picture.IsOk() || m_picture.GetSize() != size) m_picture.Create(size.x, size.y);
+    if (!m_picture.IsOk()) return;
+    wxMemoryDC memory(m_picture);
     if (!memory.IsOk()) return;
     Draw(memory);
-    memory.SetDeviceOrigin(0, 0);
-    wxClientDC client(this);
-    client.Blit(0, 0, size.x, size.y, &memory, 0, 0, wxCOPY, false);
+    memory.SelectObject(wxNullBitmap);
+    const bool graphs = m_displayState == STATE_GRAPHS || m_displayState == STATE_GRAPHS_BUSY;
+    // The control panel reads AreGraphsShown() when told; the loading screen
+    // tells it too, so that no view operation works on a picture of text.
+    if (m_graphsShown && !graphs) PostNotification(kvrsgpEVT_DISPLAY_STATE, 0);
+    m_graphsShown = graphs;
+}
+
+void kvrsgpBase::Redraw() {
+    if (IsDrawingSuppressed()) return;
+    Render();
+    SyncGauges();
+    Refresh(false);
 }
 
 void kvrsgpBase::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    if (IsDrawingSuppressed()) return;
-    m_mapMode = 1;
-    Draw(dc);
+    ++m_paintCount;
+    if (!m_ready) return;
+    const wxSize size = GetClientSize();
+    if ((!m_picture.IsOk() || m_picture.GetSize() != size) && !IsDrawingSuppressed()) Render();
+    if (!m_picture.IsOk()) {
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        return;
+    }
+    if (!m_graphsShown || !HasOverlays()) {
+        dc.DrawBitmap(m_picture, 0, 0, false);
+        return;
+    }
+    const wxSize ps = m_picture.GetSize();
+    if (!m_composed.IsOk() || m_composed.GetSize() != ps) m_composed.Create(ps.x, ps.y);
+    {
+        wxMemoryDC composed(m_composed);
+        wxMemoryDC picture(m_picture);
+        composed.Blit(0, 0, ps.x, ps.y, &picture, 0, 0, wxCOPY, false);
+        picture.SelectObject(wxNullBitmap);
+        DrawOverlays(composed);
+    }
+    dc.DrawBitmap(m_composed, 0, 0, false);
 }
 
 void kvrsgpBase::OnSize(wxSizeEvent& event) {
     if (!m_ready) return;
+    if (m_graphsFailed && m_displayState == STATE_ERROR) {
+        // "Invalid Data!" from a window too small: the graphs may fit now.
+        m_displayState = STATE_GRAPHS;
+        m_messageMode = MESSAGE_NONE;
+    }
     InvalidateGraphs();
     Redraw();
     event.Skip();

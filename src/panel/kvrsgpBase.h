@@ -13,6 +13,7 @@
 #pragma once
 
 #include <wx/arrstr.h>
+#include <wx/bitmap.h>
 #include <wx/event.h>
 #include <wx/font.h>
 #include <wx/panel.h>
@@ -118,6 +119,10 @@ public:
     virtual void DrawError(wxDC& dc);
     virtual void DrawLoading(wxDC& dc);
     virtual void DrawGraphs(wxDC& dc);
+    // The hover marker and box and the selection band, composed over a copy
+    // of the kept picture at every paint; they never enter the picture.
+    virtual void DrawOverlays(wxDC& dc);
+    virtual bool HasOverlays() const;
     virtual void AutoScale(int axes);
     virtual void ZoomOut(int axes);
     virtual void Scroll(int directions);
@@ -125,8 +130,10 @@ public:
     virtual void UnlockAxes(int axes);
 
     // ---- non-virtual members ----------------------------------------------------
-    // Draws now, off-screen, and copies the picture into the window.
+    // Renders the current screen into the kept picture and asks for a paint.
     void Redraw();
+    // Only copies the kept picture (plus the overlays) into the window; the
+    // picture is rendered here only when it is missing or of another size.
     void OnPaint(wxPaintEvent& event);
     // mode MESSAGE_TEMPORARY: a box over the graphs for 3 s; MESSAGE_ERROR: the
     // error screen.
@@ -136,6 +143,7 @@ public:
     // paint that came before is made up for.
     void EnableDrawing() {
         m_ready = true;
+        Redraw();
         Refresh(false);
     }
     bool ExportPicture(const wxString& path, int width, int height);
@@ -148,6 +156,12 @@ public:
     int64_t GetCurrentFileSize() const { return m_fileSize; }
     bool IsDataValid() const { return m_dataValid; }
     bool IsReading() const { return m_readThread != nullptr; }
+    // The kept picture shows graphs (not loading, error or nothing yet).
+    bool AreGraphsShown() const { return m_graphsShown; }
+    // The picture the window shows, without the overlays.
+    const wxBitmap& GetPicture() const { return m_picture; }
+    unsigned long GetPaintCount() const { return m_paintCount; }
+    unsigned long GetRenderCount() const { return m_renderCount; }
     kvrsgpGraph* GetGraph() const { return m_graph.get(); }
     const kvrsgpSampleArray* GetSamples() const { return m_samples.get(); }
     wxTimer* GetCheckTimer() const { return m_checkTimer.get(); }
@@ -222,8 +236,23 @@ protected:
     kvrsgpReadThread* m_liveThread = nullptr;  // guarded by m_threadCS
     unsigned long m_readNumber = 0;            // number of the current read
 
+    // Whether the error screen came from graphs that could not be laid out
+    // (a window too small): a size change tries the graphs again.
+    bool m_graphsFailed = false;
+
 private:
     void WaitForReaderToEnd();
+    // Draws the current screen into m_picture, sized to the client area.
+    void Render();
+    // Shows and hides the gauges for the screen state; lays out only when
+    // one of them changes.
+    void SyncGauges();
+
+    wxBitmap m_picture;
+    wxBitmap m_composed;  // picture plus overlays, reused from paint to paint
+    bool m_graphsShown = false;
+    unsigned long m_paintCount = 0;
+    unsigned long m_renderCount = 0;
 
     wxDECLARE_ABSTRACT_CLASS(kvrsgpBase);
     wxDECLARE_EVENT_TABLE();

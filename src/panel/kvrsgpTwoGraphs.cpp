@@ -7,9 +7,8 @@
 #include <system_error>
 #include <thread>
 
-#include "ui/kvrAutoAnimatedGauge.h"
-#include "ui/kvrLanguage.h"
 #include "panel/kvrsgpReadThread.h"
+#include "ui/kvrLanguage.h"
 
 kvrsgpTwoGraphs::~kvrsgpTwoGraphs() {
     ReleaseReader();
@@ -99,15 +98,27 @@ void kvrsgpTwoGraphs::DrawGraphs(wxDC& dc) {
     if (!ok) {
         m_messageMode = MESSAGE_ERROR;
         m_displayState = STATE_ERROR;
-        m_busyGauge->Hide();
+        m_graphsFailed = true;
         DrawError(dc);
         return;
     }
     DrawBackground(dc);
-    m_graph->Draw(dc);
+    m_graph->DrawBase(dc);
     if (m_messageMode == MESSAGE_TEMPORARY) DrawMessage(dc);
-    m_graph2->Draw(dc);
+    m_graph2->DrawBase(dc);
     PostNotification(kvrsgpEVT_DISPLAY_STATE, 1);
+}
+
+bool kvrsgpTwoGraphs::HasOverlays() const {
+    return m_graph->HasOverlay() || m_graph2->HasOverlay();
+}
+
+void kvrsgpTwoGraphs::DrawOverlays(wxDC& dc) {
+    // The same order as a drawing in one go: the upper graph's band and hover
+    // box, the message box, then the lower graph's.
+    m_graph->DrawOverlay(dc);
+    if (m_messageMode == MESSAGE_TEMPORARY) DrawMessage(dc);
+    m_graph2->DrawOverlay(dc);
 }
 
 void kvrsgpTwoGraphs::AlignGraphs(wxDC& dc) {

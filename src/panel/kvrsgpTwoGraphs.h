@@ -19,6 +19,8 @@ public:
     void SetMousePosition(const wxPoint& p) override;
     void UpdateSelection(kvrsgpGraph* graph) override;
     void DrawGraphs(wxDC& dc) override;
+    void DrawOverlays(wxDC& dc) override;
+    bool HasOverlays() const override;
 
     // Parses one line piece (text ends at `length` or a NUL byte); false when a
     // needed field is missing. Runs on the loader thread.
