@@ -68,6 +68,7 @@ void kvrsgpGraph::SetTimeScale(kvrsgpGraphScaleX* scale) {
 void kvrsgpGraph::SetData(const kvrsgpSampleArray* samples) {
     m_samples = samples;
     RebuildSummaries();
+    RebuildBackStepPositions();
     MarkDirty();
     if ((m_zoomedAxes & AXIS_X) && m_timeScale && m_timeScale->m_userRange) {
         UpdateWindow();
@@ -151,15 +152,34 @@ void kvrsgpGraph::MarkDirty() {
     if (m_valueScale) m_valueScale->m_dirty = true;
 }
 
+void kvrsgpGraph::RebuildBackStepPositions() {
+    m_backStepPositions.clear();
+    m_backStepData = m_samples ? m_samples->data() : nullptr;
+    m_backStepSize = m_samples ? m_samples->size() : 0;
+    for (size_t i = 1; i < m_backStepSize; ++i)
+        if ((*m_samples)[i].time < (*m_samples)[i - 1].time) m_backStepPositions.push_back(i);
+}
+
 std::vector<int> kvrsgpGraph::FindBackSteps() const {
     std::vector<int> steps;
-    if (!m_samples) return steps;
-    int64_t prev = 0;
-    for (size_t r = 0; r < m_visibleCount; ++r) {
-        const int64_t t = WindowSample(r).time;
-        if (t < prev) steps.push_back(static_cast<int>(r));
-        prev = t;
+    if (!m_samples || m_visibleCount == 0) return steps;
+    const size_t first = m_firstVisible;
+    const size_t end = std::min(first + m_visibleCount, m_samples->size());
+    if (first >= end) return steps;
+    // The window's first sample is compared with time 0, not with the sample
+    // before the window.
+    if ((*m_samples)[first].time < 0) steps.push_back(0);
+    if (m_backStepData == m_samples->data() && m_backStepSize == m_samples->size()) {
+        auto from = std::upper_bound(m_backStepPositions.begin(), m_backStepPositions.end(), first);
+        auto to = std::lower_bound(from, m_backStepPositions.end(), end);
+        steps.reserve(steps.size() + static_cast<size_t>(to - from));
+        for (auto it = from; it != to; ++it) steps.push_back(static_cast<int>(*it - first));
+        return steps;
     }
+    // A list changed since it was attached: walk the window.
+    for (size_t i = first + 1; i < end; ++i)
+        if ((*m_samples)[i].time < (*m_samples)[i - 1].time)
+            steps.push_back(static_cast<int>(i - first));
     return steps;
 }
 

@@ -146,7 +146,8 @@ public:
     void SetData(const kvrsgpSampleArray* samples);
     const kvrsgpSampleArray* GetData() const { return m_samples; }
     virtual void MarkDirty();
-    // Window-relative indices where the time goes back.
+    // Window-relative indices where the time goes back; a binary search in
+    // the positions found once when the list was attached.
     virtual std::vector<int> FindBackSteps() const;
     virtual void UpdateWindow();
     // The window covering the time scale's user range (one sample before and
@@ -281,6 +282,11 @@ private:
                m_summarySize == m_samples->size();
     }
     void RebuildSummaries();
+    // Every position i where sample i is earlier than sample i - 1, in order.
+    void RebuildBackStepPositions();
+    std::vector<size_t> m_backStepPositions;
+    const kvrsgpSample* m_backStepData = nullptr;
+    size_t m_backStepSize = 0;
     std::vector<kvrsgpBlockSummary> m_summaries;
     const kvrsgpSample* m_summaryData = nullptr;
     size_t m_summarySize = 0;

@@ -252,7 +252,17 @@ void kvrsgpBase::ReleaseReader() {
 }
 
 void kvrsgpBase::OnCheckTimer(wxTimerEvent&) {
-    Update();
+    const unsigned long read = m_readNumber;
+    const int state = m_displayState;
+    const wxString message = m_message;
+    wxPanel::Update();
+    CheckFile();
+    // A file found unchanged leaves the picture as it is: redrawing a large
+    // file every period would keep the window busy for nothing.
+    if (read == m_readNumber && state == m_displayState && message == m_message &&
+        m_picture.IsOk())
+        return;
+    Redraw();
 }
 
 void kvrsgpBase::OnReadDone(wxCommandEvent& event) {

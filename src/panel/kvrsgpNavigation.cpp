@@ -66,7 +66,9 @@ void kvrsgpBase::OnMouseMotion(wxMouseEvent& event) {
     if (!m_mouseInPlot && !m_selecting) p = wxPoint(-1, -1);
     SetMousePosition(p);
     if (m_selecting) UpdateSelection(nullptr);
-    Redraw();
+    // The hover box and the band are composed at the paint, over the kept
+    // picture: a motion costs no drawing of the graphs.
+    Refresh(false);
 }
 
 void kvrsgpBase::OnMouseLeftDown(wxMouseEvent& event) {

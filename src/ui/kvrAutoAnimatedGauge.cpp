@@ -44,6 +44,10 @@ bool kvrAutoAnimatedGauge::Show(bool show) {
             animationTimer->Start(animationInterval, wxTIMER_CONTINUOUS);
         } else if (!show && wasShown) {
             animationTimer->Stop();
+            // The toolkit animates a pulsing bar on every frame of its own
+            // clock, even while the bar is hidden; a value ends pulse mode
+            // and with it those wakeups. The next Pulse() resumes it.
+            SetValue(0);
         }
     }
     return wxGauge::Show(show);

@@ -141,6 +141,34 @@ TEST(FindBackSteps, RecordsWindowRelativeIndices) {
     EXPECT_TRUE(g.m_backSteps.empty()) << "equal times are no back step";
 }
 
+// Every window of a list with back steps, also a list that grew after it was
+// attached, against a walk through the window.
+TEST(FindBackSteps, AnyWindowMatchesAWalkThroughIt) {
+    kvrsgpSampleArray s = SamplesAt({-3, 10, 4, 4, 20, 1, 2, 30, -7, 8, 8, 6});
+    auto walk = [&](size_t first, size_t count) {
+        std::vector<int> steps;
+        int64_t prev = 0;
+        for (size_t r = 0; r < count && first + r < s.size(); ++r) {
+            if (s[first + r].time < prev) steps.push_back(static_cast<int>(r));
+            prev = s[first + r].time;
+        }
+        return steps;
+    };
+    kvrsgpGraph g;
+    s.reserve(64);  // the list's storage stays where it is while it grows
+    g.SetData(&s);
+    for (bool grown : {false, true}) {
+        if (grown) s.Add(3, 0.0);
+        for (size_t first = 0; first < s.size(); ++first)
+            for (size_t count = 0; first + count <= s.size() + 1; ++count) {
+                g.m_firstVisible = first;
+                g.m_visibleCount = count;
+                EXPECT_EQ(g.FindBackSteps(), walk(first, count))
+                    << "first " << first << " count " << count << (grown ? " grown" : "");
+            }
+    }
+}
+
 TEST(SetData, AutomaticAxisShowsWholeListZoomedAxisKeepsItsRange) {
     const kvrsgpSampleArray s = Tens();
     kvrsgpGraph g;
