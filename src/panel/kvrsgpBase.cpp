@@ -259,8 +259,7 @@ void kvrsgpBase::OnCheckTimer(wxTimerEvent&) {
     CheckFile();
     // A file found unchanged leaves the picture as it is: redrawing a large
     // file every period would keep the window busy for nothing.
-    if (read == m_readNumber && state == m_displayState && message == m_message &&
-        m_picture.IsOk())
+    if (read == m_readNumber && state == m_displayState && message == m_message && m_picture.IsOk())
         return;
     Redraw();
 }
@@ -422,6 +421,7 @@ void kvrsgpBase::Render() {
         return;
     }
     if (!m_picture.IsOk() || m_picture.GetSize() != size) m_picture.Create(size.x, size.y);
+    m_composedStale = true;
     if (!m_picture.IsOk()) return;
     wxMemoryDC memory(m_picture);
     if (!memory.IsOk()) return;
@@ -443,7 +443,14 @@ void kvrsgpBase::Redraw() {
 
 void kvrsgpBase::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    ++m_paintCount;
+    // The toolkit redraws a pulsing gauge on every frame of its clock, and
+    // the panel beneath it with it; such a paint copies only the gauge's
+    // few pixels of the picture and is no paint of the panel.
+    const wxRect update = GetUpdateRegion().GetBox();
+    bool gaugeOnly = false;
+    for (const wxWindow* gauge : {m_busyGauge, m_loadGauge})
+        if (gauge && gauge->IsShown() && gauge->GetRect().Contains(update)) gaugeOnly = true;
+    if (!gaugeOnly) ++m_paintCount;
     if (!m_ready) return;
     const wxSize size = GetClientSize();
     if ((!m_picture.IsOk() || m_picture.GetSize() != size) && !IsDrawingSuppressed()) Render();
@@ -457,15 +464,21 @@ void kvrsgpBase::OnPaint(wxPaintEvent&) {
         return;
     }
     const wxSize ps = m_picture.GetSize();
-    if (!m_composed.IsOk() || m_composed.GetSize() != ps) m_composed.Create(ps.x, ps.y);
-    {
+    if (m_composedStale || !m_composed.IsOk() || m_composed.GetSize() != ps) {
+        if (!m_composed.IsOk() || m_composed.GetSize() != ps) m_composed.Create(ps.x, ps.y);
         wxMemoryDC composed(m_composed);
         wxMemoryDC picture(m_picture);
         composed.Blit(0, 0, ps.x, ps.y, &picture, 0, 0, wxCOPY, false);
         picture.SelectObject(wxNullBitmap);
         DrawOverlays(composed);
+        m_composedStale = false;
     }
     dc.DrawBitmap(m_composed, 0, 0, false);
+}
+
+void kvrsgpBase::RefreshOverlays() {
+    m_composedStale = true;
+    Refresh(false);
 }
 
 void kvrsgpBase::OnSize(wxSizeEvent& event) {

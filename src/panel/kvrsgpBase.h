@@ -135,6 +135,8 @@ public:
     // Only copies the kept picture (plus the overlays) into the window; the
     // picture is rendered here only when it is missing or of another size.
     void OnPaint(wxPaintEvent& event);
+    // Asks for a paint after the hover position or the band has changed.
+    void RefreshOverlays();
     // mode MESSAGE_TEMPORARY: a box over the graphs for 3 s; MESSAGE_ERROR: the
     // error screen.
     void ShowMessage(const wxString& text, int mode);
@@ -160,6 +162,7 @@ public:
     bool AreGraphsShown() const { return m_graphsShown; }
     // The picture the window shows, without the overlays.
     const wxBitmap& GetPicture() const { return m_picture; }
+    // Paints of the panel (those that only redraw under a pulsing gauge left out).
     unsigned long GetPaintCount() const { return m_paintCount; }
     unsigned long GetRenderCount() const { return m_renderCount; }
     kvrsgpGraph* GetGraph() const { return m_graph.get(); }
@@ -250,6 +253,7 @@ private:
 
     wxBitmap m_picture;
     wxBitmap m_composed;  // picture plus overlays, reused from paint to paint
+    bool m_composedStale = true;
     bool m_graphsShown = false;
     unsigned long m_paintCount = 0;
     unsigned long m_renderCount = 0;

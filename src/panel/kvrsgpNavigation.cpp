@@ -5,10 +5,10 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
-#include "ui/kvrLanguage.h"
 #include "panel/kvrsgpBase.h"
 #include "panel/kvrsgpNavigationMath.h"
 #include "panel/kvrsgpTwoGraphs.h"
+#include "ui/kvrLanguage.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ void kvrsgpBase::OnMouseMotion(wxMouseEvent& event) {
     if (m_selecting) UpdateSelection(nullptr);
     // The hover box and the band are composed at the paint, over the kept
     // picture: a motion costs no drawing of the graphs.
-    Refresh(false);
+    RefreshOverlays();
 }
 
 void kvrsgpBase::OnMouseLeftDown(wxMouseEvent& event) {
