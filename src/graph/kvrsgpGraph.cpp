@@ -440,11 +440,14 @@ void PullOnto(kvrsgpPlotPoint& a, const kvrsgpPlotPoint& b, int64_t xLine) {
 
 }  // namespace
 
-kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce) {
+kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce, const kvrsgpCurveSink& sink) {
     kvrsgpCurvePlan plan;
     if (!m_samples || m_visibleCount == 0 || !m_timeScale->m_visibleRange ||
         !m_valueScale->m_visibleRange)
         return plan;
+    // Each back step gives a line, the end of a run and often a marker or a
+    // break: room for them at once, not by doubling and copying.
+    if (!sink) plan.steps.reserve(4 * m_backSteps.size() + 16);
     const size_t c =
         std::min(m_visibleCount, m_samples->size() - std::min(m_firstVisible, m_samples->size()));
     if (c == 0) return plan;
@@ -458,15 +461,25 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce) {
                                : c);
     RunBuilder run(plan.points, reduce);
     run.Start();
+    // With a sink every step is handed over as it is made, and a run's
+    // points are given back once it has been handed over.
+    auto emit = [&](const kvrsgpCurveStep& st) {
+        if (sink)
+            sink(st, plan.points.data());
+        else
+            plan.steps.push_back(st);
+    };
 
     auto endRun = [&]() {
         kvrsgpCurveStep st;
         st.kind = kvrsgpCurveStep::POLYLINE;
         run.Finish(st.first, st.count, st.rawCount);
-        if (st.rawCount >= 2)
-            plan.steps.push_back(st);
-        else
+        if (st.rawCount >= 2) {
+            emit(st);
+            if (sink) run.Discard();
+        } else {
             run.Discard();
+        }
         run.Start();
     };
     auto marker = [&](const kvrsgpPlotPoint& q, int64_t predX, int64_t succX) {
@@ -474,7 +487,7 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce) {
             kvrsgpCurveStep st;
             st.kind = kvrsgpCurveStep::MARKER;
             st.p = q;
-            plan.steps.push_back(st);
+            emit(st);
         }
     };
 
@@ -578,7 +591,7 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce) {
             st.kind = backStep ? kvrsgpCurveStep::BACK_STEP_LINE : kvrsgpCurveStep::BREAK_LINE;
             st.p = q;
             st.q = p;
-            plan.steps.push_back(st);
+            emit(st);
         }
         marker(q, predX, p.x);
         if (p.x > rightLine) PullOnto(p, q, rightLine);

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "graph/kvrsgpGraphScale.h"
@@ -77,6 +78,11 @@ struct kvrsgpCurveStep {
     size_t count = 0;     // POLYLINE: number of points handed to the toolkit
     size_t rawCount = 0;  // POLYLINE: number of samples the run holds
 };
+
+// Takes the curve's steps one by one instead of a stored plan; a POLYLINE
+// step's points start at points + step.first and are gone after the call.
+using kvrsgpCurveSink =
+    std::function<void(const struct kvrsgpCurveStep& step, const struct kvrsgpPlotPoint* points)>;
 
 struct kvrsgpCurvePlan {
     std::vector<kvrsgpPlotPoint> points;  // the polylines' points, one run after another
@@ -189,7 +195,8 @@ public:
 
     // Display-free parts of the drawing. reduce: samples falling into one
     // pixel column of a run are cut down to first/min/max/last (same pixels).
-    kvrsgpCurvePlan PlanCurve(bool reduce = true);
+    // With a sink the steps go there and the plan returned holds none.
+    kvrsgpCurvePlan PlanCurve(bool reduce = true, const kvrsgpCurveSink& sink = {});
     std::vector<kvrsgpTimeGridLine> ComputeTimeGrid() const;
     std::vector<kvrsgpValueGridLine> ComputeValueGrid(const kvrsgpTextMetrics& metrics) const;
     bool ComputeHoverInfo(const kvrsgpTextMetrics& metrics, kvrsgpHoverInfo& info) const;
@@ -249,6 +256,10 @@ public:
     wxPen m_backStepPen;
     wxBrush m_selectionBrush;
     int m_breakDistance = 20;
+    // Plans of more steps than this are drawn straight into the pixels of a
+    // memory DC (same order and colours, lines set pixel by pixel) instead of
+    // one toolkit call per step.
+    size_t m_directDrawSteps = 20000;
 
     const kvrsgpSampleArray* m_samples = nullptr;  // not owned
     kvrsgpGraphScaleX* m_timeScale = nullptr;      // owned unless borrowed via SetTimeScale
@@ -290,6 +301,11 @@ private:
     std::vector<kvrsgpBlockSummary> m_summaries;
     const kvrsgpSample* m_summaryData = nullptr;
     size_t m_summarySize = 0;
+
+    // The curve of a very large plan on a memory DC's pixels; false when the
+    // DC offers none (nothing drawn then).
+    // With no plan given, the steps are planned straight into the pixels.
+    bool DrawCurveDirect(wxDC& dc, const kvrsgpCurvePlan* plan, const wxPen& markerPen);
 
     bool m_ownsTimeScale = true;
     wxBitmap m_watermark;  // made from the picture at the first drawing

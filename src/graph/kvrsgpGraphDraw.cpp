@@ -9,11 +9,15 @@
 #include <cairo.h>
 #include <wx/bitmap.h>
 #include <wx/dc.h>
+#include <wx/dcmemory.h>
 #include <wx/graphics.h>
+#include <wx/image.h>
 #include <wx/settings.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "graph/kvrsgpGraph.h"
 #include "graphics/kvrGraphics.h"
@@ -149,6 +153,109 @@ bool InSafe(const kvrsgpPlotPoint& p, int w, int h) {
     return p.x >= -kSafe && p.x <= w + kSafe && p.y >= -kSafe && p.y <= h + kSafe;
 }
 
+// The pixels of a memory DC's image surface, for plans too large to hand to
+// the toolkit step by step (a file whose times keep going back gives a line,
+// a pen change and a marker per sample). Lines are clipped to `clip` first
+// and then set pixel by pixel, so a drawing costs what its pixels cost.
+class PixelCanvas {
+public:
+    PixelCanvas(wxDC& dc, const wxRect& clip) : m_clip(clip) {
+        wxGraphicsContext* gc = dc.GetGraphicsContext();
+        cairo_t* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+        if (!cr) return;
+        cairo_surface_t* s = cairo_get_target(cr);
+        double dx = 0, dy = 0;
+        cairo_surface_get_device_offset(s, &dx, &dy);
+        if (cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE || dx != 0 || dy != 0) return;
+        const cairo_format_t f = cairo_image_surface_get_format(s);
+        if (f != CAIRO_FORMAT_RGB24 && f != CAIRO_FORMAT_ARGB32) return;
+        cairo_surface_flush(s);
+        m_data = cairo_image_surface_get_data(s);
+        m_stride = cairo_image_surface_get_stride(s);
+        m_clip.Intersect(
+            wxRect(0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)));
+        m_surface = s;
+    }
+    ~PixelCanvas() {
+        if (m_surface) cairo_surface_mark_dirty(m_surface);
+    }
+    bool IsOk() const { return m_data != nullptr && !m_clip.IsEmpty(); }
+    static uint32_t Pixel(const wxColour& c) {
+        return 0xff000000u | (uint32_t(c.Red()) << 16) | (uint32_t(c.Green()) << 8) | c.Blue();
+    }
+    void Set(int x, int y, uint32_t c) {
+        if (x >= m_clip.x && y >= m_clip.y && x < m_clip.x + m_clip.width &&
+            y < m_clip.y + m_clip.height)
+            reinterpret_cast<uint32_t*>(m_data + size_t(y) * m_stride)[x] = c;
+    }
+    // Window coordinates in doubles: far points are clipped before rounding.
+    void Line(double ax, double ay, double bx, double by, uint32_t c) {
+        const double xmin = m_clip.x, xmax = m_clip.GetRight() + 0.49;
+        const double ymin = m_clip.y, ymax = m_clip.GetBottom() + 0.49;
+        double t0 = 0, t1 = 1;
+        const double dx = bx - ax, dy = by - ay;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {ax - xmin, xmax - ax, ay - ymin, ymax - ay};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0) {
+                if (q[i] < 0) return;
+            } else {
+                const double t = q[i] / p[i];
+                if (p[i] < 0)
+                    t0 = std::max(t0, t);
+                else
+                    t1 = std::min(t1, t);
+            }
+        }
+        if (t0 > t1) return;
+        int x0 = int(std::lround(ax + t0 * dx)), y0 = int(std::lround(ay + t0 * dy));
+        const int x1 = int(std::lround(ax + t1 * dx)), y1 = int(std::lround(ay + t1 * dy));
+        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        const int ex = std::abs(x1 - x0), ey = -std::abs(y1 - y0);
+        int err = ex + ey;
+        for (;;) {
+            Set(x0, y0, c);
+            if (x0 == x1 && y0 == y1) break;
+            const int e2 = 2 * err;
+            if (e2 >= ey) err += ey, x0 += sx;
+            if (e2 <= ex) err += ex, y0 += sy;
+        }
+    }
+
+private:
+    wxRect m_clip;
+    unsigned char* m_data = nullptr;
+    int m_stride = 0;
+    cairo_surface_t* m_surface = nullptr;
+};
+
+// The pixels one marker sets, relative to its top-left corner, as the
+// toolkit draws it.
+struct MarkerPixel {
+    int dx, dy;
+    uint32_t colour;
+};
+std::vector<MarkerPixel> MarkerPattern(const wxPen& pen, const wxBrush& brush) {
+    std::vector<MarkerPixel> pattern;
+    wxBitmap scratch(8, 8, 24);
+    wxMemoryDC dc(scratch);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    NoAntialias(dc);
+    dc.SetPen(pen);
+    dc.SetBrush(brush);
+    dc.DrawEllipse(2, 2, 2, 2);
+    dc.SelectObject(wxNullBitmap);
+    const wxImage img = scratch.ConvertToImage();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (img.GetRed(x, y) != 255 || img.GetGreen(x, y) != 255 || img.GetBlue(x, y) != 255)
+                pattern.push_back({x - 2, y - 2,
+                                   PixelCanvas::Pixel(wxColour(img.GetRed(x, y), img.GetGreen(x, y),
+                                                               img.GetBlue(x, y)))});
+    return pattern;
+}
+
 }  // namespace
 
 bool kvrsgpGraph::Draw(wxDC& dc) {
@@ -234,7 +341,6 @@ void kvrsgpGraph::DrawGridAndLabels(wxDC& dc) {
 }
 
 void kvrsgpGraph::DrawCurve(wxDC& dc) {
-    const kvrsgpCurvePlan plan = PlanCurve(m_reduceCurve);
     NoAntialias(dc);
     // Exactly the plot area: from plot point (0, m_plotHeight) m_plotWidth
     // wide and m_plotHeight high, which leaves out the axis row (plot y 0)
@@ -242,6 +348,17 @@ void kvrsgpGraph::DrawCurve(wxDC& dc) {
     dc.SetClippingRegion(wxRect(PlotToWindow(0, m_plotHeight), wxSize(m_plotWidth, m_plotHeight)));
     const wxPen markerPen(wxColour(100, 100, 100), 1, wxPENSTYLE_SOLID);
     const int w = m_plotWidth, h = m_plotHeight;
+    // A window full of back steps is planned straight into the pixels; any
+    // other plan that turns out that large is drawn there too.
+    if (m_backSteps.size() > m_directDrawSteps / 4 && DrawCurveDirect(dc, nullptr, markerPen)) {
+        dc.DestroyClippingRegion();
+        return;
+    }
+    const kvrsgpCurvePlan plan = PlanCurve(m_reduceCurve);
+    if (plan.steps.size() > m_directDrawSteps && DrawCurveDirect(dc, &plan, markerPen)) {
+        dc.DestroyClippingRegion();
+        return;
+    }
 
     auto segment = [&](kvrsgpPlotPoint a, kvrsgpPlotPoint b) {
         double ax = a.x, ay = a.y, bx = b.x, by = b.y;
@@ -293,6 +410,49 @@ void kvrsgpGraph::DrawCurve(wxDC& dc) {
         }
     }
     dc.DestroyClippingRegion();
+}
+
+bool kvrsgpGraph::DrawCurveDirect(wxDC& dc, const kvrsgpCurvePlan* plan, const wxPen& markerPen) {
+    PixelCanvas canvas(dc,
+                       wxRect(PlotToWindow(0, m_plotHeight), wxSize(m_plotWidth, m_plotHeight)));
+    if (!canvas.IsOk()) return false;
+    const std::vector<MarkerPixel> marker = MarkerPattern(markerPen, *wxLIGHT_GREY_BRUSH);
+    const uint32_t curve = PixelCanvas::Pixel(m_curvePen.GetColour());
+    const uint32_t brk = PixelCanvas::Pixel(m_breakPen.GetColour());
+    const uint32_t back = PixelCanvas::Pixel(m_backStepPen.GetColour());
+    const double left = m_leftMargin, base = m_topMargin + m_plotHeight;
+    auto line = [&](const kvrsgpPlotPoint& a, const kvrsgpPlotPoint& b, uint32_t c) {
+        canvas.Line(left + double(a.x), base - double(a.y), left + double(b.x), base - double(b.y),
+                    c);
+    };
+    auto draw = [&](const kvrsgpCurveStep& st, const kvrsgpPlotPoint* points) {
+        switch (st.kind) {
+            case kvrsgpCurveStep::POLYLINE: {
+                const kvrsgpPlotPoint* pts = points + st.first;
+                for (size_t k = 1; k < st.count; ++k) line(pts[k - 1], pts[k], curve);
+                break;
+            }
+            case kvrsgpCurveStep::BREAK_LINE:
+                line(st.p, st.q, brk);
+                break;
+            case kvrsgpCurveStep::BACK_STEP_LINE:
+                line(st.p, st.q, back);
+                break;
+            case kvrsgpCurveStep::MARKER:
+                if (InSafe(st.p, m_plotWidth, m_plotHeight)) {
+                    const wxPoint tl = PlotToWindow(int(st.p.x) - 1, int(st.p.y) + 1);
+                    for (const MarkerPixel& m : marker)
+                        canvas.Set(tl.x + m.dx, tl.y + m.dy, m.colour);
+                }
+                break;
+        }
+    };
+    if (plan) {
+        for (const kvrsgpCurveStep& st : plan->steps) draw(st, plan->points.data());
+    } else {
+        PlanCurve(m_reduceCurve, draw);
+    }
+    return true;
 }
 
 void kvrsgpGraph::DrawSelection(wxDC& dc) {
