@@ -312,4 +312,34 @@ TEST(PaintPath, ReReadCompletionIsShownPromptlyWhileDrawingIsSlow) {
     EXPECT_EQ(host.panel->GetSamples()->size(), before + 400);
 }
 
+// A resize renders the picture once; a check that finds the file unchanged
+// renders nothing, one that finds it grown renders after the read.
+TEST(PaintPath, ResizeRendersOnceAndAnUnchangedCheckNotAtAll) {
+    ScratchDir dir;
+    WriteText(dir.File("loopstats"), LoopstatsText(300));
+    Host host;
+    host.Open(dir.File("loopstats"));
+    ASSERT_TRUE(host.WaitRead());
+    host.Settle();
+    ProbePanel* p = host.panel;
+
+    unsigned long renders = p->GetRenderCount();
+    host.frame->SetSize(host.frame->GetSize() + wxSize(40, 30));
+    host.Settle(300);
+    EXPECT_EQ(p->GetRenderCount() - renders, 1u) << "resize";
+    EXPECT_EQ(p->GetPicture().GetSize(), p->GetClientSize());
+
+    wxTimerEvent tick(*p->GetCheckTimer());
+    renders = p->GetRenderCount();
+    p->OnCheckTimer(tick);
+    host.Settle();
+    EXPECT_EQ(p->GetRenderCount(), renders) << "unchanged file";
+
+    AppendText(dir.File("loopstats"), LoopstatsText(10, 60001));
+    p->OnCheckTimer(tick);
+    ASSERT_TRUE(host.WaitRead());
+    EXPECT_GT(p->GetRenderCount(), renders) << "grown file";
+    EXPECT_EQ(p->GetSamples()->size(), 310u);
+}
+
 }  // namespace
