@@ -342,4 +342,52 @@ TEST(PaintPath, ResizeRendersOnceAndAnUnchangedCheckNotAtAll) {
     EXPECT_EQ(p->GetSamples()->size(), 310u);
 }
 
+// A million samples whose times go back at every other line: the window
+// takes one drawing after the read and then answers pointer motions at once.
+TEST(PaintPath, MillionScrambledTimesLeaveTheWindowResponsive) {
+    ScratchDir dir;
+    {
+        std::string text;
+        text.reserve(80u * 1000000u);
+        uint32_t r = 12345;
+        for (int i = 0; i < 1000000; ++i) {
+            r = r * 1103515245u + 12345u;
+            int64_t t = 2 * int64_t(i) + 100000;
+            if (i % 2) t -= 1000 + (r >> 8) % 86400;
+            text += LoopstatsLine(60000 + t / 86400, t % 86400, double((r >> 4) % 1000) * 1e-6,
+                                  double((r >> 12) % 100) * 0.01, 6);
+        }
+        text += LoopstatsLine(60100, 0, 0.0, 0.0, 6);  // the time axis ends after all
+        WriteText(dir.File("loopstats"), text);
+    }
+    Host host;
+    host.Open(dir.File("loopstats"));
+    ASSERT_TRUE(RunLoopUntil([&] { return !host.panel->IsReading(); }, 60000));
+    ProbePanel* p = host.panel;
+    ASSERT_TRUE(p->AreGraphsShown());
+    EXPECT_GE(p->GetGraph()->m_backSteps.size(), 400000u);
+
+    const auto t0 = Clock::now();
+    p->Redraw();
+    const auto drawn = Clock::now() - t0;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(drawn).count(), 1000)
+        << "both graphs, drawn once";
+
+    const wxRect plot = p->GetGraph()->GetPlotRect();
+    wxUIActionSimulator sim;
+    for (int k = 1; k <= 5; ++k) {
+        const wxPoint target = plot.GetPosition() + wxPoint(plot.width * k / 6, plot.height / 2);
+        const unsigned long paints = p->GetPaintCount();
+        const auto start = Clock::now();
+        sim.MouseMove(p->GetScreenPosition() + target);
+        ASSERT_TRUE(RunLoopUntil(
+            [&] { return p->GetGraph()->m_mousePos == target && p->GetPaintCount() > paints; },
+            5000));
+        EXPECT_LT(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(),
+            300)
+            << "motion " << k;
+    }
+}
+
 }  // namespace
