@@ -16,6 +16,7 @@
 #include "control/kvrsgpPictureRules.h"
 #include "control/kvrsgpSetPicSizeDialog.h"
 #include "graphics/kvrGraphics.h"
+#include "panel/kvrsgpFiles.h"
 #include "panel/kvrsgpTwoGraphs.h"
 #include "ui/kvrLanguage.h"
 
@@ -405,7 +406,10 @@ void kvrsgpTwoGraphsControl::OnFileSelected(wxCommandEvent& /*event*/) {
     const wxString path =
         source > 0 ? kvrsgpJoinPath(m_sourceChoice->GetString(static_cast<unsigned>(source)), name)
                    : name;
-    AddToHistory(path);
+    // A path that names no regular file (gone, a directory, a named pipe)
+    // shows its error screen but is not kept: it would come back at every
+    // start.
+    if (kvrsgpFileExists(path)) AddToHistory(path);
     m_statsPanel->OpenFile(path);
     m_statsPanel->Update();
     UpdateAutoScaleButtons();
@@ -427,7 +431,9 @@ void kvrsgpTwoGraphsControl::OnOpen(wxCommandEvent& /*event*/) {
 
 bool kvrsgpTwoGraphsControl::OpenChosenFile(const wxString& path) {
     if (!m_statsPanel) return false;
-    if (!m_statsPanel->IsValidFile(path)) {
+    // Only a file that can be read is worth the question; anything else gets
+    // the panel's error screen straight away.
+    if (kvrsgpFileExists(path) && !m_statsPanel->IsValidFile(path)) {
         wxString text = BilingualString(
             "This file seems to be an invalid %s file. Do you really want to try to open it?",
             "Diese Datei scheint keine g\xFCltige %s Datei zu sein. Wollen Sie trotzdem "

@@ -192,6 +192,9 @@ bool kvrsgpBase::CheckFile() {
         m_message =
             BilingualString("The thread to read the file could not be started!",
                             "Der Thread zum Lesen der Datei konnte nicht gestartet werden!");
+    } else if (kvrsgpGetPathKind(m_fileName) == PATH_OTHER) {
+        // A named pipe, a device or a directory: never opened, never waited on.
+        m_message = BilingualString("Not a regular file!", "Keine regul\xE4re Datei!");
     } else {
         m_message = BilingualString("The file does not exist!", "Die Datei existiert nicht!");
     }

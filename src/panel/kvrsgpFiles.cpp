@@ -46,20 +46,38 @@ int kvrsgpGetCompression(const wxString& path) {
     return COMPRESSION_NONE;
 }
 
+int kvrsgpOpenRegularFile(const std::string& nativePath) {
+    struct stat st;
+    if (nativePath.empty() || stat(nativePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    // Reads of a regular file never wait anyway; the readers expect the
+    // ordinary blocking semantics all the same.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 int64_t kvrsgpGetFileSize(const wxString& path) {
-    std::string native = kvrsgpNativePath(path);
-    if (native.empty()) return -1;
-    int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = kvrsgpOpenRegularFile(kvrsgpNativePath(path));
     if (fd < 0) return -1;
     off_t size = lseek(fd, 0, SEEK_END);
     close(fd);
     return size < 0 ? -1 : static_cast<int64_t>(size);
 }
 
-bool kvrsgpFileExists(const wxString& path) {
+kvrsgpPathKind kvrsgpGetPathKind(const wxString& path) {
     std::string native = kvrsgpNativePath(path);
     struct stat st;
-    return !native.empty() && stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (native.empty() || stat(native.c_str(), &st) != 0) return PATH_MISSING;
+    return S_ISREG(st.st_mode) ? PATH_REGULAR : PATH_OTHER;
+}
+
+bool kvrsgpFileExists(const wxString& path) {
+    return kvrsgpGetPathKind(path) == PATH_REGULAR;
 }
 
 // ---------------------------------------------------------------------------
@@ -176,9 +194,12 @@ bool kvrsgpInput::Open(const wxString& path, int compression) {
     std::string native = kvrsgpNativePath(path);
     if (native.empty()) return false;
     if (compression != COMPRESSION_GZIP && compression != COMPRESSION_BZIP2) {
-        m_fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+        m_fd = kvrsgpOpenRegularFile(native);
         return m_fd >= 0;
     }
+    // The decompressor would hang on a named pipe, and Close() with it.
+    struct stat st;
+    if (stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
 
     // An absolute path can never be taken for an option of the decompressor.
     if (native[0] != '/') {

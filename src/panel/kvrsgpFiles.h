@@ -28,10 +28,20 @@ wxString kvrsgpPathFromNative(const std::string& path);
 
 // 1 for the extension "gz", 2 for "bz2" (case-sensitive), otherwise 0.
 int kvrsgpGetCompression(const wxString& path);
-// Size in bytes, -1 when the file cannot be opened.
+// Size in bytes, -1 when the file cannot be opened or is not a regular file.
+// Never blocks: a named pipe or a device is refused before it is opened.
 int64_t kvrsgpGetFileSize(const wxString& path);
 // A regular file of that name exists.
 bool kvrsgpFileExists(const wxString& path);
+
+// What a path names, as far as reading it is concerned.
+enum kvrsgpPathKind { PATH_MISSING = 0, PATH_REGULAR = 1, PATH_OTHER = 2 };
+kvrsgpPathKind kvrsgpGetPathKind(const wxString& path);
+// Opens a regular file for reading (close-on-exec); -1 for anything else.
+// Opening a named pipe waits for a writer and a device may have side
+// effects, so the path is checked first and the descriptor again afterwards,
+// in case the file was replaced in between.
+int kvrsgpOpenRegularFile(const std::string& nativePath);
 
 // Splits a byte stream into line pieces with the semantics of reading a line
 // into a buffer of `bufferSize` bytes: a piece ends after its line feed or

@@ -1,6 +1,7 @@
 // A page with a real statistics panel: which tool buttons are usable in each
 // state, the lock toggle, the history store and the open dialog's path.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/choice.h>
@@ -14,12 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "ui/kvrLanguage.h"
+#include "common/pipe_watchdog.h"
 #include "control/kvrsgpHistory.h"
 #include "control/kvrsgpTwoGraphsControl.h"
 #include "graphics/kvrGraphics.h"
 #include "panel/kvrsgpTwoGraphs.h"
 #include "support_control.h"
+#include "ui/kvrLanguage.h"
 
 namespace {
 
@@ -365,6 +367,64 @@ TEST_F(OpenDialogTest, InvalidFileIsOpenedOnlyAfterYes) {
     chosen.clear();  // cancelled dialog
     Click(c.m_openButton);
     EXPECT_EQ(questions.size(), 2u);
+}
+
+TEST_F(OpenDialogTest, PathsThatAreNoRegularFileGetTheirScreenWithoutQuestionOrHistory) {
+    kvrsgpTwoGraphsControl& c = *page->control;
+    const std::string odd = home.Dir("odd");
+    const std::string pipe = odd + "/loopstats.p";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        const char* english;
+        const char* german;  // Latin-1, as the program's texts are written
+    } cases[] = {
+        {pipe, "Not a regular file!", "Keine regul\xE4re Datei!"},
+        {odd + "/loopstats.missing", "The file does not exist!", "Die Datei existiert nicht!"},
+        {home.Dir("odd/loopstats.d"), "Not a regular file!", "Keine regul\xE4re Datei!"}};
+    for (const Case& k : cases) {
+        for (int language : {44, 49}) {
+            SetLanguage(language);
+            const bool blocked = BlocksOnPipe(pipe, [&] { c.OpenChosenFile(W(k.path)); });
+            EXPECT_FALSE(blocked) << k.path;
+            EXPECT_TRUE(questions.empty()) << k.path;
+            EXPECT_EQ(page->panel->GetFileName(), W(k.path));
+            EXPECT_EQ(page->panel->GetDisplayState(), STATE_ERROR) << k.path;
+            EXPECT_EQ(page->panel->GetMessage(),
+                      wxString(language == 44 ? k.english : k.german, wxConvISO8859_1))
+                << k.path;
+            EXPECT_TRUE(c.m_history->Empty()) << k.path;
+        }
+    }
+    SetLanguage(44);
+    EXPECT_FALSE(wxFileExists(W(home.Path() + "/.VivizudIzuzaRevedAduru-0")));
+
+    // a file being watched that is replaced by a pipe: the next check shows the screen
+    const std::string watched = odd + "/loopstats.w";
+    WriteFile(watched, LoopstatsLines(30));
+    Open(watched);
+    ASSERT_TRUE(page->WaitDrawn());
+    ASSERT_EQ(unlink(watched.c_str()), 0);
+    ASSERT_EQ(mkfifo(watched.c_str(), 0600), 0);
+    EXPECT_FALSE(BlocksOnPipe(watched, [&] { page->panel->Update(); }));
+    EXPECT_EQ(page->panel->GetDisplayState(), STATE_ERROR);
+    EXPECT_EQ(page->panel->GetMessage(), "Not a regular file!");
+}
+
+TEST(ControlHistory, AnEntryThatIsAPipeDoesNotBlockTheStart) {
+    IsolatedHome home;
+    const std::string pipe = home.Dir("odd") + "/redudode.log";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    {
+        wxFileConfig store("VivizudIzuzaRevedAduru-1", "Kelvaro", "", "", wxCONFIG_USE_LOCAL_FILE);
+        store.Write("HISTORY_ENTRY_0", W(pipe));
+        store.Flush();
+    }
+    std::unique_ptr<Page> page;
+    EXPECT_FALSE(BlocksOnPipe(pipe, [&] { page = std::make_unique<Page>(1); }));
+    EXPECT_EQ(page->panel->GetFileName(), W(pipe));
+    EXPECT_EQ(page->panel->GetDisplayState(), STATE_ERROR);
+    EXPECT_EQ(page->panel->GetMessage(), "Not a regular file!");
 }
 
 TEST_F(OpenDialogTest, DirectoryWithoutTrailingSeparatorJoinsWithOne) {

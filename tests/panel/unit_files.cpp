@@ -1,6 +1,7 @@
 // File recognition, directory scans, the line reader and the decompressor.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/dir.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pipe_watchdog.h"
 #include "panel/kvrsgpFiles.h"
 #include "panel/kvrsgpParse.h"
 #include "support_panel.h"
@@ -64,6 +66,40 @@ TEST(Files, SizeAndExistence) {
     EXPECT_TRUE(kvrsgpFileExists(W(dir.File("five"))));
     EXPECT_FALSE(kvrsgpFileExists(W(dir.File("missing"))));
     EXPECT_FALSE(kvrsgpFileExists(W(dir.Path())));
+}
+
+TEST(Files, PathsThatAreNoRegularFileAreNeverOpened) {
+    ScratchDir dir;
+    WriteText(dir.File("loopstats"), "60000 0.000 0.000001 1.0 0.0 0.0 6\n");
+    ASSERT_EQ(mkfifo(dir.File("loopstats.pipe").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(dir.File("loopstats.pipe.gz").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(dir.File("loopstats.dir").c_str(), 0700), 0);
+    struct Case {
+        const char* name;
+        kvrsgpPathKind kind;
+    } cases[] = {{"loopstats", PATH_REGULAR},       {"missing", PATH_MISSING},
+                 {"loopstats.dir", PATH_OTHER},     {"loopstats.pipe", PATH_OTHER},
+                 {"loopstats.pipe.gz", PATH_OTHER}, {"/dev/null", PATH_OTHER}};
+    for (const Case& c : cases) {
+        const std::string path = c.name[0] == '/' ? c.name : dir.File(c.name);
+        const wxString p = W(path);
+        EXPECT_EQ(kvrsgpGetPathKind(p), c.kind) << c.name;
+        if (c.kind == PATH_REGULAR) continue;
+        const bool blocked = BlocksOnPipe(dir.File("loopstats.pipe"), [&] {
+            EXPECT_EQ(kvrsgpGetFileSize(p), -1) << c.name;
+            EXPECT_FALSE(kvrsgpFileExists(p)) << c.name;
+            EXPECT_FALSE(kvrsgpIsValidFile(p, kLoopstats)) << c.name;
+            kvrsgpInput input;
+            EXPECT_FALSE(input.Open(p, kvrsgpGetCompression(p))) << c.name;
+            EXPECT_EQ(input.Child(), -1) << c.name;
+        });
+        EXPECT_FALSE(blocked) << c.name;
+    }
+    const bool blocked = BlocksOnPipe(dir.File("loopstats.pipe"), [&] {
+        EXPECT_EQ(kvrsgpFindFiles(W(dir.Path()), kLoopstats).size(), 1u);
+        EXPECT_GE(kvrsgpOpenRegularFile(dir.File("loopstats")), 0);
+    });
+    EXPECT_FALSE(blocked);
 }
 
 TEST(LineReader, PiecesHaveTheBufferSemantics) {
