@@ -45,11 +45,11 @@ void kvrsgpHistory::Load(const wxConfigBase& config) {
     }
 }
 
-void kvrsgpHistory::Save(wxConfigBase& config) const {
-    if (m_entries.empty()) return;
+bool kvrsgpHistory::Save(wxConfigBase& config) const {
+    if (m_entries.empty()) return false;
     const std::size_t n = std::min(m_entries.size(), MaxEntries);
     for (std::size_t i = 0; i < n; ++i) config.Write(KeyName(i), m_entries[i]);
-    config.Flush();
+    return true;
 }
 
 wxString kvrsgpDirWithSeparator(const wxString& dir) {

@@ -24,9 +24,10 @@ public:
     // stored order, so that entry 0 stays the file looked at last.
     void Load(const wxConfigBase& config);
 
-    // Writes the entries under their keys and flushes. An empty history writes
-    // nothing (and keeps whatever the store holds). Keys are never deleted.
-    void Save(wxConfigBase& config) const;
+    // Writes the entries under their keys; false for an empty history, which
+    // writes nothing (the store keeps what it holds). Keys are never deleted.
+    // Putting the store into its file is the caller's business.
+    bool Save(wxConfigBase& config) const;
 
     void Clear() { m_entries.clear(); }
     bool Empty() const { return m_entries.empty(); }

@@ -5,6 +5,7 @@
 #include <wx/convauto.h>
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -13,6 +14,7 @@
 
 #include "control/kvrsgpButtonRules.h"
 #include "control/kvrsgpHistory.h"
+#include "control/kvrsgpHistoryStore.h"
 #include "control/kvrsgpPictureRules.h"
 #include "control/kvrsgpSetPicSizeDialog.h"
 #include "graphics/kvrGraphics.h"
@@ -79,7 +81,11 @@ kvrsgpTwoGraphsControl::kvrsgpTwoGraphsControl(wxWindow* parent, wxWindowID id, 
 
 kvrsgpTwoGraphsControl::~kvrsgpTwoGraphsControl() {
     delete m_history;
-    delete m_config;
+    {
+        // Nothing may ask anything once the window has gone.
+        wxLogNull quiet;
+        delete m_config;
+    }
     delete m_nullEvent;
 }
 
@@ -330,10 +336,13 @@ void kvrsgpTwoGraphsControl::SetStatsPanel(kvrsgpTwoGraphs* panel, int pageIndex
     m_sourceChoice->Append("History");
     AppendSources(panel->GetStatsDirs(), true);
 
-    delete m_config;
-    m_config = new wxFileConfig(wxString::Format("VivizudIzuzaRevedAduru-%d", m_pageIndex),
-                                "Kelvaro", wxEmptyString, wxEmptyString,
-                                wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto());
+    {
+        wxLogNull quiet;
+        delete m_config;
+    }
+    const wxString storeName = wxString::Format("VivizudIzuzaRevedAduru-%d", m_pageIndex);
+    m_configPath = kvrsgpHistoryStorePath(storeName);
+    m_config = kvrsgpOpenHistoryStore(storeName).release();
     LoadHistory();
 
     panel->EnableDrawing();
@@ -359,11 +368,12 @@ void kvrsgpTwoGraphsControl::AppendSources(const wxArrayString& directories, boo
 
 void kvrsgpTwoGraphsControl::LoadHistory() {
     m_history->Clear();
+    wxLogNull quiet;
     if (m_config) m_history->Load(*m_config);
 }
 
 void kvrsgpTwoGraphsControl::SaveHistory() {
-    if (m_config) m_history->Save(*m_config);
+    if (m_config && m_history->Save(*m_config)) kvrsgpWriteHistoryStore(*m_config, m_configPath);
 }
 
 void kvrsgpTwoGraphsControl::AddToHistory(const wxString& path) {

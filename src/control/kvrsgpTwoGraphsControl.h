@@ -4,6 +4,7 @@
 #pragma once
 
 #include <wx/panel.h>
+#include <wx/string.h>
 
 #include <functional>
 
@@ -154,5 +155,6 @@ public:
     int m_pageIndex;
     kvrsgpHistory* m_history;  // owned
     wxFileConfig* m_config;    // owned
+    wxString m_configPath;     // the user's file of m_config
     bool m_viewLocked;
 };

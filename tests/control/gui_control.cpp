@@ -11,10 +11,13 @@
 #include <wx/msgdlg.h>
 #include <wx/tooltip.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/log_catcher.h"
 #include "common/pipe_watchdog.h"
 #include "control/kvrsgpHistory.h"
 #include "control/kvrsgpTwoGraphsControl.h"
@@ -273,6 +276,43 @@ TEST(ControlHistory, StoreWithAGapAndEmptyStart) {
     EXPECT_TRUE(page.panel->GetFileName().empty());
     EXPECT_TRUE(page.control->m_history->Empty());
     EXPECT_FALSE(wxFileExists(W(empty.Path() + "/.VivizudIzuzaRevedAduru-1")));
+}
+
+TEST(ControlHistory, DollarSignsSurviveAndAnUnwritableStoreStaysSilent) {
+    IsolatedHome home;
+    const std::string dir = home.Dir("stats");
+    const std::string named[] = {dir + "/redudode.log.$HOME", dir + "/redudode.${USER}x"};
+    {
+        Page page(1);
+        for (const std::string& n : named) page.control->AddToHistory(W(n));
+    }
+    {
+        Page again(1);
+        ASSERT_EQ(again.control->m_history->Count(), 2u);
+        EXPECT_EQ((*again.control->m_history)[0], W(named[1]));
+        EXPECT_EQ((*again.control->m_history)[1], W(named[0]));
+        EXPECT_EQ(again.panel->GetFileName(), W(named[1]));
+    }
+
+    // the store's name taken by a directory: every write fails, nobody is told
+    IsolatedHome other;
+    const std::string store = other.Path() + "/.VivizudIzuzaRevedAduru-1";
+    ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
+    const std::string stats = other.Dir("stats");
+    WriteFile(stats + "/redudode.log", "");
+    LogCatcher log;
+    {
+        Page page(1);
+        for (int i = 0; i < 3; ++i) page.control->AddToHistory(W(stats + "/redudode.log"));
+        WaitFor([] { return false; }, 50);
+    }
+    WaitFor([] { return false; }, 50);  // the window is gone: nothing may follow
+    EXPECT_TRUE(log.messages.empty()) << log.First();
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(other.Path()))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".VivizudIzuzaRevedAduru-1", "stats"}));
 }
 
 // ---- open dialog -------------------------------------------------------------------------

@@ -9,9 +9,9 @@
 #include <wx/stattext.h>
 #include <wx/tooltip.h>
 
-#include "ui/kvrLanguage.h"
 #include "control/kvrsgpTwoGraphsControl.h"
 #include "graphics/kvrGraphics.h"
+#include "ui/kvrLanguage.h"
 
 namespace {
 

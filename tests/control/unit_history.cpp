@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/log_catcher.h"
 #include "control/kvrsgpHistory.h"
+#include "control/kvrsgpHistoryStore.h"
 #include "control/kvrsgpPictureRules.h"
 
 namespace {
@@ -33,6 +41,10 @@ struct TempStore {
                                               wxCONFIG_USE_LOCAL_FILE);
     }
 };
+
+void WriteFileText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 }  // namespace
 
@@ -130,6 +142,91 @@ TEST(History, MissingStoreGivesEmptyHistory) {
     h.MoveToFront("/x");
     h.Load(*store.Open());
     EXPECT_TRUE(h.Empty());
+}
+
+std::vector<std::string> DirEntries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct StoreDir {
+    std::string path;
+    StoreDir() {
+        char tmpl[] = "/tmp/tsv-store-XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~StoreDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+TEST(HistoryStore, NamesWithDollarSignsComeBackAsWritten) {
+    StoreDir dir;
+    const wxString store = dir.path + "/.store";
+    kvrsgpHistory h;
+    for (const char* name : {"/d/loopstats.$HOME", "/d/${USER}x", "/d/a$", "/d/%PATH%\\$x"})
+        h.MoveToFront(name);
+    {
+        auto config = kvrsgpOpenHistoryStore("VivizudIzuzaRevedAduru-0", store);
+        ASSERT_TRUE(h.Save(*config));
+        ASSERT_TRUE(kvrsgpWriteHistoryStore(*config, store));
+    }
+    kvrsgpHistory back;
+    back.Load(*kvrsgpOpenHistoryStore("VivizudIzuzaRevedAduru-0", store));
+    EXPECT_EQ(back.Entries(), h.Entries());
+    std::ifstream in(store.ToStdString());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("=/d/loopstats.$HOME\n"), std::string::npos) << text;
+}
+
+TEST(HistoryStore, FailedWritesAreSilentAndLeaveNoTemporaryFile) {
+    StoreDir dir;
+    WriteFileText(dir.path + "/plain", "x");
+    std::filesystem::create_directory(dir.path + "/.store-dir");
+    struct Case {
+        const char* name;
+        std::string target;
+    } cases[] = {
+        {"the store's name is a directory", dir.path + "/.store-dir"},
+        {"its directory is a file", dir.path + "/plain/.store"},
+        {"its directory is missing", dir.path + "/missing/.store"},
+    };
+    const std::vector<std::string> before = DirEntries(dir.path);
+    for (const Case& c : cases) {
+        LogCatcher log;
+        {
+            auto config = kvrsgpOpenHistoryStore("VivizudIzuzaRevedAduru-0", c.target);
+            kvrsgpHistory h;
+            h.MoveToFront("/d/loopstats");
+            ASSERT_TRUE(h.Save(*config));
+            EXPECT_FALSE(kvrsgpWriteHistoryStore(*config, c.target)) << c.name;
+        }  // the store's destructor must not try (and complain) again
+        EXPECT_TRUE(log.messages.empty()) << c.name << ": " << log.First();
+        EXPECT_EQ(DirEntries(dir.path), before) << c.name;
+        EXPECT_TRUE(DirEntries(dir.path + "/.store-dir").empty()) << c.name;
+    }
+}
+
+TEST(HistoryStore, GarbledStoreStillGivesItsValidKeysSilently) {
+    StoreDir dir;
+    const std::string store = dir.path + "/.store";
+    WriteFileText(store,
+                  "HISTORY_ENTRY_0=/a\n"
+                  "no equals sign here\n"
+                  "[unclosed group\n"
+                  "HISTORY_ENTRY_1=/b\n"
+                  "[]\n");
+    LogCatcher log;
+    kvrsgpHistory h;
+    h.Load(*kvrsgpOpenHistoryStore("VivizudIzuzaRevedAduru-0", store));
+    EXPECT_TRUE(log.messages.empty()) << log.First();
+    ASSERT_EQ(h.Count(), 2u);
+    EXPECT_EQ(h[0], "/a");
+    EXPECT_EQ(h[1], "/b");
 }
 
 TEST(Paths, JoinUsesExactlyOneSeparator) {
