@@ -552,25 +552,42 @@ void kvrsgpTwoGraphsControl::OnSaveImage(wxCommandEvent& /*event*/) {
         wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxTAB_TRAVERSAL);
     const wxSize current = m_statsPanel->GetClientSize();
     dialog->SetCurrentSize(current.x, current.y);
-    if (m_dialogs.showSizeDialog(*dialog) == wxID_OK) {
-        const wxSize size = dialog->GetPictureSize();
-        if (!kvrsgpPictureSizeAllowed(size.x, size.y)) {
-            m_dialogs.messageBox(BilingualString("The chosen size is too small to draw the graph!",
-                                                 "Die gew\xE4hlte Gr\xF6\xDF"
-                                                 "e ist zu klein, um den Graphen darzustellen!"),
-                                 BilingualString("Statistics Error", "Statistics Fehler"),
-                                 wxOK | wxICON_ERROR);
-        } else {
-            wxString filter = "PNG %s (*.png)|*.png";
-            filter.Replace("%s", BilingualString("Files", "Dateien"));
-            const wxString name = m_dialogs.selectFile(
-                BilingualString("Choose a file name", "W\xE4hlen Sie einen Dateinamen aus"),
-                kvrsgpDefaultPictureName(m_statsPanel->GetFileName()), "png", filter,
-                wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-            if (!name.empty()) m_statsPanel->ExportPicture(name, size.x, size.y);
-        }
-    }
+    if (m_dialogs.showSizeDialog(*dialog) == wxID_OK) ExportAtSize(dialog->GetPictureSize());
     dialog->Destroy();
+}
+
+void kvrsgpTwoGraphsControl::ExportAtSize(const wxSize& size) {
+    auto error = [this](const wxString& text) {
+        m_dialogs.messageBox(text, BilingualString("Statistics Error", "Statistics Fehler"),
+                             wxOK | wxICON_ERROR);
+    };
+    // The picture is drawn before a name is asked for: a size the graphs
+    // cannot be laid out in would otherwise give a blank picture.
+    wxBitmap picture;
+    const int made = kvrsgpPictureSizeAllowed(size.x, size.y)
+                         ? m_statsPanel->MakePicture(size.x, size.y, picture)
+                         : EXPORT_TOO_SMALL;
+    if (made == EXPORT_TOO_SMALL) {
+        error(BilingualString("The chosen size is too small to draw the graph!",
+                              "Die gew\xE4hlte Gr\xF6\xDF"
+                              "e ist zu klein, um den Graphen darzustellen!"));
+        return;
+    }
+    if (made != EXPORT_OK) {
+        error(BilingualString("The picture could not be created!",
+                              "Das Bild konnte nicht erstellt werden!"));
+        return;
+    }
+    wxString filter = "PNG %s (*.png)|*.png";
+    filter.Replace("%s", BilingualString("Files", "Dateien"));
+    const wxString name = m_dialogs.selectFile(
+        BilingualString("Choose a file name", "W\xE4hlen Sie einen Dateinamen aus"),
+        kvrsgpDefaultPictureName(m_statsPanel->GetFileName()), "png", filter,
+        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (name.empty()) return;
+    if (!kvrsgpBase::WritePicture(picture, name))
+        error(BilingualString("The picture could not be written!",
+                              "Das Bild konnte nicht geschrieben werden!"));
 }
 
 void kvrsgpTwoGraphsControl::OnTopScrollUp(wxCommandEvent&) {

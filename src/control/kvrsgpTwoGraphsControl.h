@@ -14,6 +14,7 @@ class wxChoice;
 class wxCommandEvent;
 class wxFileConfig;
 class wxStaticText;
+class wxSize;
 class kvrsgpGraph;
 class kvrsgpHistory;
 class kvrsgpTwoGraphs;
@@ -97,6 +98,8 @@ public:
     void OnLockView(wxCommandEvent& event);
     void OnReload(wxCommandEvent& event);
     void OnSaveImage(wxCommandEvent& event);
+    // The export after the size dialog: checks, file name, picture, messages.
+    void ExportAtSize(const wxSize& size);
     void OnTopScrollUp(wxCommandEvent& event);
     void OnTopAutoScale(wxCommandEvent& event);
     void OnTopZoomOut(wxCommandEvent& event);

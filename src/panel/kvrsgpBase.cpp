@@ -355,7 +355,6 @@ void kvrsgpBase::DrawMessage(wxDC& dc) {
 }
 
 void kvrsgpBase::DrawError(wxDC& dc) {
-    const wxSize client = GetClientSize();
     if (m_message.empty()) m_message = BilingualString("Unknown error!", "Unbekannter Fehler!");
     if (!dc.IsOk() || dc.GetSize().x <= 0 || dc.GetSize().y <= 0) {
         // Nowhere to draw: the text goes to the error stream instead.
@@ -371,7 +370,9 @@ void kvrsgpBase::DrawError(wxDC& dc) {
     if (GetBackgroundColour() != *wxWHITE) SetBackgroundColour(*wxWHITE);
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
-    dc.DrawText(m_message, client.x / 2 - tw / 2, client.y / 2 - th / 2);
+    // Centred in what is drawn on: the window, or an exported picture.
+    const wxSize area = dc.GetSize();
+    dc.DrawText(m_message, area.x / 2 - tw / 2, area.y / 2 - th / 2);
     PostNotification(kvrsgpEVT_DISPLAY_STATE, 0);
 }
 

@@ -30,6 +30,7 @@
 
 class kvrAutoAnimatedGauge;
 class kvrsgpReadThread;
+class wxBitmap;
 class wxBoxSizer;
 class wxDC;
 
@@ -45,6 +46,7 @@ wxDECLARE_EVENT(kvrsgpEVT_READ_DONE, wxCommandEvent);
 enum { STATE_GRAPHS = 0, STATE_GRAPHS_BUSY = 1, STATE_LOADING = 2, STATE_ERROR = 3 };
 enum { MESSAGE_NONE = 0, MESSAGE_TEMPORARY = 2, MESSAGE_ERROR = 3 };
 enum { READ_DONE = 0, READ_CANCELLED = 1, READ_FAILED = 2 };
+enum { EXPORT_OK = 0, EXPORT_TOO_SMALL = 1, EXPORT_NO_PICTURE = 2, EXPORT_NOT_WRITTEN = 3 };
 enum {
     ID_CHECK_TIMER = 25000,
     ID_MESSAGE_TIMER = 25001,
@@ -148,7 +150,16 @@ public:
         Redraw();
         Refresh(false);
     }
-    bool ExportPicture(const wxString& path, int width, int height);
+    // Draws the panel into a picture of width x height pixels, laid out for
+    // that size; the window keeps its own screen and layout. EXPORT_TOO_SMALL
+    // when the graphs shown in the window cannot be laid out in that size.
+    int MakePicture(int width, int height, wxBitmap& picture);
+    // MakePicture, then the picture written to path as PNG. EXPORT_*; the
+    // toolkit's own reports of a failure are kept from the user, who hears
+    // of it from the caller.
+    int ExportPicture(const wxString& path, int width, int height);
+    // Writes a picture as PNG, silently; false on failure.
+    static bool WritePicture(const wxBitmap& picture, const wxString& path);
 
     // ---- state the host and tests read --------------------------------------------
     int GetDisplayState() const { return m_displayState; }

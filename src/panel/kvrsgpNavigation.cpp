@@ -4,6 +4,7 @@
 #include <wx/cursor.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/log.h>
 
 #include "panel/kvrsgpBase.h"
 #include "panel/kvrsgpNavigationMath.h"
@@ -155,10 +156,13 @@ void kvrsgpBase::UnlockAxes(int axes) {
     PostNotification(kvrsgpEVT_VIEW_CHANGED, 1);
 }
 
-bool kvrsgpBase::ExportPicture(const wxString& path, int width, int height) {
-    if (width <= 0 || height <= 0) return false;
-    wxBitmap bitmap(width, height);
-    if (!bitmap.IsOk()) return false;
+int kvrsgpBase::MakePicture(int width, int height, wxBitmap& picture) {
+    if (width <= 0 || height <= 0) return EXPORT_NO_PICTURE;
+    {
+        wxLogNull quiet;  // a failed allocation is reported by the caller
+        picture = wxBitmap(width, height);
+    }
+    if (!picture.IsOk()) return EXPORT_NO_PICTURE;
     // The pointer's place belongs to the window, not to the picture: a hover
     // box mapped into the picture's layout would point at the wrong sample.
     const wxPoint pointer = m_graph->m_mousePos;
@@ -169,23 +173,44 @@ bool kvrsgpBase::ExportPicture(const wxString& path, int width, int height) {
     const int displayState = m_displayState;
     const int messageMode = m_messageMode;
     const wxString message = m_message;
+    int result = EXPORT_OK;
     {
-        wxMemoryDC memory(bitmap);
-        if (!memory.IsOk()) return false;
-        m_mapMode = 1;
-        InvalidateGraphs();
-        Draw(memory);
-        InvalidateGraphs();
+        wxMemoryDC memory(picture);
+        if (!memory.IsOk()) {
+            result = EXPORT_NO_PICTURE;
+        } else {
+            m_mapMode = 1;
+            InvalidateGraphs();
+            Draw(memory);
+            InvalidateGraphs();
+            // Graphs in the window but an error screen in the picture: the
+            // picture has no room for them.
+            const bool graphsShown =
+                displayState == STATE_GRAPHS || displayState == STATE_GRAPHS_BUSY;
+            if (graphsShown && m_displayState == STATE_ERROR) result = EXPORT_TOO_SMALL;
+        }
     }
     m_displayState = displayState;
     m_messageMode = messageMode;
     m_message = message;
     SetMousePosition(pointer);
-    const bool ok = bitmap.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG);
     // Lay the graphs out for the window again now: mouse hit tests use the
     // plot geometry before the next paint would come.
     Redraw();
-    return ok;
+    if (result != EXPORT_OK) picture = wxNullBitmap;
+    return result;
+}
+
+int kvrsgpBase::ExportPicture(const wxString& path, int width, int height) {
+    wxBitmap picture;
+    const int made = MakePicture(width, height, picture);
+    if (made != EXPORT_OK) return made;
+    return WritePicture(picture, path) ? EXPORT_OK : EXPORT_NOT_WRITTEN;
+}
+
+bool kvrsgpBase::WritePicture(const wxBitmap& picture, const wxString& path) {
+    wxLogNull quiet;
+    return picture.IsOk() && picture.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG);
 }
 
 // ---- kvrsgpTwoGraphs -------------------------------------------------------------

@@ -10,9 +10,11 @@
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "common/log_catcher.h"
 #include "control/kvrsgpSetPicSizeDialog.h"
 #include "control/kvrsgpTwoGraphsControl.h"
 #include "panel/kvrsgpTwoGraphs.h"
@@ -131,7 +133,9 @@ TEST_F(ExportTest, SizeLimitsAndCancelling) {
         int w, h;
         bool written;
     };
-    const Case cases[] = {{100, 500, false}, {500, 70, false}, {101, 71, true}, {900, 700, true}};
+    // accepted sizes too small to lay the graphs out in get the same message
+    const Case cases[] = {{100, 500, false}, {500, 70, false},  {101, 71, false}, {120, 80, false},
+                          {300, 71, false},  {101, 300, false}, {200, 160, true}, {900, 700, true}};
     const wxRect plotBefore = page->panel->GetGraph()->GetPlotRect();
     for (const Case& c : cases) {
         const std::string name =
@@ -147,9 +151,10 @@ TEST_F(ExportTest, SizeLimitsAndCancelling) {
             wxImage png;
             ASSERT_TRUE(png.LoadFile(saveAs, wxBITMAP_TYPE_PNG)) << name;
             EXPECT_EQ(png.GetSize(), wxSize(c.w, c.h)) << name;
+            EXPECT_GT(CountColour(png, 255, 40, 40), 20) << name << ": the curve is drawn";
         } else {
             ASSERT_EQ(messages.size(), 1u) << name;
-            EXPECT_EQ(messages[0], "The chosen size is too small to draw the graph!");
+            EXPECT_EQ(messages[0], "The chosen size is too small to draw the graph!") << name;
             EXPECT_TRUE(proposedNames.empty()) << "no file name is asked for";
         }
     }
@@ -170,4 +175,40 @@ TEST_F(ExportTest, SizeLimitsAndCancelling) {
     Save();
     EXPECT_EQ(proposedNames.size(), 1u);
     EXPECT_FALSE(wxFileExists(W(home.Path() + "/never.png")));
+}
+
+TEST_F(ExportTest, PicturesThatCannotBeWrittenOrMadeAreReported) {
+    LogCatcher log;
+    customSize = wxSize(300, 200);
+    saveAs = W(home.Path() + "/no such dir/picture.png");
+    Save();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "The picture could not be written!");
+    EXPECT_TRUE(log.messages.empty()) << log.First();
+
+    wxBitmap picture;
+    EXPECT_EQ(page->panel->MakePicture(0, 200, picture), EXPORT_NO_PICTURE);
+    EXPECT_EQ(page->panel->ExportPicture(saveAs, 300, 200), EXPORT_NOT_WRITTEN);
+    EXPECT_EQ(page->panel->ExportPicture(W(home.Path() + "/ok.png"), 300, 200), EXPORT_OK);
+}
+
+TEST_F(ExportTest, ErrorTextIsCentredInThePicture) {
+    page->panel->OpenFile(W(home.Path() + "/missing"));
+    page->panel->Update();
+    ASSERT_EQ(page->panel->GetDisplayState(), STATE_ERROR);
+    for (const wxSize size : {wxSize(900, 700), wxSize(300, 120)}) {
+        wxBitmap picture;
+        ASSERT_EQ(page->panel->MakePicture(size.x, size.y, picture), EXPORT_OK);
+        const wxImage img = picture.ConvertToImage();
+        int left = size.x, right = -1, top = size.y, bottom = -1;
+        for (int y = 0; y < img.GetHeight(); ++y)
+            for (int x = 0; x < img.GetWidth(); ++x)
+                if (img.GetRed(x, y) > 200 && img.GetGreen(x, y) < 80 && img.GetBlue(x, y) < 80) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, 0) << "no red text in " << size.x << "x" << size.y;
+        EXPECT_NEAR((left + right) / 2.0, size.x / 2.0, 3) << size.x;
+        EXPECT_NEAR((top + bottom) / 2.0, size.y / 2.0, 4) << size.y;
+    }
 }
