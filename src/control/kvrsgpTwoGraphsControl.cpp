@@ -244,7 +244,7 @@ void kvrsgpTwoGraphsControl::UpdateLabels() {
     }
     if (m_statsPanel) {
         m_statsPanel->SetTitles();
-        m_statsPanel->Refresh();
+        m_statsPanel->RelabelScreen();
     }
 
     if (m_openButton) {
@@ -274,6 +274,8 @@ void kvrsgpTwoGraphsControl::UpdateLabels() {
     } else {
         SetTip(m_lockButton, "Lock the View", "Ansicht sperren");
     }
+    // The label has a new width; the lists beside it move with it.
+    Layout();
 }
 
 wxBitmap kvrsgpTwoGraphsControl::GetBitmapResource(const wxString& name) {

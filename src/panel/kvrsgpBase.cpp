@@ -504,6 +504,13 @@ void kvrsgpBase::ShowMessage(const wxString& text, int mode) {
     Redraw();
 }
 
+void kvrsgpBase::RelabelScreen() {
+    m_message = BilingualRetranslate(m_message);
+    // Captions and unit names change their widths with the language.
+    InvalidateGraphs();
+    Refresh(false);
+}
+
 void kvrsgpBase::OnMessageTimer(wxTimerEvent&) {
     if (m_messageMode == MESSAGE_TEMPORARY) m_messageMode = MESSAGE_NONE;
     m_messageTimer->Stop();

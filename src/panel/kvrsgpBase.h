@@ -142,6 +142,9 @@ public:
     // mode MESSAGE_TEMPORARY: a box over the graphs for 3 s; MESSAGE_ERROR: the
     // error screen.
     void ShowMessage(const wxString& text, int mode);
+    // After a language switch: the message shown (error screen or notice)
+    // in the new language, and the screen drawn again.
+    void RelabelScreen();
     void PostNotification(wxEventType type, int value);
     // Drawing stays suppressed until the host has put the panel in place; a
     // paint that came before is made up for.

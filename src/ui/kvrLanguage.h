@@ -22,6 +22,12 @@ const char* BilingualText(int index, const char* english, const char* german);
 // process locale says. All user-visible texts go through here.
 wxString BilingualString(const char* english, const char* german);
 
+// A text that BilingualString gave before, in either language, in the
+// current language; any other text unchanged. It lets a message already
+// shown follow a language switch. The pairs passed to BilingualString are
+// remembered for this, so they must live as long as the program (literals).
+wxString BilingualRetranslate(const wxString& text);
+
 // Decides the start-up language from LC_ALL, then LC_MESSAGES, then LANG (the
 // first one set and not empty): exactly German as used in Germany gives German,
 // everything else English. Returns the country code to pass to SetLanguage.

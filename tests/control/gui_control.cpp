@@ -9,6 +9,7 @@
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
 #include <wx/tooltip.h>
 
 #include <algorithm>
@@ -505,6 +506,34 @@ TEST(ControlLanguage, RelabellingKeepsTheSelectedDirectoryAndRenamesTheCaptions)
     EXPECT_EQ(c.m_sourceChoice->GetString(0), "History");
     EXPECT_EQ(c.m_sourceChoice->GetSelection(), selected);
     EXPECT_EQ(page.panel->GetGraph()->GetValueScale()->m_caption, "Time Offs.");
+}
+
+TEST(ControlLanguage, SwitchLaysTheFileRowOutAgainAndTranslatesTheShownMessage) {
+    IsolatedHome home;
+    Page page(1);
+    kvrsgpTwoGraphsControl& c = *page.control;
+    page.panel->OpenFile(W(home.Path() + "/missing"));
+    page.panel->Update();
+    ASSERT_EQ(page.panel->GetDisplayState(), STATE_ERROR);
+    struct Step {
+        int language;
+        const char* label;
+        const char* message;
+    } steps[] = {{49, "W\xE4hlen Sie eine Datei aus:", "Die Datei existiert nicht!"},
+                 {44, "Select a file:", "The file does not exist!"},
+                 {49, "W\xE4hlen Sie eine Datei aus:", "Die Datei existiert nicht!"}};
+    for (const Step& s : steps) {
+        SetLanguage(s.language);
+        c.UpdateLabels();
+        WaitFor([] { return false; }, 30);
+        EXPECT_EQ(c.m_fileLabel->GetLabel(), wxString(s.label, wxConvISO8859_1));
+        // the whole label shows, and the source list follows it at the sizer's borders
+        const wxRect label = c.m_fileLabel->GetRect();
+        EXPECT_GE(label.width, c.m_fileLabel->GetBestSize().x) << s.language;
+        EXPECT_EQ(c.m_sourceChoice->GetRect().x, label.GetRight() + 1 + 10) << s.language;
+        EXPECT_EQ(page.panel->GetMessage(), wxString(s.message, wxConvISO8859_1));
+    }
+    SetLanguage(44);
 }
 
 TEST_F(OpenDialogTest, ChoosingTheCaptionShowsTheHistoryAndReopensItsFirstEntry) {

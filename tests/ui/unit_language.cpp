@@ -87,4 +87,24 @@ TEST(BilingualString, DecodesLatin1WhateverTheLocale) {
               "About");
 }
 
+TEST(Language, TextsHandedOutFollowALaterSwitch) {
+    SetLanguage(44);
+    const wxString english = BilingualString("Not a regular file!", "Keine regul\xE4re Datei!");
+    SetLanguage(49);
+    const wxString german = BilingualString("Not a regular file!", "Keine regul\xE4re Datei!");
+    struct Case {
+        int language;
+        wxString shown, expected;
+    } cases[] = {{49, english, german},
+                 {44, german, english},
+                 {44, english, english},
+                 {49, "Some other text", "Some other text"},
+                 {49, "", ""}};
+    for (const Case& c : cases) {
+        SetLanguage(c.language);
+        EXPECT_EQ(BilingualRetranslate(c.shown), c.expected) << c.shown;
+    }
+    SetLanguage(44);
+}
+
 }  // namespace
