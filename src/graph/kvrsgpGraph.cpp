@@ -94,7 +94,7 @@ void kvrsgpGraph::RebuildSummaries() {
         s.ordered = true;
         for (size_t k = 0; k < kvrsgpSUMMARY_BLOCK; ++k) {
             const double v = d[k].value;
-            if (std::isnan(v)) {
+            if (!std::isfinite(v)) {
                 s.hasNaN = true;
             } else {
                 if (v < s.minValue) s.minValue = v, s.minIndex = static_cast<uint16_t>(k);
@@ -115,32 +115,39 @@ bool kvrsgpGraph::WindowValueRange(double& min, double& max) {
     const size_t end = std::min(first + m_visibleCount, m_samples->size());
     if (first >= end) return false;
     const kvrsgpSample* d = m_samples->data();
-    min = max = d[first].value;
+    // Values that are no number or infinite have no place on an axis: they
+    // are left out, and the curve breaks around them.
+    size_t k = first;
+    while (k < end && !std::isfinite(d[k].value)) ++k;
+    if (k == end) {
+        min = max = 0.0;
+        return false;
+    }
+    min = max = d[k].value;
     auto visit = [&](size_t from, size_t to) {
-        for (size_t k = from; k < to; ++k) {
-            const double v = d[k].value;
+        for (size_t i = from; i < to; ++i) {
+            const double v = d[i].value;
+            if (!std::isfinite(v)) continue;
             if (v > max)
                 max = v;
             else if (v < min)
                 min = v;
         }
     };
-    if (std::isnan(min) || !SummariesFresh()) {
-        visit(first, end);
+    if (!SummariesFresh()) {
+        visit(k, end);
         return true;
     }
-    // With a number to start from, the walk keeps the plain minimum and
-    // maximum with NaN values passed over: whole blocks come from their
-    // summaries.
-    size_t k = first;
+    // Whole blocks come from their summaries, which leave the same values
+    // out.
     const size_t headEnd = std::min(
         end, (first + kvrsgpSUMMARY_BLOCK - 1) / kvrsgpSUMMARY_BLOCK * kvrsgpSUMMARY_BLOCK);
     visit(k, headEnd);
     k = headEnd;
     for (; k + kvrsgpSUMMARY_BLOCK <= end; k += kvrsgpSUMMARY_BLOCK) {
         const kvrsgpBlockSummary& b = m_summaries[k / kvrsgpSUMMARY_BLOCK];
-        if (b.maxValue > max) max = b.maxValue;
-        if (b.minValue < min) min = b.minValue;
+        if (b.maxValue > max) max = b.maxValue;  // +-infinity for a block
+        if (b.minValue < min) min = b.minValue;  // without a finite value
     }
     visit(k, end);
     return true;
@@ -496,6 +503,9 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce, const kvrsgpCurveSink& sink)
     kvrsgpPlotPoint q = map(data[0].time, data[0].value);
     if (c == 1) return plan;  // a single sample: no line, no marker
     int64_t predX = -1;       // the first point's predecessor counts as x = -1
+    // A value that is no number or infinite has no point on the plot: the
+    // curve ends before it and starts again after it, as at its own ends.
+    bool qFinite = std::isfinite(data[0].value);
     const size_t base = m_firstVisible;
     // (A break distance of 0 would break between samples of one column.)
     const bool useBlocks = reduce && m_breakDistance > 0 && SummariesFresh();
@@ -510,7 +520,7 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce, const kvrsgpCurveSink& sink)
         const kvrsgpBlockSummary& nb = m_summaries[e / kvrsgpSUMMARY_BLOCK];
         const kvrsgpPlotPoint next = map(nb.firstTime, nb.firstValue);
         const int64_t d = next.x - qRef.x;
-        if (d < 0 || d > 1 || next.x > rightLine || std::isnan(nb.firstValue)) return;
+        if (d < 0 || d > 1 || next.x > rightLine || !std::isfinite(nb.firstValue)) return;
         run.Append(qRef, e - 1);
         predXRef = qRef.x;
         qRef = next;
@@ -582,6 +592,18 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce, const kvrsgpCurveSink& sink)
             }
         }
         kvrsgpPlotPoint p = map(data[i].time, data[i].value);
+        const bool pFinite = std::isfinite(data[i].value);
+        if (!qFinite || !pFinite) {
+            if (qFinite) {
+                run.Append(q, a);
+                marker(q, predX, -1);
+                endRun();
+            }
+            predX = -1;
+            q = p;
+            qFinite = pFinite;
+            continue;
+        }
         if (q.x < -pull) PullOnto(q, p, -pull);
         run.Append(q, a);
         const bool backStep = q.x > p.x;
@@ -598,8 +620,10 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce, const kvrsgpCurveSink& sink)
         predX = q.x;
         q = p;
     }
-    run.Append(q, base + c - 1);
-    marker(q, predX, -1);  // the last point's successor counts as x = -1
+    if (qFinite) {
+        run.Append(q, base + c - 1);
+        marker(q, predX, -1);  // the last point's successor counts as x = -1
+    }
     endRun();
     return plan;
 }

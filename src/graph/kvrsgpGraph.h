@@ -123,7 +123,7 @@ struct kvrsgpHoverInfo {
 // drawing or a range update need not visit every sample of a dense window.
 constexpr size_t kvrsgpSUMMARY_BLOCK = 64;
 struct kvrsgpBlockSummary {
-    double minValue = 0.0;  // NaN values left out
+    double minValue = 0.0;  // values that are not finite left out
     double maxValue = 0.0;
     int64_t firstTime = 0;    // the block's first and last sample, so that a
     double firstValue = 0.0;  // dense window need not touch the samples at all
@@ -132,7 +132,7 @@ struct kvrsgpBlockSummary {
     uint16_t minIndex = 0;  // first occurrence, relative to the block
     uint16_t maxIndex = 0;
     bool ordered = false;  // times never go back inside the block
-    bool hasNaN = false;
+    bool hasNaN = false;   // a value in it is no number or infinite
 };
 
 // Formats an instant (seconds since 1970 UTC) in the local time zone.
@@ -281,8 +281,9 @@ public:
 
     // Accessors for the sample window.
     const kvrsgpSample& WindowSample(size_t r) const { return (*m_samples)[m_firstVisible + r]; }
-    // Smallest and largest value of the window (the first value starts both;
-    // later NaN values are passed over). False for an empty window.
+    // Smallest and largest finite value of the window (no number and the
+    // infinities are passed over). False, with both 0, for a window without
+    // a finite value.
     bool WindowValueRange(double& min, double& max);
 
 private:

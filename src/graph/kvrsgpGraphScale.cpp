@@ -2,6 +2,7 @@
 
 #include <wx/dc.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "graph/kvrsgpGraph.h"
@@ -78,8 +79,7 @@ void kvrsgpGraphScaleX::UpdateRange(kvrsgpGraph& graph) {
         if (!m_visibleRange) m_visibleRange = m_dataRange;
         return;
     }
-    m_dataRange = kvrsgpTimeRange(graph.WindowSample(0).time,
-                                  graph.WindowSample(graph.m_visibleCount - 1).time);
+    m_dataRange = kvrsgpCoveringTimeRange(graph);
     if ((graph.m_zoomedAxes & AXIS_X) && (graph.m_applyUserRange & AXIS_X) && m_userRange) {
         m_visibleRange = *m_userRange;
         if (m_visibleRange->span < m_minSpan) {
@@ -91,6 +91,29 @@ void kvrsgpGraphScaleX::UpdateRange(kvrsgpGraph& graph) {
     } else {
         m_visibleRange = m_dataRange;
     }
+}
+
+kvrsgpTimeRange kvrsgpCoveringTimeRange(const kvrsgpGraph& graph) {
+    const size_t n = graph.m_visibleCount;
+    if (!graph.m_samples || n == 0) return kvrsgpTimeRange(0, 0);
+    int64_t first = graph.WindowSample(0).time;
+    int64_t last = graph.WindowSample(n - 1).time;
+    if (last <= first) {
+        // A window that ends where it starts, or before: its first and last
+        // samples say nothing about where the others lie (a rare case, so
+        // the walk costs nothing in the usual one).
+        first = last = graph.WindowSample(0).time;
+        for (size_t r = 1; r < n; ++r) {
+            const int64_t t = graph.WindowSample(r).time;
+            first = std::min(first, t);
+            last = std::max(last, t);
+        }
+    }
+    // No axis can show less than a span: at least one second on either
+    // side, as the narrowest zoom gives.
+    if (kvrsgpSubTime(last, first) < 1)
+        return kvrsgpTimeRange(kvrsgpSubTime(first, 1), kvrsgpAddTime(last, 1));
+    return kvrsgpTimeRange(first, last);
 }
 
 // --------------------------------------------------------------- value scale
@@ -120,8 +143,13 @@ bool kvrsgpGraphScaleY::ComputeTicksFor(int plotHeight, bool zoomed) {
     if (!(step > 0) || !std::isfinite(step)) return false;
     m_step = step;
     if (!zoomed) {
-        v = kvrsgpSnapValueRange(v.min, v.max, step);
-        m_pixelsPerUnit = plotHeight / v.span;
+        // Snapping a range near the largest numbers could overflow; the
+        // range as it is then does.
+        const kvrsgpValueRange snapped = kvrsgpSnapValueRange(v.min, v.max, step);
+        if (std::isfinite(snapped.span) && snapped.span > 0 && plotHeight / snapped.span > 0) {
+            v = snapped;
+            m_pixelsPerUnit = plotHeight / v.span;
+        }
     }
     m_dirty = false;
     return true;

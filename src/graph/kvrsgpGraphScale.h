@@ -33,6 +33,12 @@ double kvrsgpChooseValueStep(double pixelsPerUnit, double minStep);
 // step lower). C fmod semantics.
 kvrsgpValueRange kvrsgpSnapValueRange(double min, double max, double step);
 
+// The time range the axis shows for a graph's sample window: from its first
+// to its last sample; when the last is not after the first, from the
+// earliest to the latest time in the window; widened to one second on
+// either side when that leaves no span at all.
+kvrsgpTimeRange kvrsgpCoveringTimeRange(const kvrsgpGraph& graph);
+
 class kvrsgpGraphScale {
 public:
     kvrsgpGraphScale() = default;

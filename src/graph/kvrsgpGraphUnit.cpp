@@ -95,7 +95,12 @@ wxString kvrsgpGraphUnit::FormatValue(double value, bool withUnit) const {
         // std::to_chars ignores the process locale: labels keep a decimal
         // point whatever locale anything else switched to.
         char buf[400];
-        auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+        // Beyond this a label in fixed notation would be wider than any plot
+        // (a single absurd value in a file sets the axis).
+        constexpr double kFixedLimit = 1e12;
+        auto res = std::fabs(v) < kFixedLimit
+                       ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals)
+                       : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
         text = (res.ec == std::errc()) ? wxString(buf, res.ptr - buf) : wxString("?");
     }
     if (withUnit) text += " " + m_current->name;

@@ -86,13 +86,12 @@ void kvrsgpTwoGraphs::DrawGraphs(wxDC& dc) {
         if (m_graph->m_needsLayout && m_graph->Layout(dc, size.x, half) != LAYOUT_OK) failed = true;
         if (m_graph2->m_needsLayout && m_graph2->Layout(dc, size.x, half + c + 3) != LAYOUT_OK)
             failed = true;
-        if (failed) {
-            // A graph that failed would lay itself out over the whole panel
-            // when drawn; nothing sensible can be shown.
+        // A graph that failed would lay itself out over the whole panel when
+        // drawn, and a time scale without ticks would keep its old scale:
+        // nothing sensible can be shown.
+        if (failed || !AlignGraphs(dc)) {
             m_message = BilingualString("Invalid Data!", "Ung\xFCltige Daten!");
             ok = false;
-        } else {
-            AlignGraphs(dc);
         }
     }
     if (!ok) {
@@ -121,7 +120,7 @@ void kvrsgpTwoGraphs::DrawOverlays(wxDC& dc) {
     m_graph2->DrawOverlay(dc);
 }
 
-void kvrsgpTwoGraphs::AlignGraphs(wxDC& dc) {
+bool kvrsgpTwoGraphs::AlignGraphs(wxDC& dc) {
     kvrsgpGraph& g1 = *m_graph;
     kvrsgpGraph& g2 = *m_graph2;
     if (g1.m_leftMargin >= g2.m_leftMargin) {
@@ -134,7 +133,7 @@ void kvrsgpTwoGraphs::AlignGraphs(wxDC& dc) {
     const int height = std::min(g1.m_plotHeight, g2.m_plotHeight);
     g1.m_plotHeight = g2.m_plotHeight = height;
     g2.m_topMargin = g1.m_plotHeight + 2 * g1.m_topMargin + dc.GetCharHeight() + 3;
-    g1.GetTimeScale()->ComputeTicks(g1, dc);
+    return g1.GetTimeScale()->ComputeTicks(g1, dc);
 }
 
 int64_t kvrsgpTwoGraphs::s_partsMinSize = 8 << 20;

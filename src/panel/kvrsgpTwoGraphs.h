@@ -45,7 +45,9 @@ public:
 
     // Opens a file: both graphs start unzoomed except on locked axes.
     void OpenFile(const wxString& path);
-    void AlignGraphs(wxDC& dc);
+    // Gives both graphs the wider margin and the lower height and computes
+    // the shared time ticks; false when the time scale has none.
+    bool AlignGraphs(wxDC& dc);
 
     // View operations of the control panel; graphs: GRAPH_TOP | GRAPH_BOTTOM.
     void Scroll(int graphs, int directions);

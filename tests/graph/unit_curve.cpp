@@ -2,6 +2,7 @@
 // labels and the hover box, without a display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -93,6 +94,17 @@ TEST(CurvePlan, BreaksBackStepsMarkersAndPulling) {
          "a point past the right band is pulled onto it"},
         {{{100, 50}}, "", "a single sample: nothing"},
         {{{100, 50}, {100, 50}}, "M(100,50) L[100,50 100,50] ", "two equal points: a run of two"},
+        {{{0, 1}, {5, 2}, {10, NAN}, {15, 4}, {20, 5}},
+         "L[0,1 5,2] L[15,4 20,5] ",
+         "no number: the curve ends before it and starts after it, no stroke"},
+        {{{0, 1}, {5, 2}, {10, INFINITY}, {15, -INFINITY}, {20, 5}, {25, 6}},
+         "L[0,1 5,2] M(20,5) L[20,5 25,6] ",
+         "infinities likewise; the point after them is marked as a first point at x >= 19"},
+        {{{0, NAN}, {5, 2}, {10, 3}, {15, NAN}}, "L[5,2 10,3] ", "at both ends"},
+        {{{0, 1}, {30, NAN}, {60, 3}, {65, 4}},
+         "M(60,3) L[60,3 65,4] ",
+         "a lone point before the gap is no run; after it the curve starts as at its start"},
+        {{{0, NAN}, {5, INFINITY}}, "", "nothing finite: nothing"},
     };
     for (const PlanCase& c : cases) {
         CurveFixture f(c.samples);
@@ -196,36 +208,44 @@ TEST(CurvePlan, ReductionKeepsEveryDecisionAndColumnExtent) {
     }
 }
 
-TEST(WindowValueRange, SummariesGiveThePlainMinimumAndMaximum) {
+TEST(WindowValueRange, SummariesGiveThePlainMinimumAndMaximumOfTheFiniteValues) {
     kvrsgpSampleArray s;
     for (int i = 0; i < 1000; ++i) s.Add(i, (i * 7919) % 1009 - 500.0);
     s[300].value = NAN;
+    s[500].value = INFINITY;  // no number and the infinities stay off the axis
+    s[501].value = -INFINITY;
     s[640].value = 9999;
+    s[641].value = 1e300;                              // a huge but finite value is on it
+    for (int i = 700; i < 780; ++i) s[i].value = NAN;  // a whole block without a number
     kvrsgpGraph g;
     g.SetData(&s);
     const struct {
         size_t first, count;
-    } windows[] = {{0, 1000}, {1, 998}, {63, 130}, {64, 64}, {250, 400}, {641, 200}, {999, 1}};
+    } windows[] = {{0, 1000}, {1, 998},   {63, 130}, {64, 64},   {250, 400}, {641, 200},
+                   {999, 1},  {300, 100}, {500, 2},  {690, 100}, {642, 300}};
     for (const auto& w : windows) {
         g.m_firstVisible = w.first;
         g.m_visibleCount = w.count;
-        double lo = s[w.first].value, hi = lo;
+        double lo = INFINITY, hi = -INFINITY;
         for (size_t k = w.first; k < w.first + w.count; ++k) {
-            if (s[k].value > hi)
-                hi = s[k].value;
-            else if (s[k].value < lo)
-                lo = s[k].value;
+            if (!std::isfinite(s[k].value)) continue;
+            lo = std::min(lo, s[k].value);
+            hi = std::max(hi, s[k].value);
         }
         double min = 0, max = 0;
-        ASSERT_TRUE(g.WindowValueRange(min, max));
+        const bool any = std::isfinite(lo);
+        ASSERT_EQ(g.WindowValueRange(min, max), any) << w.first << "+" << w.count;
+        if (!any) continue;
         EXPECT_EQ(min, lo) << w.first << "+" << w.count;
         EXPECT_EQ(max, hi) << w.first << "+" << w.count;
     }
-    g.m_firstVisible = 300;  // starting at NaN: NaN throughout, as the plain walk gives
-    g.m_visibleCount = 100;
-    double min = 0, max = 0;
-    ASSERT_TRUE(g.WindowValueRange(min, max));
-    EXPECT_TRUE(std::isnan(min) && std::isnan(max));
+    // nothing finite at all: no range, and nothing that is not a number
+    g.m_firstVisible = 700;
+    g.m_visibleCount = 80;
+    double min = 1, max = 1;
+    EXPECT_FALSE(g.WindowValueRange(min, max));
+    EXPECT_EQ(min, 0.0);
+    EXPECT_EQ(max, 0.0);
 }
 
 // ------------------------------------------------------------ grid, labels

@@ -42,12 +42,19 @@ TEST(Layout, MarginsHeightsAndFailures) {
 }
 
 TEST(Layout, ScaleFailuresReturnTwoAndKeepTheLayoutPending) {
-    const kvrsgpSampleArray sameTime = SamplesAt({5000, 5000, 5000});
+    // a value span so small that no number of pixels per unit exists (samples
+    // all at one time are no failure: their axis is widened to two seconds)
+    const kvrsgpSampleArray tinySpan = SamplesEvery(60, {0.0, 5e-324, 0.0});
     kvrsgpGraph g;
-    g.SetData(&sameTime);
+    g.SetData(&tinySpan);
     EXPECT_EQ(g.Layout(kMetrics, 800, 400), LAYOUT_NO_TICKS);
     EXPECT_TRUE(g.m_needsLayout);
-    EXPECT_TRUE(g.m_timeScale->m_dirty);
+    EXPECT_TRUE(g.m_valueScale->m_dirty);
+
+    const kvrsgpSampleArray sameTime = SamplesAt({5000, 5000, 5000});
+    g.SetData(&sameTime);
+    EXPECT_EQ(g.Layout(kMetrics, 800, 400), LAYOUT_OK);
+    EXPECT_EQ(g.m_timeScale->m_visibleRange->span, 2);
 }
 
 TEST(Layout, ComputesTicksAndChoosesTheUnit) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "support_graph.h"
 
@@ -265,3 +267,48 @@ TEST(GraphUnit, ConstructionCopyAndUnitsWithoutTable) {
 }
 
 }  // namespace
+
+TEST(TimeScale, CoveringRangeOfOddWindows) {
+    const int64_t big = std::numeric_limits<int64_t>::max();
+    struct Case {
+        std::vector<int64_t> times;
+        int64_t start, end;
+        const char* why;
+    } cases[] = {
+        {{10, 20, 30}, 10, 30, "first to last"},
+        {{10, 40, 30}, 10, 30, "times beyond the last stay beyond it, as a back step"},
+        {{5, 5, 5}, 4, 6, "no span: one second on either side"},
+        {{7}, 6, 8, "one sample"},
+        {{100, 20, 50}, 20, 100, "last before first: earliest to latest"},
+        {{30, 10, 30}, 10, 30, "last at first: earliest to latest"},
+        {{big, big}, big - 1, big, "saturates at the end of time"},
+    };
+    for (const Case& c : cases) {
+        kvrsgpSampleArray s;
+        for (int64_t t : c.times) s.Add(t, 0.0);
+        kvrsgpGraph g;
+        g.SetData(&s);
+        const kvrsgpTimeRange r = kvrsgpCoveringTimeRange(g);
+        EXPECT_EQ(r.start, c.start) << c.why;
+        EXPECT_EQ(r.end, c.end) << c.why;
+        EXPECT_EQ(r.span, c.end - c.start) << c.why;
+    }
+}
+
+TEST(ValueScale, HugeValuesGetAnAxisWithShortLabels) {
+    kvrsgpGraphScaleY y;
+    y.m_visibleRange = kvrsgpValueRange(-0.0005, 1e300);
+    ASSERT_TRUE(y.ComputeTicksFor(200, false));
+    EXPECT_GE(y.m_visibleRange->max, 1e300);
+    EXPECT_LE(y.m_visibleRange->min, -0.0005);
+    EXPECT_TRUE(std::isfinite(y.m_visibleRange->span));
+    // snapping outward would pass the largest number: the range stays as it is
+    y.m_visibleRange = kvrsgpValueRange(0, 1.7e308);
+    ASSERT_TRUE(y.ComputeTicksFor(200, false));
+    EXPECT_TRUE(std::isfinite(y.m_visibleRange->max));
+    EXPECT_GT(y.m_pixelsPerUnit, 0);
+
+    kvrsgpGraphUnit unit(1.0, wxString(), 3);
+    for (double v : {1e300, -1e300, 1e12}) EXPECT_LE(unit.FormatValue(v, false).length(), 12u) << v;
+    EXPECT_EQ(unit.FormatValue(123456.0, false), "123456.000");
+}

@@ -9,19 +9,21 @@
 #include <wx/image.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "ui/kvrAutoAnimatedGauge.h"
-#include "ui/kvrLanguage.h"
 #include "common/wait_for.h"
 #include "panel/kvrsgpLoopstats.h"
 #include "panel/kvrsgpParse.h"
 #include "panel/kvrsgpRedUdode.h"
 #include "support_panel.h"
+#include "ui/kvrAutoAnimatedGauge.h"
+#include "ui/kvrLanguage.h"
 
 namespace {
 
@@ -161,6 +163,77 @@ TEST(PanelRead, ServiceLogAsTwoGraphs) {
     EXPECT_TRUE(host.panel->GetGraph()->GetCaptionText().StartsWith("Time Offs. ["));
     EXPECT_EQ(host.panel->GetGraph2()->GetCaptionText(), "Tick Val.");
     EXPECT_TRUE(host.panel->GetStatsDirs().empty());
+}
+
+TEST(PanelRead, AbsurdValuesAreLeftOffOrCoveredNeverInvalidData) {
+    ScratchDir dir;
+    Host<kvrsgpLoopstats> host;
+    // 300 good lines but one, whose offset is given
+    auto withOffset = [](const char* offset) {
+        return LoopstatsText(150) + "60000 9600.000 " + offset + " -12.5 0.000012345 0.004567 6\n" +
+               LoopstatsText(149, 60000, 151 * 64);
+    };
+    const struct {
+        const char* offset;
+        bool onTheAxis;  // a finite value, however large, is covered by the axis
+    } cases[] = {
+        {"inf", false}, {"-inf", false}, {"nan", false}, {"1e300", true}, {"-1e300", true}};
+    for (const auto& c : cases) {
+        host.Open(Fixture(dir, "loopstats", withOffset(c.offset)));
+        ASSERT_TRUE(host.WaitRead()) << c.offset;
+        ASSERT_EQ(host.panel->GetSamples()->size(), 300u) << c.offset;
+        const wxImage img = host.Picture();
+        EXPECT_EQ(host.panel->GetDisplayState(), STATE_GRAPHS)
+            << c.offset << ": " << host.panel->GetMessage();
+        const kvrsgpValueRange& v = *host.panel->GetGraph()->GetValueScale()->m_visibleRange;
+        EXPECT_TRUE(std::isfinite(v.min) && std::isfinite(v.max)) << c.offset;
+        EXPECT_GE(v.max, 0.0004) << c.offset;
+        EXPECT_LE(v.min, -0.0004) << c.offset;
+        if (c.onTheAxis) {
+            EXPECT_GE(std::max(-v.min, v.max), 1e300) << c.offset;
+        } else {
+            EXPECT_LT(v.max, 1) << c.offset;
+            EXPECT_GT(v.min, -1) << c.offset;
+        }
+        EXPECT_GT(CountColour(img, 0, img.GetHeight() / 2, 255, 40, 40), 20) << c.offset;
+    }
+}
+
+TEST(PanelRead, TimeAxisCoversSamplesWithoutASpanOrRunningBackwards) {
+    ScratchDir dir;
+    Host<kvrsgpRedUdode> redudode;
+    redudode.Open(Fixture(dir, "redudode.log", RedUdodeText(200)));  // a scale to go stale
+    ASSERT_TRUE(redudode.WaitRead());
+    redudode.Picture();
+    // three lines a tenth of a second apart: one second for all of them
+    std::string text;
+    const long long start = 116444736000000000LL + 1704067200LL * 10000000LL;
+    for (int i = 0; i < 3; ++i)
+        text += std::to_string(start + i * 1000000LL) + " 1 2 " + std::to_string(100 * i) +
+                " 5 6 7 10000\n";
+    redudode.Open(Fixture(dir, "redudode.log.1", text));
+    ASSERT_TRUE(redudode.WaitRead());
+    ASSERT_EQ(redudode.panel->GetSamples()->size(), 3u);
+    redudode.Picture();
+    EXPECT_EQ(redudode.panel->GetDisplayState(), STATE_GRAPHS) << redudode.panel->GetMessage();
+    const kvrsgpGraphScaleX& x = *redudode.panel->GetGraph()->GetTimeScale();
+    EXPECT_EQ(x.m_visibleRange->start, 1704067200 - 1);
+    EXPECT_EQ(x.m_visibleRange->end, 1704067200 + 1);
+    EXPECT_DOUBLE_EQ(x.m_pixelsPerUnit, redudode.panel->GetGraph()->m_plotWidth / 2.0);
+
+    // a loopstats file whose last time lies before its first
+    Host<kvrsgpLoopstats> loopstats;
+    loopstats.Open(Fixture(dir, "loopstats", LoopstatsText(100, 60001) + LoopstatsText(100)));
+    ASSERT_TRUE(loopstats.WaitRead());
+    loopstats.Picture();
+    EXPECT_EQ(loopstats.panel->GetDisplayState(), STATE_GRAPHS) << loopstats.panel->GetMessage();
+    const kvrsgpSampleArray& s = *loopstats.panel->GetSamples();
+    int64_t lo = s[0].time, hi = s[0].time;
+    for (const kvrsgpSample& k : s) lo = std::min(lo, k.time), hi = std::max(hi, k.time);
+    const kvrsgpGraphScaleX& lx = *loopstats.panel->GetGraph()->GetTimeScale();
+    EXPECT_EQ(lx.m_visibleRange->start, lo);
+    EXPECT_EQ(lx.m_visibleRange->end, hi);
+    EXPECT_GT(lx.m_pixelsPerUnit, 0);
 }
 
 TEST(PanelRead, GermanCaptionsAfterSetTitles) {
