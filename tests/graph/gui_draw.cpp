@@ -428,8 +428,8 @@ TEST(GraphDraw, LaidOutForTheWholeBitmapWithTheDcsFont) {
 
 TEST(GraphDraw, FailedLayoutDrawsNothing) {
     kvrsgpSampleArray s;
-    s.Add(100, 1);
-    s.Add(100, 2);  // no time span
+    s.Add(100, 0);
+    s.Add(160, 5e-324);  // a value span no pixel scale can show
     kvrsgpGraph g;
     g.SetData(&s);
     bool ok = true;

@@ -353,7 +353,7 @@ TEST(PanelRead, ErrorScreensOfTheCheck) {
         const char* message;
     } cases[] = {{"", "No files found, select manually!"},
                  {dir.File("missing"), "The file does not exist!"},
-                 {dir.Path(), "The file does not exist!"}};
+                 {dir.Path(), "Not a regular file!"}};
     for (const Case& c : cases) {
         host.Open(c.path);
         EXPECT_EQ(host.panel->GetDisplayState(), STATE_ERROR) << c.path;

@@ -220,7 +220,12 @@ TEST(Input, DecompressorsDeliverTheText) {
 TEST(Input, MissingCompressedFileGivesNoLinesAndNoChild) {
     ScratchDir dir;
     kvrsgpInput input;
-    ASSERT_TRUE(input.Open(W(dir.File("missing.gz")), COMPRESSION_GZIP));
+    // a missing file starts no decompressor at all; one that fails on its
+    // input gives no lines and is reaped
+    EXPECT_FALSE(input.Open(W(dir.File("missing.gz")), COMPRESSION_GZIP));
+    EXPECT_EQ(input.Child(), -1);
+    WriteText(dir.File("garbage.gz"), "not compressed\n");
+    ASSERT_TRUE(input.Open(W(dir.File("garbage.gz")), COMPRESSION_GZIP));
     pid_t child = input.Child();
     ASSERT_GT(child, 0);
     kvrsgpLineReader reader(input.Fd(), 100);
