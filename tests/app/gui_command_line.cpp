@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/app.h>
@@ -129,6 +130,40 @@ TEST(CommandLine, FileOpensOnThePageOfItsKind) {
     std::filesystem::current_path(cwd);
     EXPECT_EQ(frame->adjtmControl->m_statsPanel->GetFileName(), wxString::FromUTF8(log.c_str()));
 
+    frame->Destroy();
+    Pump([] { return wxTopLevelWindows.empty(); }, 3000);
+}
+
+TEST(CommandLine, PathsThatNameNoFileAreShownWithoutQuestionAndNotKept) {
+    TempHome home;
+    const std::string odd = home.path + "/odd";
+    std::filesystem::create_directories(odd + "/loopstats.d");
+    ASSERT_EQ(mkfifo((odd + "/loopstats.p").c_str(), 0600), 0);
+    auto* frame = new divuduruvevivaFrame(nullptr);
+    frame->Show();
+    std::vector<wxString> questions;
+    for (kvrsgpTwoGraphsControl* c : {frame->loopstatsControl, frame->adjtmControl})
+        c->m_dialogs.messageBox = [&](const wxString& text, const wxString&, int) {
+            questions.push_back(text);
+            return wxYES;
+        };
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {{"loopstats.missing", "The file does not exist!"},
+                 {"loopstats.d", "Not a regular file!"},
+                 {"loopstats.p", "Not a regular file!"}};
+    for (const auto& c : cases) {
+        const wxString path = wxString::FromUTF8((odd + "/" + c.name).c_str());
+        EXPECT_EQ(frame->OpenFileAtStart(path), 0) << c.name;
+        const kvrsgpTwoGraphs* panel = frame->loopstatsControl->m_statsPanel;
+        EXPECT_EQ(panel->GetFileName(), path);
+        EXPECT_EQ(panel->GetDisplayState(), STATE_ERROR) << c.name;
+        EXPECT_EQ(panel->GetMessage(), c.message) << c.name;
+        EXPECT_TRUE(frame->loopstatsControl->m_history->Empty()) << c.name;
+    }
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(StoredEntry0(0), "");
     frame->Destroy();
     Pump([] { return wxTopLevelWindows.empty(); }, 3000);
 }
