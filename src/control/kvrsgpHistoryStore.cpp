@@ -52,23 +52,23 @@ bool kvrsgpWriteHistoryStore(wxFileConfig& config, const wxString& path) {
     const std::string target = kvrsgpNativePath(path);
     if (target.empty()) return false;
 
-    // The same directory, so that the rename replaces the file in one step.
-    std::string temp = target + ".XXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    // The same directory, so that the rename replaces the file in one step;
+    // created like any new file (the umask applies), or with the old file's
+    // permissions.
     struct stat st;
-    mode_t mode;
-    if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
+    const bool existed = stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = target + "." + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
     }
+    if (fd < 0) return false;
     const wxStreamBuffer* buffer = text.GetOutputStreamBuffer();
     bool ok = WriteAll(fd, static_cast<const char*>(buffer->GetBufferStart()),
                        static_cast<size_t>(text.GetLength())) &&
-              fchmod(fd, mode) == 0;
+              (!existed || fchmod(fd, st.st_mode & 07777) == 0);
     ok = close(fd) == 0 && ok;
     ok = ok && rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) unlink(temp.c_str());

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -181,6 +182,25 @@ TEST(HistoryStore, NamesWithDollarSignsComeBackAsWritten) {
     std::ifstream in(store.ToStdString());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("=/d/loopstats.$HOME\n"), std::string::npos) << text;
+}
+
+TEST(HistoryStore, NewFileFollowsTheUmaskAnOldOneKeepsItsPermissions) {
+    StoreDir dir;
+    const std::string store = dir.path + "/.store";
+    auto config = kvrsgpOpenHistoryStore("VivizudIzuzaRevedAduru-0", store);
+    config->Write("HISTORY_ENTRY_0", "/a");
+    const mode_t old = umask(077);
+    const bool written = kvrsgpWriteHistoryStore(*config, store);
+    umask(old);
+    ASSERT_TRUE(written);
+    struct stat st;
+    ASSERT_EQ(stat(store.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(chmod(store.c_str(), 0640), 0);
+    ASSERT_TRUE(kvrsgpWriteHistoryStore(*config, store));
+    ASSERT_EQ(stat(store.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(DirEntries(dir.path), std::vector<std::string>{".store"});
 }
 
 TEST(HistoryStore, FailedWritesAreSilentAndLeaveNoTemporaryFile) {
