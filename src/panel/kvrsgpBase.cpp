@@ -506,9 +506,10 @@ void kvrsgpBase::ShowMessage(const wxString& text, int mode) {
 
 void kvrsgpBase::RelabelScreen() {
     m_message = BilingualRetranslate(m_message);
-    // Captions and unit names change their widths with the language.
+    // Captions and unit names change their widths with the language, and
+    // the kept picture holds the old texts.
     InvalidateGraphs();
-    Refresh(false);
+    Redraw();
 }
 
 void kvrsgpBase::OnMessageTimer(wxTimerEvent&) {

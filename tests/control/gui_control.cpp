@@ -67,6 +67,19 @@ std::vector<wxString> Items(const wxChoice* choice) {
     return items;
 }
 
+// Width of the red text (an error screen's message) in a picture.
+int RedInkWidth(const wxBitmap& picture) {
+    const wxImage img = picture.ConvertToImage();
+    int left = img.GetWidth(), right = -1;
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x)
+            if (img.GetRed(x, y) > 200 && img.GetGreen(x, y) < 80 && img.GetBlue(x, y) < 80) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < left ? 0 : right - left + 1;
+}
+
 bool SameImage(const wxBitmap& a, const wxBitmap& b) {
     wxImage ia = a.ConvertToImage(), ib = b.ConvertToImage();
     return ia.GetSize() == ib.GetSize() &&
@@ -522,6 +535,7 @@ TEST(ControlLanguage, SwitchLaysTheFileRowOutAgainAndTranslatesTheShownMessage) 
     } steps[] = {{49, "W\xE4hlen Sie eine Datei aus:", "Die Datei existiert nicht!"},
                  {44, "Select a file:", "The file does not exist!"},
                  {49, "W\xE4hlen Sie eine Datei aus:", "Die Datei existiert nicht!"}};
+    std::vector<int> inkWidths;
     for (const Step& s : steps) {
         SetLanguage(s.language);
         c.UpdateLabels();
@@ -532,8 +546,15 @@ TEST(ControlLanguage, SwitchLaysTheFileRowOutAgainAndTranslatesTheShownMessage) 
         EXPECT_GE(label.width, c.m_fileLabel->GetBestSize().x) << s.language;
         EXPECT_EQ(c.m_sourceChoice->GetRect().x, label.GetRight() + 1 + 10) << s.language;
         EXPECT_EQ(page.panel->GetMessage(), wxString(s.message, wxConvISO8859_1));
+        inkWidths.push_back(RedInkWidth(page.panel->GetPicture()));
     }
+    // the picture on screen was drawn again: the German text is wider
+    EXPECT_GT(inkWidths[0], inkWidths[1]);
+    EXPECT_EQ(inkWidths[0], inkWidths[2]);
+    // the panel's own part, without the row's layout around it
     SetLanguage(44);
+    page.panel->RelabelScreen();
+    EXPECT_EQ(RedInkWidth(page.panel->GetPicture()), inkWidths[1]);
 }
 
 TEST_F(OpenDialogTest, ChoosingTheCaptionShowsTheHistoryAndReopensItsFirstEntry) {
