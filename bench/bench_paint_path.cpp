@@ -1,5 +1,7 @@
 // What a pointer motion and a zoom to a selection cost with 10^7 samples in
-// view against 10^5, as ratios (goals: motion <= 1.2, zoom <= 2). A motion
+// view against 10^5, as ratios (goals: motion <= 1.2, zoom <= 2), and what one
+// full draw of 10^7 scrambled times (every other one a back step) costs
+// against 10^7 ordered ones (goal: well under a second). A motion
 // composes the hover box over a copy of the kept picture, as the panel's
 // paint does; a zoom computes the new ranges and window of the graph. Run
 // under a display (xvfb-run).
@@ -39,19 +41,42 @@ kvrsgpSampleArray MakeSamples(size_t n) {
     return s;
 }
 
+// Every other sample goes back in time by a random amount.
+kvrsgpSampleArray MakeScrambled(size_t n) {
+    kvrsgpSampleArray s;
+    s.reserve(n);
+    std::mt19937 rng(7);
+    for (size_t i = 0; i < n; ++i) {
+        int64_t t = 1734300000 + static_cast<int64_t>(i) * 2;
+        if (i % 2) t -= 1000 + static_cast<int64_t>(rng() % 86400);
+        s.Add(t, static_cast<double>(rng() % 1000) / 1000.0);
+    }
+    return s;
+}
+
 struct Case {
     kvrsgpSampleArray samples;
     kvrsgpGraph graph;
     wxBitmap picture{1000, 600, 24};
     wxBitmap composed{1000, 600, 24};
 
-    explicit Case(size_t n) : samples(MakeSamples(n)) {
+    explicit Case(size_t n, bool scrambled = false)
+        : samples(scrambled ? MakeScrambled(n) : MakeSamples(n)) {
         graph.m_valueScale->SetUnit(new kvrsgpGraphUnit(kvrsgpTimeOffsetUnitTable(), 4, 11, 4));
         graph.SetData(&samples);
         wxMemoryDC dc(picture);
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
         graph.DrawBase(dc);
+    }
+    // One full draw of the graph's picture.
+    double Draw() {
+        wxMemoryDC dc(picture);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        const auto t0 = Clock::now();
+        graph.DrawBase(dc);
+        return Millis(t0, Clock::now());
     }
     // One pointer motion: copy of the picture, band-free hover overlay.
     double Motion(int step) {
@@ -113,6 +138,14 @@ int main(int argc, char** argv) {
                     motion[0], motion[1], motion[1] / motion[0]);
         std::printf("zoom to selection: 10^5 %.3f ms, 10^7 %.3f ms, ratio %.2f (goal <= 2)\n",
                     zoom[0], zoom[1], zoom[1] / zoom[0]);
+        Case scrambled(10000000, true);
+        double draw[2] = {1e9, 1e9};
+        Case* drawn[2] = {&large, &scrambled};
+        for (int r = 0; r < 5; ++r)
+            for (int k = 0; k < 2; ++k) draw[k] = std::min(draw[k], drawn[k]->Draw());
+        std::printf("full draw of 10^7: ordered %.1f ms, scrambled %.1f ms, ratio %.2f "
+                    "(goal: scrambled <= 500 ms)\n",
+                    draw[0], draw[1], draw[1] / draw[0]);
     }
     wxEntryCleanup();
     return 0;
