@@ -1,0 +1,63 @@
+#include "graph/kvrsgpColumnRaster.h"
+
+#include <cmath>
+
+namespace kvrsgpColumnRasterDetail {
+
+// Liang-Barsky in doubles, so that the visible slope is kept. The far edges
+// reach just short of half a pixel beyond the box: rounding keeps the ends
+// inside.
+bool ClipToBox(double& ax, double& ay, double& bx, double& by, const kvrsgpPixelBox& box) {
+    const double xmin = box.left, xmax = box.right + 0.49;
+    const double ymin = box.top, ymax = box.bottom + 0.49;
+    double t0 = 0, t1 = 1;
+    const double dx = bx - ax, dy = by - ay;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {ax - xmin, xmax - ax, ay - ymin, ymax - ay};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+        } else {
+            const double t = q[i] / p[i];
+            if (p[i] < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+        }
+    }
+    if (t0 > t1) return false;
+    const double nbx = ax + t1 * dx, nby = ay + t1 * dy;
+    ax += t0 * dx;
+    ay += t0 * dy;
+    bx = nbx;
+    by = nby;
+    return true;
+}
+
+int64_t RoundHalfUp(double v) {
+    return static_cast<int64_t>(std::floor(v + 0.5));
+}
+
+}  // namespace kvrsgpColumnRasterDetail
+
+kvrsgpColumnLayers::kvrsgpColumnLayers(int width, int height, size_t lineLayers)
+    : m_w(std::max(width, 0)),
+      m_h(std::max(height, 0)),
+      m_layers(lineLayers),
+      m_diff(lineLayers * static_cast<size_t>(m_w) * (static_cast<size_t>(m_h) + 1), 0),
+      m_top(static_cast<size_t>(m_w) * static_cast<size_t>(m_h), 0) {}
+
+void kvrsgpColumnLayers::AddRun(size_t layer, int x, int yLow, int yHigh) {
+    if (layer >= m_layers || x < 0 || x >= m_w) return;
+    yLow = std::max(yLow, 0);
+    yHigh = std::min(yHigh, m_h - 1);
+    if (yLow > yHigh) return;
+    int32_t* column = m_diff.data() + (layer * m_w + x) * (static_cast<size_t>(m_h) + 1);
+    ++column[yLow];
+    --column[yHigh + 1];
+}
+
+void kvrsgpColumnLayers::Stamp(int x, int y, uint32_t colour) {
+    if (x < 0 || y < 0 || x >= m_w || y >= m_h) return;
+    m_top[static_cast<size_t>(y) * m_w + x] = colour;
+}

@@ -1,0 +1,126 @@
+// Curve lines as runs of pixels per pixel column, and a picture made of such
+// runs in a few colour layers. A window full of back steps draws millions of
+// steep lines onto a few hundred columns; a line costs one entry per column it
+// crosses here, not one per pixel, and the pixels are set once at the end.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The clip rectangle of a rasterisation (device pixels, right/bottom inside).
+struct kvrsgpPixelBox {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    bool IsEmpty() const { return right < left || bottom < top; }
+};
+
+// Calls run(x, yLow, yHigh) once for every pixel column the 1-px line from
+// (ax, ay) to (bx, by) sets inside box, with the rows it sets there (yLow <=
+// yHigh). The line is clipped to the box in doubles first, then its ends are
+// rounded; it sets one pixel per step along its longer axis, each the nearest
+// to the exact line (ties go down/right), so columns of a steep line hold one
+// run each and a shallow line one pixel per column.
+template <class Run>
+void kvrsgpLineColumns(double ax, double ay, double bx, double by, const kvrsgpPixelBox& box,
+                       Run&& run);
+
+// Counts, per colour layer, how many runs cover each pixel of a w x h area,
+// and stamps single pixels of a top layer (markers) in order. Compose gives
+// each pixel the colour of its highest covering layer: the top layer, then
+// the line layers from the last to the first. Where lines of different
+// colours overlap the result can therefore differ from drawing them in their
+// own order; which pixels are set never differs.
+class kvrsgpColumnLayers {
+public:
+    kvrsgpColumnLayers(int width, int height, size_t lineLayers);
+    int Width() const { return m_w; }
+    int Height() const { return m_h; }
+    // Rows yLow..yHigh of column x (area coordinates), clamped to the area.
+    void AddRun(size_t layer, int x, int yLow, int yHigh);
+    // A pixel of the top layer; a later stamp replaces an earlier one.
+    void Stamp(int x, int y, uint32_t colour);
+    // Calls set(x, y, colour) for every covered pixel; colours[layer] is the
+    // colour of each line layer.
+    template <class Set>
+    void Compose(const std::vector<uint32_t>& colours, Set&& set) const;
+
+private:
+    int m_w = 0, m_h = 0;
+    size_t m_layers = 0;
+    // Per layer and column, h + 1 differences: +1 where a run starts, -1
+    // just after it ends.
+    std::vector<int32_t> m_diff;
+    std::vector<uint32_t> m_top;  // 0 = no stamp
+};
+
+// ---------------------------------------------------------------- inline
+
+namespace kvrsgpColumnRasterDetail {
+inline int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+inline int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
+    return -FloorDiv(-a, b);
+}
+bool ClipToBox(double& ax, double& ay, double& bx, double& by, const kvrsgpPixelBox& box);
+int64_t RoundHalfUp(double v);
+}  // namespace kvrsgpColumnRasterDetail
+
+template <class Run>
+void kvrsgpLineColumns(double ax, double ay, double bx, double by, const kvrsgpPixelBox& box,
+                       Run&& run) {
+    using namespace kvrsgpColumnRasterDetail;
+    if (box.IsEmpty() || !ClipToBox(ax, ay, bx, by, box)) return;
+    int64_t x0 = RoundHalfUp(ax), y0 = RoundHalfUp(ay), x1 = RoundHalfUp(bx), y1 = RoundHalfUp(by);
+    auto emit = [&](int64_t x, int64_t lo, int64_t hi) {
+        if (x < box.left || x > box.right) return;
+        if (lo < box.top) lo = box.top;
+        if (hi > box.bottom) hi = box.bottom;
+        if (lo <= hi) run(int(x), int(lo), int(hi));
+    };
+    if (x0 > x1) std::swap(x0, x1), std::swap(y0, y1);
+    const int64_t dx = x1 - x0, dy = y1 - y0, ady = dy < 0 ? -dy : dy;
+    if (dx == 0) {
+        emit(x0, std::min(y0, y1), std::max(y0, y1));
+    } else if (dx >= ady) {
+        // One pixel per column: the row nearest to the line there.
+        for (int64_t t = 0; t <= dx; ++t) {
+            const int64_t y = y0 + FloorDiv(2 * t * dy + dx, 2 * dx);
+            emit(x0 + t, y, y);
+        }
+    } else {
+        // One pixel per row; row y - y0 = s (along the line's direction)
+        // lies in column x0 + k for s from the start of k to that of k + 1.
+        // Column k starts at the first s with floor((2 s dx + ady) / (2 ady))
+        // >= k, i.e. s >= ceil((2k - 1) ady / (2 dx)).
+        const int64_t sign = dy < 0 ? -1 : 1;
+        int64_t s = 0;
+        for (int64_t k = 0; k <= dx; ++k) {
+            const int64_t next = k == dx ? ady + 1 : CeilDiv((2 * k + 1) * ady, 2 * dx);
+            const int64_t ya = y0 + sign * s, yb = y0 + sign * (next - 1);
+            emit(x0 + k, std::min(ya, yb), std::max(ya, yb));
+            s = next;
+        }
+    }
+}
+
+template <class Set>
+void kvrsgpColumnLayers::Compose(const std::vector<uint32_t>& colours, Set&& set) const {
+    std::vector<int32_t> cover(m_layers, 0);
+    const size_t col = static_cast<size_t>(m_h) + 1;
+    for (int x = 0; x < m_w; ++x) {
+        std::fill(cover.begin(), cover.end(), 0);
+        for (int y = 0; y < m_h; ++y) {
+            uint32_t c = m_top[static_cast<size_t>(y) * m_w + x];
+            for (size_t l = 0; l < m_layers; ++l) cover[l] += m_diff[(l * m_w + x) * col + y];
+            if (c == 0)
+                for (size_t l = m_layers; l-- > 0;)
+                    if (cover[l] > 0) {
+                        c = colours[l];
+                        break;
+                    }
+            if (c != 0) set(x, y, c);
+        }
+    }
+}
