@@ -17,8 +17,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
+#include "graph/kvrsgpColumnRaster.h"
 #include "graph/kvrsgpGraph.h"
 #include "graphics/kvrGraphics.h"
 
@@ -188,38 +190,18 @@ public:
             y < m_clip.y + m_clip.height)
             reinterpret_cast<uint32_t*>(m_data + size_t(y) * m_stride)[x] = c;
     }
+    // The clip rectangle as a box for column runs.
+    kvrsgpPixelBox Box() const {
+        return {m_clip.x, m_clip.y, m_clip.GetRight(), m_clip.GetBottom()};
+    }
+    // Rows yLow..yHigh of column x, already inside the clip.
+    void Run(int x, int yLow, int yHigh, uint32_t c) {
+        unsigned char* p = m_data + size_t(yLow) * m_stride + size_t(x) * 4;
+        for (int y = yLow; y <= yHigh; ++y, p += m_stride) *reinterpret_cast<uint32_t*>(p) = c;
+    }
     // Window coordinates in doubles: far points are clipped before rounding.
     void Line(double ax, double ay, double bx, double by, uint32_t c) {
-        const double xmin = m_clip.x, xmax = m_clip.GetRight() + 0.49;
-        const double ymin = m_clip.y, ymax = m_clip.GetBottom() + 0.49;
-        double t0 = 0, t1 = 1;
-        const double dx = bx - ax, dy = by - ay;
-        const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {ax - xmin, xmax - ax, ay - ymin, ymax - ay};
-        for (int i = 0; i < 4; ++i) {
-            if (p[i] == 0) {
-                if (q[i] < 0) return;
-            } else {
-                const double t = q[i] / p[i];
-                if (p[i] < 0)
-                    t0 = std::max(t0, t);
-                else
-                    t1 = std::min(t1, t);
-            }
-        }
-        if (t0 > t1) return;
-        int x0 = int(std::lround(ax + t0 * dx)), y0 = int(std::lround(ay + t0 * dy));
-        const int x1 = int(std::lround(ax + t1 * dx)), y1 = int(std::lround(ay + t1 * dy));
-        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-        const int ex = std::abs(x1 - x0), ey = -std::abs(y1 - y0);
-        int err = ex + ey;
-        for (;;) {
-            Set(x0, y0, c);
-            if (x0 == x1 && y0 == y1) break;
-            const int e2 = 2 * err;
-            if (e2 >= ey) err += ey, x0 += sx;
-            if (e2 <= ex) err += ex, y0 += sy;
-        }
+        kvrsgpLineColumns(ax, ay, bx, by, Box(), [&](int x, int lo, int hi) { Run(x, lo, hi, c); });
     }
 
 private:
@@ -417,32 +399,54 @@ bool kvrsgpGraph::DrawCurveDirect(wxDC& dc, const kvrsgpCurvePlan* plan, const w
                        wxRect(PlotToWindow(0, m_plotHeight), wxSize(m_plotWidth, m_plotHeight)));
     if (!canvas.IsOk()) return false;
     const std::vector<MarkerPixel> marker = MarkerPattern(markerPen, *wxLIGHT_GREY_BRUSH);
-    const uint32_t curve = PixelCanvas::Pixel(m_curvePen.GetColour());
-    const uint32_t brk = PixelCanvas::Pixel(m_breakPen.GetColour());
-    const uint32_t back = PixelCanvas::Pixel(m_backStepPen.GetColour());
+    const std::vector<uint32_t> colours = {PixelCanvas::Pixel(m_curvePen.GetColour()),
+                                           PixelCanvas::Pixel(m_breakPen.GetColour()),
+                                           PixelCanvas::Pixel(m_backStepPen.GetColour())};
+    enum { CURVE, BREAK, BACK_STEP };
     const double left = m_leftMargin, base = m_topMargin + m_plotHeight;
-    auto line = [&](const kvrsgpPlotPoint& a, const kvrsgpPlotPoint& b, uint32_t c) {
-        canvas.Line(left + double(a.x), base - double(a.y), left + double(b.x), base - double(b.y),
-                    c);
+    const kvrsgpPixelBox box = canvas.Box();
+    // Reduced, the lines only count per column which pixels they cover, and
+    // every covered pixel is set once at the end: millions of steep lines
+    // through a few hundred columns cost what the columns cost. The colour
+    // where lines of different pens overlap is then that of the pen drawn
+    // last in the step order's kinds (back step over break over curve, the
+    // markers over all), not that of the line drawn last. The unreduced
+    // drawing sets the pixels step by step, in order.
+    std::optional<kvrsgpColumnLayers> layers;
+    if (m_reduceCurve)
+        layers.emplace(box.right - box.left + 1, box.bottom - box.top + 1, colours.size());
+    auto line = [&](const kvrsgpPlotPoint& a, const kvrsgpPlotPoint& b, int layer) {
+        const double ax = left + double(a.x), ay = base - double(a.y);
+        const double bx = left + double(b.x), by = base - double(b.y);
+        if (layers)
+            kvrsgpLineColumns(ax, ay, bx, by, box, [&](int x, int lo, int hi) {
+                layers->AddRun(size_t(layer), x - box.left, lo - box.top, hi - box.top);
+            });
+        else
+            canvas.Line(ax, ay, bx, by, colours[size_t(layer)]);
     };
     auto draw = [&](const kvrsgpCurveStep& st, const kvrsgpPlotPoint* points) {
         switch (st.kind) {
             case kvrsgpCurveStep::POLYLINE: {
                 const kvrsgpPlotPoint* pts = points + st.first;
-                for (size_t k = 1; k < st.count; ++k) line(pts[k - 1], pts[k], curve);
+                for (size_t k = 1; k < st.count; ++k) line(pts[k - 1], pts[k], CURVE);
                 break;
             }
             case kvrsgpCurveStep::BREAK_LINE:
-                line(st.p, st.q, brk);
+                line(st.p, st.q, BREAK);
                 break;
             case kvrsgpCurveStep::BACK_STEP_LINE:
-                line(st.p, st.q, back);
+                line(st.p, st.q, BACK_STEP);
                 break;
             case kvrsgpCurveStep::MARKER:
                 if (InSafe(st.p, m_plotWidth, m_plotHeight)) {
                     const wxPoint tl = PlotToWindow(int(st.p.x) - 1, int(st.p.y) + 1);
-                    for (const MarkerPixel& m : marker)
-                        canvas.Set(tl.x + m.dx, tl.y + m.dy, m.colour);
+                    for (const MarkerPixel& m : marker) {
+                        if (layers)
+                            layers->Stamp(tl.x + m.dx - box.left, tl.y + m.dy - box.top, m.colour);
+                        else
+                            canvas.Set(tl.x + m.dx, tl.y + m.dy, m.colour);
+                    }
                 }
                 break;
         }
@@ -452,6 +456,10 @@ bool kvrsgpGraph::DrawCurveDirect(wxDC& dc, const kvrsgpCurvePlan* plan, const w
     } else {
         PlanCurve(m_reduceCurve, draw);
     }
+    if (layers)
+        layers->Compose(colours, [&](int x, int y, uint32_t c) {
+            canvas.Run(x + box.left, y + box.top, y + box.top, c);
+        });
     return true;
 }
 

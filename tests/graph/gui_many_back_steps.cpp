@@ -1,6 +1,8 @@
 // Windows full of back steps are drawn straight into the picture's pixels:
-// the same picture as step by step through the toolkit, up to the odd pixel
-// of a line's shape, and fast at a million samples.
+// step by step the same picture as through the toolkit, up to the odd pixel
+// of a line's shape; reduced per pixel column the same pixels set as step by
+// step, their colours differing only where lines of different pens meet; and
+// fast at a million samples.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +10,7 @@
 #include <random>
 #include <tuple>
 
+#include "graph/kvrsgpColumnRaster.h"
 #include "support_draw.h"
 #include "support_graph.h"
 
@@ -44,6 +47,9 @@ TEST(ManyBackSteps, PixelsDrawnDirectlyMatchTheToolkitsDrawing) {
         g.m_valueScale->SetUnit(new kvrsgpGraphUnit(kvrsgpTimeOffsetUnitTable(), 4, 11, 4));
         g.SetData(&s);
         bool ok = false;
+        // Step by step either way (the reduced direct drawing composes
+        // its colours per column; see below).
+        g.SetCurveReduction(false);
         g.m_directDrawSteps = static_cast<size_t>(-1);
 
         const wxImage viaToolkit = DrawGraphPicture(g, 600, 300, &ok);
@@ -76,6 +82,96 @@ TEST(ManyBackSteps, PixelsDrawnDirectlyMatchTheToolkitsDrawing) {
             const int ca = a.count(key) ? a.at(key) : 0, cb = b.count(key) ? b.at(key) : 0;
             EXPECT_NEAR(cb, ca, ca / 4 + 20) << n << " samples, colour " << c.GetAsString();
         }
+    }
+}
+
+// Ordered samples, many to a pixel column, then scrambled ones: the reduction
+// works from block summaries on the first part and sample by sample on the
+// rest.
+kvrsgpSampleArray OrderedThenScrambled() {
+    kvrsgpSampleArray s;
+    const kvrsgpSampleArray tail = Scrambled(2001);
+    const int64_t start = tail[0].time - 40000;
+    for (int i = 0; i < 20000; ++i) s.Add(start + i * 2, 0.5 + 0.4 * std::sin(i / 300.0));
+    for (size_t i = 0; i < tail.size(); ++i) s.Add(tail[i].time, tail[i].value);
+    return s;
+}
+
+TEST(ManyBackSteps, ReducedPerColumnSetsTheSamePixelsAsStepByStep) {
+    const kvrsgpSampleArray sets[] = {Scrambled(3001), OrderedThenScrambled()};
+    for (const kvrsgpSampleArray& s : sets) {
+        SCOPED_TRACE(s.size());
+        kvrsgpGraph g;
+        g.m_valueScale->SetUnit(new kvrsgpGraphUnit(kvrsgpTimeOffsetUnitTable(), 4, 11, 4));
+        g.SetData(&s);
+        g.m_directDrawSteps = 0;
+        bool ok = false;
+        g.SetCurveReduction(false);
+        const wxImage stepByStep = DrawGraphPicture(g, 600, 300, &ok);
+        ASSERT_TRUE(ok);
+        const kvrsgpCurvePlan plan = g.PlanCurve(false);
+        g.SetCurveReduction(true);
+        const wxImage reduced = DrawGraphPicture(g, 600, 300, &ok);
+        ASSERT_TRUE(ok);
+
+        // Which pens' lines cover each pixel of the plot, from the unreduced
+        // plan; markers make a zone where any colour may show.
+        const wxRect plot = g.GetPlotRect();
+        const kvrsgpPixelBox box{plot.x, plot.y, plot.GetRight(), plot.GetBottom()};
+        std::vector<int> kinds(size_t(600 * 300), 0);  // bit 0 curve, 1 break, 2 back step
+        std::vector<bool> nearMarker(kinds.size(), false);
+        const double left = plot.x, base = plot.y + plot.height;
+        auto cover = [&](kvrsgpPlotPoint a, kvrsgpPlotPoint b, int bit) {
+            kvrsgpLineColumns(left + double(a.x), base - double(a.y), left + double(b.x),
+                              base - double(b.y), box, [&](int x, int lo, int hi) {
+                                  for (int y = lo; y <= hi; ++y) kinds[size_t(y * 600 + x)] |= bit;
+                              });
+        };
+        for (const kvrsgpCurveStep& st : plan.steps) {
+            if (st.kind == kvrsgpCurveStep::POLYLINE) {
+                for (size_t k = 1; k < st.count; ++k)
+                    cover(plan.points[st.first + k - 1], plan.points[st.first + k], 1);
+            } else if (st.kind == kvrsgpCurveStep::MARKER) {
+                const wxPoint c = g.PlotToWindow(int(st.p.x), int(st.p.y));
+                for (int y = c.y - 4; y <= c.y + 4; ++y)
+                    for (int x = c.x - 4; x <= c.x + 4; ++x)
+                        if (x >= 0 && y >= 0 && x < 600 && y < 300)
+                            nearMarker[size_t(y * 600 + x)] = true;
+            } else {
+                cover(st.p, st.q, st.kind == kvrsgpCurveStep::BREAK_LINE ? 2 : 4);
+            }
+        }
+        const wxColour pens[3] = {g.m_curvePen.GetColour(), g.m_breakPen.GetColour(),
+                                  g.m_backStepPen.GetColour()};
+        int inked = 0, sameInk = 0, differ = 0, differAlone = 0, wrongPen = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 600; ++x) {
+                const wxColour a = Pixel(stepByStep, x, y), b = Pixel(reduced, x, y);
+                if (!plot.Contains(x, y)) {
+                    differ += a != b;
+                    continue;
+                }
+                const int k = kinds[size_t(y * 600 + x)];
+                const bool marked = nearMarker[size_t(y * 600 + x)];
+                inked += k != 0;
+                // Where lines are, both drawings show one of their pens (or
+                // a marker); elsewhere the pixels are untouched alike.
+                if (k == 0 && !marked) differ += a != b;
+                if (marked) continue;
+                sameInk += k != 0 && (a == pens[0] || a == pens[1] || a == pens[2]) &&
+                           (b == pens[0] || b == pens[1] || b == pens[2]);
+                // A pixel of one pen's lines only has that pen's colour.
+                if (k == 1 || k == 2 || k == 4) differAlone += a != b || b != pens[k / 2];
+                // Elsewhere the later pen in the drawing's order shows.
+                if (k != 0) wrongPen += b != pens[k >= 4 ? 2 : k >= 2 ? 1 : 0];
+            }
+        EXPECT_GT(inked, 1000);
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(differAlone, 0);
+        EXPECT_EQ(wrongPen, 0);
+        int markedInk = 0;
+        for (size_t i = 0; i < kinds.size(); ++i) markedInk += kinds[i] != 0 && nearMarker[i];
+        EXPECT_EQ(sameInk, inked - markedInk);
     }
 }
 
