@@ -34,7 +34,7 @@ bool ClipToBox(double& ax, double& ay, double& bx, double& by, const kvrsgpPixel
     return true;
 }
 
-int64_t RoundHalfUp(double v) {
+int64_t RoundHalfUpFar(double v) {
     return static_cast<int64_t>(std::floor(v + 0.5));
 }
 

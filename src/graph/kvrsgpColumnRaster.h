@@ -57,21 +57,25 @@ private:
 // ---------------------------------------------------------------- inline
 
 namespace kvrsgpColumnRasterDetail {
-inline int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-inline int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
-    return -FloorDiv(-a, b);
-}
 bool ClipToBox(double& ax, double& ay, double& bx, double& by, const kvrsgpPixelBox& box);
-int64_t RoundHalfUp(double v);
+int64_t RoundHalfUpFar(double v);
+inline int64_t RoundHalfUp(double v) {
+    // Truncation is the floor for the coordinates of a picture: no library
+    // call for each of millions of line ends.
+    return v >= 0 && v < 1e15 ? static_cast<int64_t>(v + 0.5) : RoundHalfUpFar(v);
+}
+inline bool InBox(double x, double y, const kvrsgpPixelBox& box) {
+    return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+}
 }  // namespace kvrsgpColumnRasterDetail
 
 template <class Run>
 void kvrsgpLineColumns(double ax, double ay, double bx, double by, const kvrsgpPixelBox& box,
                        Run&& run) {
     using namespace kvrsgpColumnRasterDetail;
-    if (box.IsEmpty() || !ClipToBox(ax, ay, bx, by, box)) return;
+    if (box.IsEmpty()) return;
+    // Most lines of a plot lie inside it: no clipping for them.
+    if (!(InBox(ax, ay, box) && InBox(bx, by, box)) && !ClipToBox(ax, ay, bx, by, box)) return;
     int64_t x0 = RoundHalfUp(ax), y0 = RoundHalfUp(ay), x1 = RoundHalfUp(bx), y1 = RoundHalfUp(by);
     auto emit = [&](int64_t x, int64_t lo, int64_t hi) {
         if (x < box.left || x > box.right) return;
@@ -80,27 +84,38 @@ void kvrsgpLineColumns(double ax, double ay, double bx, double by, const kvrsgpP
         if (lo <= hi) run(int(x), int(lo), int(hi));
     };
     if (x0 > x1) std::swap(x0, x1), std::swap(y0, y1);
-    const int64_t dx = x1 - x0, dy = y1 - y0, ady = dy < 0 ? -dy : dy;
+    const int64_t dx = x1 - x0, dy = y1 - y0, ady = dy < 0 ? -dy : dy, sign = dy < 0 ? -1 : 1;
     if (dx == 0) {
         emit(x0, std::min(y0, y1), std::max(y0, y1));
     } else if (dx >= ady) {
-        // One pixel per column: the row nearest to the line there.
+        // One pixel per column, the row nearest to the line there: offset
+        // floor((2 t ady + dx) / (2 dx)) at column x0 + t, kept as quotient
+        // and remainder so that no column needs a division.
+        const int64_t d = 2 * dx, stepQ = (2 * ady) / d, stepR = (2 * ady) % d;
+        int64_t q = 0, r = dx;
         for (int64_t t = 0; t <= dx; ++t) {
-            const int64_t y = y0 + FloorDiv(2 * t * dy + dx, 2 * dx);
+            const int64_t y = y0 + sign * q;
             emit(x0 + t, y, y);
+            q += stepQ, r += stepR;
+            if (r >= d) ++q, r -= d;
         }
     } else {
-        // One pixel per row; row y - y0 = s (along the line's direction)
-        // lies in column x0 + k for s from the start of k to that of k + 1.
-        // Column k starts at the first s with floor((2 s dx + ady) / (2 ady))
-        // >= k, i.e. s >= ceil((2k - 1) ady / (2 dx)).
-        const int64_t sign = dy < 0 ? -1 : 1;
+        // One pixel per row; row y0 + sign * s lies in column x0 + k for s
+        // from the start of k to that of k + 1, where column k starts at the
+        // first s with floor((2 s dx + ady) / (2 ady)) >= k, i.e. at
+        // s = ceil((2k - 1) ady / (2 dx)). Kept as quotient and remainder of
+        // ((2k + 1) ady + 2 dx - 1) / (2 dx) for the next column's start.
+        const int64_t d = 2 * dx, stepQ = (2 * ady) / d, stepR = (2 * ady) % d;
+        const int64_t m = ady + d - 1;
+        int64_t q = m / d, r = m % d;
         int64_t s = 0;
         for (int64_t k = 0; k <= dx; ++k) {
-            const int64_t next = k == dx ? ady + 1 : CeilDiv((2 * k + 1) * ady, 2 * dx);
+            const int64_t next = k == dx ? ady + 1 : q;
             const int64_t ya = y0 + sign * s, yb = y0 + sign * (next - 1);
             emit(x0 + k, std::min(ya, yb), std::max(ya, yb));
             s = next;
+            q += stepQ, r += stepR;
+            if (r >= d) ++q, r -= d;
         }
     }
 }
