@@ -24,6 +24,9 @@ struct kvrsgpPixelBox {
 template <class Run>
 void kvrsgpLineColumns(double ax, double ay, double bx, double by, const kvrsgpPixelBox& box,
                        Run&& run);
+// The same for ends already rounded and inside the area drawn on (no clipping).
+template <class Run>
+void kvrsgpLineColumnsBetween(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Run&& run);
 
 // Counts, per colour layer, how many runs cover each pixel of a w x h area,
 // and stamps single pixels of a top layer (markers) in order. Compose gives
@@ -76,25 +79,40 @@ void kvrsgpLineColumns(double ax, double ay, double bx, double by, const kvrsgpP
     if (box.IsEmpty()) return;
     // Most lines of a plot lie inside it: no clipping for them.
     if (!(InBox(ax, ay, box) && InBox(bx, by, box)) && !ClipToBox(ax, ay, bx, by, box)) return;
-    int64_t x0 = RoundHalfUp(ax), y0 = RoundHalfUp(ay), x1 = RoundHalfUp(bx), y1 = RoundHalfUp(by);
-    auto emit = [&](int64_t x, int64_t lo, int64_t hi) {
-        if (x < box.left || x > box.right) return;
-        if (lo < box.top) lo = box.top;
-        if (hi > box.bottom) hi = box.bottom;
-        if (lo <= hi) run(int(x), int(lo), int(hi));
-    };
+    // Clipped, the ends lie within a picture: 32-bit arithmetic (and its
+    // faster division) will do.
+    kvrsgpLineColumnsBetween(int32_t(RoundHalfUp(ax)), int32_t(RoundHalfUp(ay)),
+                             int32_t(RoundHalfUp(bx)), int32_t(RoundHalfUp(by)),
+                             [&](int x, int lo, int hi) {
+                                 if (x < box.left || x > box.right) return;
+                                 if (lo < box.top) lo = box.top;
+                                 if (hi > box.bottom) hi = box.bottom;
+                                 if (lo <= hi) run(x, lo, hi);
+                             });
+}
+
+template <class Run>
+void kvrsgpLineColumnsBetween(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Run&& run) {
+    auto emit = [&](int32_t x, int32_t lo, int32_t hi) { run(int(x), int(lo), int(hi)); };
     if (x0 > x1) std::swap(x0, x1), std::swap(y0, y1);
-    const int64_t dx = x1 - x0, dy = y1 - y0, ady = dy < 0 ? -dy : dy, sign = dy < 0 ? -1 : 1;
+    const int32_t dx = x1 - x0, dy = y1 - y0, ady = dy < 0 ? -dy : dy, sign = dy < 0 ? -1 : 1;
     if (dx == 0) {
         emit(x0, std::min(y0, y1), std::max(y0, y1));
+    } else if (dx == 1 && ady > 1) {
+        // The commonest steep line of a dense plot, as the general case
+        // below gives it: the first column up to s = ceil(ady / 2).
+        const int32_t half = (ady + 1) / 2;
+        const int32_t ya = y0 + sign * (half - 1), yb = y0 + sign * half;
+        emit(x0, std::min(y0, ya), std::max(y0, ya));
+        emit(x1, std::min(yb, y1), std::max(yb, y1));
     } else if (dx >= ady) {
         // One pixel per column, the row nearest to the line there: offset
         // floor((2 t ady + dx) / (2 dx)) at column x0 + t, kept as quotient
         // and remainder so that no column needs a division.
-        const int64_t d = 2 * dx, stepQ = (2 * ady) / d, stepR = (2 * ady) % d;
-        int64_t q = 0, r = dx;
-        for (int64_t t = 0; t <= dx; ++t) {
-            const int64_t y = y0 + sign * q;
+        const int32_t d = 2 * dx, stepQ = (2 * ady) / d, stepR = (2 * ady) % d;
+        int32_t q = 0, r = dx;
+        for (int32_t t = 0; t <= dx; ++t) {
+            const int32_t y = y0 + sign * q;
             emit(x0 + t, y, y);
             q += stepQ, r += stepR;
             if (r >= d) ++q, r -= d;
@@ -105,13 +123,13 @@ void kvrsgpLineColumns(double ax, double ay, double bx, double by, const kvrsgpP
         // first s with floor((2 s dx + ady) / (2 ady)) >= k, i.e. at
         // s = ceil((2k - 1) ady / (2 dx)). Kept as quotient and remainder of
         // ((2k + 1) ady + 2 dx - 1) / (2 dx) for the next column's start.
-        const int64_t d = 2 * dx, stepQ = (2 * ady) / d, stepR = (2 * ady) % d;
-        const int64_t m = ady + d - 1;
-        int64_t q = m / d, r = m % d;
-        int64_t s = 0;
-        for (int64_t k = 0; k <= dx; ++k) {
-            const int64_t next = k == dx ? ady + 1 : q;
-            const int64_t ya = y0 + sign * s, yb = y0 + sign * (next - 1);
+        const int32_t d = 2 * dx, stepQ = (2 * ady) / d, stepR = (2 * ady) % d;
+        const int32_t m = ady + d - 1;
+        int32_t q = m / d, r = m % d;
+        int32_t s = 0;
+        for (int32_t k = 0; k <= dx; ++k) {
+            const int32_t next = k == dx ? ady + 1 : q;
+            const int32_t ya = y0 + sign * s, yb = y0 + sign * (next - 1);
             emit(x0 + k, std::min(ya, yb), std::max(ya, yb));
             s = next;
             q += stepQ, r += stepR;

@@ -405,6 +405,7 @@ bool kvrsgpGraph::DrawCurveDirect(wxDC& dc, const kvrsgpCurvePlan* plan, const w
     enum { CURVE, BREAK, BACK_STEP };
     const double left = m_leftMargin, base = m_topMargin + m_plotHeight;
     const kvrsgpPixelBox box = canvas.Box();
+    const int64_t w = m_plotWidth, h = m_plotHeight;
     // Reduced, the lines only count per column which pixels they cover, and
     // every covered pixel is set once at the end: millions of steep lines
     // through a few hundred columns cost what the columns cost. The colour
@@ -418,11 +419,19 @@ bool kvrsgpGraph::DrawCurveDirect(wxDC& dc, const kvrsgpCurvePlan* plan, const w
     auto line = [&](const kvrsgpPlotPoint& a, const kvrsgpPlotPoint& b, int layer) {
         const double ax = left + double(a.x), ay = base - double(a.y);
         const double bx = left + double(b.x), by = base - double(b.y);
-        if (layers)
-            kvrsgpLineColumns(ax, ay, bx, by, box, [&](int x, int lo, int hi) {
+        if (layers) {
+            // Whole pixels: the commonest line, inside the plot, goes
+            // straight to the layers.
+            auto add = [&](int x, int lo, int hi) {
                 layers->AddRun(size_t(layer), x - box.left, lo - box.top, hi - box.top);
-            });
-        else
+            };
+            if (a.x >= 0 && b.x >= 0 && a.x <= w && b.x <= w && a.y >= 0 && b.y >= 0 && a.y <= h &&
+                b.y <= h && kvrsgpColumnRasterDetail::InBox(ax, ay, box) &&
+                kvrsgpColumnRasterDetail::InBox(bx, by, box))
+                kvrsgpLineColumnsBetween(int32_t(ax), int32_t(ay), int32_t(bx), int32_t(by), add);
+            else
+                kvrsgpLineColumns(ax, ay, bx, by, box, add);
+        } else
             canvas.Line(ax, ay, bx, by, colours[size_t(layer)]);
     };
     auto draw = [&](const kvrsgpCurveStep& st, const kvrsgpPlotPoint* points) {
