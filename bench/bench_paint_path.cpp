@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -69,13 +70,16 @@ struct Case {
         dc.Clear();
         graph.DrawBase(dc);
     }
-    // One full draw of the graph's picture.
-    double Draw() {
+    // One full draw of the graph's picture; cpu: the processor time it took
+    // (other load on the machine stretches the wall time only).
+    double Draw(double& cpu) {
         wxMemoryDC dc(picture);
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
         const auto t0 = Clock::now();
+        const std::clock_t c0 = std::clock();
         graph.DrawBase(dc);
+        cpu = 1000.0 * double(std::clock() - c0) / CLOCKS_PER_SEC;
         return Millis(t0, Clock::now());
     }
     // One pointer motion: copy of the picture, band-free hover overlay.
@@ -139,13 +143,18 @@ int main(int argc, char** argv) {
         std::printf("zoom to selection: 10^5 %.3f ms, 10^7 %.3f ms, ratio %.2f (goal <= 2)\n",
                     zoom[0], zoom[1], zoom[1] / zoom[0]);
         Case scrambled(10000000, true);
-        double draw[2] = {1e9, 1e9};
+        double draw[2] = {1e9, 1e9}, cpu[2] = {1e9, 1e9};
         Case* drawn[2] = {&large, &scrambled};
         for (int r = 0; r < 5; ++r)
-            for (int k = 0; k < 2; ++k) draw[k] = std::min(draw[k], drawn[k]->Draw());
-        std::printf("full draw of 10^7: ordered %.1f ms, scrambled %.1f ms, ratio %.2f "
-                    "(goal: scrambled <= 500 ms)\n",
-                    draw[0], draw[1], draw[1] / draw[0]);
+            for (int k = 0; k < 2; ++k) {
+                double c = 0;
+                draw[k] = std::min(draw[k], drawn[k]->Draw(c));
+                cpu[k] = std::min(cpu[k], c);
+            }
+        std::printf(
+            "full draw of 10^7: ordered %.1f ms (cpu %.1f), scrambled %.1f ms (cpu %.1f), "
+            "ratio %.2f (goal: scrambled <= 500 ms)\n",
+            draw[0], cpu[0], draw[1], cpu[1], draw[1] / draw[0]);
     }
     wxEntryCleanup();
     return 0;

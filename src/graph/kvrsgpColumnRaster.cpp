@@ -47,16 +47,6 @@ kvrsgpColumnLayers::kvrsgpColumnLayers(int width, int height, size_t lineLayers)
       m_diff(lineLayers * static_cast<size_t>(m_w) * (static_cast<size_t>(m_h) + 1), 0),
       m_top(static_cast<size_t>(m_w) * static_cast<size_t>(m_h), 0) {}
 
-void kvrsgpColumnLayers::AddRun(size_t layer, int x, int yLow, int yHigh) {
-    if (layer >= m_layers || x < 0 || x >= m_w) return;
-    yLow = std::max(yLow, 0);
-    yHigh = std::min(yHigh, m_h - 1);
-    if (yLow > yHigh) return;
-    int32_t* column = m_diff.data() + (layer * m_w + x) * (static_cast<size_t>(m_h) + 1);
-    ++column[yLow];
-    --column[yHigh + 1];
-}
-
 void kvrsgpColumnLayers::Stamp(int x, int y, uint32_t colour) {
     if (x < 0 || y < 0 || x >= m_w || y >= m_h) return;
     m_top[static_cast<size_t>(y) * m_w + x] = colour;

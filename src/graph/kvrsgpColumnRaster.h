@@ -40,7 +40,16 @@ public:
     int Width() const { return m_w; }
     int Height() const { return m_h; }
     // Rows yLow..yHigh of column x (area coordinates), clamped to the area.
-    void AddRun(size_t layer, int x, int yLow, int yHigh);
+    // Called for every line of a curve, so inline.
+    void AddRun(size_t layer, int x, int yLow, int yHigh) {
+        if (layer >= m_layers || x < 0 || x >= m_w) return;
+        yLow = std::max(yLow, 0);
+        yHigh = std::min(yHigh, m_h - 1);
+        if (yLow > yHigh) return;
+        int32_t* column = m_diff.data() + (layer * m_w + x) * (static_cast<size_t>(m_h) + 1);
+        ++column[yLow];
+        --column[yHigh + 1];
+    }
     // A pixel of the top layer; a later stamp replaces an earlier one.
     void Stamp(int x, int y, uint32_t colour);
     // Calls set(x, y, colour) for every covered pixel; colours[layer] is the

@@ -405,7 +405,15 @@ bool kvrsgpGraph::DrawCurveDirect(wxDC& dc, const kvrsgpCurvePlan* plan, const w
     enum { CURVE, BREAK, BACK_STEP };
     const double left = m_leftMargin, base = m_topMargin + m_plotHeight;
     const kvrsgpPixelBox box = canvas.Box();
+    // Plot points whose pixels lie inside the box (which leaves out the
+    // axis row at plot y 0 and is the plot unless the picture is smaller).
+    const bool boxIsPlot = box.left == m_leftMargin && box.top == m_topMargin &&
+                           box.right == m_leftMargin + m_plotWidth - 1 &&
+                           box.bottom == m_topMargin + m_plotHeight - 1;
     const int64_t w = m_plotWidth, h = m_plotHeight;
+    auto inPlot = [&](const kvrsgpPlotPoint& p) {
+        return boxIsPlot && p.x >= 0 && p.x < w && p.y >= 1 && p.y <= h;
+    };
     // Reduced, the lines only count per column which pixels they cover, and
     // every covered pixel is set once at the end: millions of steep lines
     // through a few hundred columns cost what the columns cost. The colour
@@ -425,9 +433,7 @@ bool kvrsgpGraph::DrawCurveDirect(wxDC& dc, const kvrsgpCurvePlan* plan, const w
             auto add = [&](int x, int lo, int hi) {
                 layers->AddRun(size_t(layer), x - box.left, lo - box.top, hi - box.top);
             };
-            if (a.x >= 0 && b.x >= 0 && a.x <= w && b.x <= w && a.y >= 0 && b.y >= 0 && a.y <= h &&
-                b.y <= h && kvrsgpColumnRasterDetail::InBox(ax, ay, box) &&
-                kvrsgpColumnRasterDetail::InBox(bx, by, box))
+            if (inPlot(a) && inPlot(b))
                 kvrsgpLineColumnsBetween(int32_t(ax), int32_t(ay), int32_t(bx), int32_t(by), add);
             else
                 kvrsgpLineColumns(ax, ay, bx, by, box, add);
