@@ -45,9 +45,9 @@ kvrsgpColumnLayers::kvrsgpColumnLayers(int width, int height, size_t lineLayers)
       m_h(std::max(height, 0)),
       m_layers(lineLayers),
       m_diff(lineLayers * static_cast<size_t>(m_w) * (static_cast<size_t>(m_h) + 1), 0),
-      m_top(static_cast<size_t>(m_w) * static_cast<size_t>(m_h), 0) {}
+      m_stamps(static_cast<size_t>(m_w) * static_cast<size_t>(m_h), 0) {}
 
 void kvrsgpColumnLayers::Stamp(int x, int y, uint32_t colour) {
     if (x < 0 || y < 0 || x >= m_w || y >= m_h) return;
-    m_top[static_cast<size_t>(y) * m_w + x] = colour;
+    m_stamps[static_cast<size_t>(y) * m_w + x] = colour;
 }

@@ -29,11 +29,11 @@ template <class Run>
 void kvrsgpLineColumnsBetween(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Run&& run);
 
 // Counts, per colour layer, how many runs cover each pixel of a w x h area,
-// and stamps single pixels of a top layer (markers) in order. Compose gives
-// each pixel the colour of its highest covering layer: the top layer, then
-// the line layers from the last to the first. Where lines of different
-// colours overlap the result can therefore differ from drawing them in their
-// own order; which pixels are set never differs.
+// and stamps single pixels of a bottom layer (markers) in order. Compose
+// gives each pixel the colour of the last line layer covering it, or else
+// its stamp. Where lines of different colours (or a line and a marker)
+// overlap the result can therefore differ from drawing them in their own
+// order; which pixels are set never differs.
 class kvrsgpColumnLayers {
 public:
     kvrsgpColumnLayers(int width, int height, size_t lineLayers);
@@ -50,7 +50,7 @@ public:
         ++column[yLow];
         --column[yHigh + 1];
     }
-    // A pixel of the top layer; a later stamp replaces an earlier one.
+    // A pixel of the bottom layer; a later stamp replaces an earlier one.
     void Stamp(int x, int y, uint32_t colour);
     // Calls set(x, y, colour) for every covered pixel; colours[layer] is the
     // colour of each line layer.
@@ -63,7 +63,7 @@ private:
     // Per layer and column, h + 1 differences: +1 where a run starts, -1
     // just after it ends.
     std::vector<int32_t> m_diff;
-    std::vector<uint32_t> m_top;  // 0 = no stamp
+    std::vector<uint32_t> m_stamps;  // 0 = no stamp
 };
 
 // ---------------------------------------------------------------- inline
@@ -154,14 +154,14 @@ void kvrsgpColumnLayers::Compose(const std::vector<uint32_t>& colours, Set&& set
     for (int x = 0; x < m_w; ++x) {
         std::fill(cover.begin(), cover.end(), 0);
         for (int y = 0; y < m_h; ++y) {
-            uint32_t c = m_top[static_cast<size_t>(y) * m_w + x];
+            uint32_t c = 0;
             for (size_t l = 0; l < m_layers; ++l) cover[l] += m_diff[(l * m_w + x) * col + y];
-            if (c == 0)
-                for (size_t l = m_layers; l-- > 0;)
-                    if (cover[l] > 0) {
-                        c = colours[l];
-                        break;
-                    }
+            for (size_t l = m_layers; l-- > 0;)
+                if (cover[l] > 0) {
+                    c = colours[l];
+                    break;
+                }
+            if (c == 0) c = m_stamps[static_cast<size_t>(y) * m_w + x];
             if (c != 0) set(x, y, c);
         }
     }

@@ -418,8 +418,9 @@ bool kvrsgpGraph::DrawCurveDirect(wxDC& dc, const kvrsgpCurvePlan* plan, const w
     // every covered pixel is set once at the end: millions of steep lines
     // through a few hundred columns cost what the columns cost. The colour
     // where lines of different pens overlap is then that of the pen drawn
-    // last in the step order's kinds (back step over break over curve, the
-    // markers over all), not that of the line drawn last. The unreduced
+    // last in the step order's kinds (back step over break over curve, and
+    // any line over a marker), not that of the line drawn last: in a window
+    // dense with steps the lines show, as they mostly do drawn in order. The unreduced
     // drawing sets the pixels step by step, in order.
     std::optional<kvrsgpColumnLayers> layers;
     if (m_reduceCurve)

@@ -157,13 +157,14 @@ TEST(ManyBackSteps, ReducedPerColumnSetsTheSamePixelsAsStepByStep) {
                 // Where lines are, both drawings show one of their pens (or
                 // a marker); elsewhere the pixels are untouched alike.
                 if (k == 0 && !marked) differ += a != b;
+                // Where lines meet, the later pen in the drawing's order shows,
+                // over any marker.
+                if (k != 0) wrongPen += b != pens[k >= 4 ? 2 : k >= 2 ? 1 : 0];
                 if (marked) continue;
                 sameInk += k != 0 && (a == pens[0] || a == pens[1] || a == pens[2]) &&
                            (b == pens[0] || b == pens[1] || b == pens[2]);
                 // A pixel of one pen's lines only has that pen's colour.
                 if (k == 1 || k == 2 || k == 4) differAlone += a != b || b != pens[k / 2];
-                // Elsewhere the later pen in the drawing's order shows.
-                if (k != 0) wrongPen += b != pens[k >= 4 ? 2 : k >= 2 ? 1 : 0];
             }
         EXPECT_GT(inked, 1000);
         EXPECT_EQ(differ, 0);

@@ -83,8 +83,8 @@ TEST(LineColumns, ClipsToTheBox) {
     EXPECT_TRUE(LinePixels(1, 1, 5, 5, kvrsgpPixelBox{}).empty());
 }
 
-// Each pixel takes the stamp if any, else the colour of the last line layer
-// covering it: checked against a pixel-by-pixel reference over random runs.
+// Each pixel takes the colour of the last line layer covering it, else its
+// stamp: checked against a pixel-by-pixel reference over random runs.
 TEST(ColumnLayers, ComposeGivesEachPixelItsHighestLayer) {
     constexpr int W = 23, H = 17;
     const std::vector<uint32_t> colours = {0xff000001u, 0xff000002u, 0xff000003u};
@@ -117,9 +117,10 @@ TEST(ColumnLayers, ComposeGivesEachPixelItsHighestLayer) {
         });
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
-                uint32_t want = top[y * W + x];
+                uint32_t want = 0;
                 for (int l = 2; want == 0 && l >= 0; --l)
                     if (covered[(y * W + x) * 3 + l]) want = colours[l];
+                if (want == 0) want = top[y * W + x];
                 EXPECT_EQ(got[y * W + x], want) << "round " << round << " at " << x << "," << y;
             }
     }
