@@ -399,10 +399,11 @@ bool kvrsgpGraph::DrawCurveDirect(wxDC& dc, const kvrsgpCurvePlan* plan, const w
                        wxRect(PlotToWindow(0, m_plotHeight), wxSize(m_plotWidth, m_plotHeight)));
     if (!canvas.IsOk()) return false;
     const std::vector<MarkerPixel> marker = MarkerPattern(markerPen, *wxLIGHT_GREY_BRUSH);
-    const std::vector<uint32_t> colours = {PixelCanvas::Pixel(m_curvePen.GetColour()),
-                                           PixelCanvas::Pixel(m_breakPen.GetColour()),
-                                           PixelCanvas::Pixel(m_backStepPen.GetColour())};
-    enum { CURVE, BREAK, BACK_STEP };
+    // In the layers' order: a later layer shows over an earlier one.
+    const std::vector<uint32_t> colours = {PixelCanvas::Pixel(m_breakPen.GetColour()),
+                                           PixelCanvas::Pixel(m_backStepPen.GetColour()),
+                                           PixelCanvas::Pixel(m_curvePen.GetColour())};
+    enum { BREAK, BACK_STEP, CURVE };
     const double left = m_leftMargin, base = m_topMargin + m_plotHeight;
     const kvrsgpPixelBox box = canvas.Box();
     // Plot points whose pixels lie inside the box (which leaves out the
@@ -416,12 +417,12 @@ bool kvrsgpGraph::DrawCurveDirect(wxDC& dc, const kvrsgpCurvePlan* plan, const w
     };
     // Reduced, the lines only count per column which pixels they cover, and
     // every covered pixel is set once at the end: millions of steep lines
-    // through a few hundred columns cost what the columns cost. The colour
-    // where lines of different pens overlap is then that of the pen drawn
-    // last in the step order's kinds (back step over break over curve, and
-    // any line over a marker), not that of the line drawn last: in a window
-    // dense with steps the lines show, as they mostly do drawn in order. The unreduced
-    // drawing sets the pixels step by step, in order.
+    // through a few hundred columns cost what the columns cost. Where lines
+    // of different pens meet, a fixed order decides the colour instead of
+    // the line drawn last: the curve over back-step lines over break lines
+    // over markers, so that the data stays in sight in a window dense with
+    // back steps (drawn in order, the colours there are a lottery). The
+    // unreduced drawing sets the pixels step by step, in order.
     std::optional<kvrsgpColumnLayers> layers;
     if (m_reduceCurve)
         layers.emplace(box.right - box.left + 1, box.bottom - box.top + 1, colours.size());

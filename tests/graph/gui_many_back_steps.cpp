@@ -157,9 +157,9 @@ TEST(ManyBackSteps, ReducedPerColumnSetsTheSamePixelsAsStepByStep) {
                 // Where lines are, both drawings show one of their pens (or
                 // a marker); elsewhere the pixels are untouched alike.
                 if (k == 0 && !marked) differ += a != b;
-                // Where lines meet, the later pen in the drawing's order shows,
-                // over any marker.
-                if (k != 0) wrongPen += b != pens[k >= 4 ? 2 : k >= 2 ? 1 : 0];
+                // Where lines meet, the curve shows over back-step lines over
+                // break lines, and any line over a marker.
+                if (k != 0) wrongPen += b != pens[(k & 1) ? 0 : (k & 4) ? 2 : 1];
                 if (marked) continue;
                 sameInk += k != 0 && (a == pens[0] || a == pens[1] || a == pens[2]) &&
                            (b == pens[0] || b == pens[1] || b == pens[2]);
