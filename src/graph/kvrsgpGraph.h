@@ -257,8 +257,9 @@ public:
     wxBrush m_selectionBrush;
     int m_breakDistance = 20;
     // Plans of more steps than this are drawn straight into the pixels of a
-    // memory DC (same order and colours, lines set pixel by pixel) instead of
-    // one toolkit call per step.
+    // memory DC instead of one toolkit call per step: reduced, as runs per
+    // pixel column with each covered pixel set once; unreduced, pixel by
+    // pixel in step order.
     size_t m_directDrawSteps = 20000;
 
     const kvrsgpSampleArray* m_samples = nullptr;  // not owned
@@ -304,7 +305,9 @@ private:
     size_t m_summarySize = 0;
 
     // The curve of a very large plan on a memory DC's pixels; false when the
-    // DC offers none (nothing drawn then).
+    // DC offers none (nothing drawn then). Where lines of different pens meet,
+    // the reduced drawing shows the curve over back-step lines over break
+    // lines over markers instead of the step drawn last.
     // With no plan given, the steps are planned straight into the pixels.
     bool DrawCurveDirect(wxDC& dc, const kvrsgpCurvePlan* plan, const wxPen& markerPen);
 
