@@ -275,29 +275,36 @@ int kvrsgpGraph::Layout(const kvrsgpTextMetrics& metrics, int width, int height)
     m_timeScale->UpdateRange(*this);
     m_valueScale->UpdateRange(*this);
 
-    const kvrsgpGraphUnit& unit = m_valueScale->GetUnit();
-    const kvrsgpValueRange& vis = *m_valueScale->m_visibleRange;
-    const int w = std::max(metrics.GetTextExtent(unit.FormatValue(vis.max, false)).x,
-                           metrics.GetTextExtent(unit.FormatValue(vis.min, false)).x);
     if (width == -1 && height == -1) {
         const wxSize size = metrics.GetSize();
         width = size.x;
         height = size.y;
     }
     const int h = metrics.GetCharHeight();
-    m_leftMargin = w + 10;
     m_topMargin = 10;
-    m_plotWidth = width - 2 * (w + 10);
     m_plotHeight = m_showDate ? height - 16 - 2 * h : height - 13 - h;
-    if (m_plotWidth < 1 || m_plotHeight < 1) return LAYOUT_PLOT_EMPTY;
+
+    // The value ticks need only the height; they come first so that the
+    // margin is measured from this range's own labels in its own unit, not
+    // from the unit the previous file left behind.
+    const bool valueTicks = m_valueScale->m_dirty && !(m_lockedAxes & AXIS_Y);
+    if (m_plotHeight >= 1 && valueTicks)
+        if (!m_valueScale->ComputeTicks(*this, metrics)) return LAYOUT_NO_TICKS;
+    const kvrsgpValueRange& v = *m_valueScale->m_visibleRange;
+    kvrsgpGraphUnit& unit = m_valueScale->GetUnit();
+    unit.ChooseUnit(std::max(std::fabs(v.min), std::fabs(v.max)));
+    const int w = std::max(metrics.GetTextExtent(unit.FormatValue(v.max, false)).x,
+                           metrics.GetTextExtent(unit.FormatValue(v.min, false)).x);
+    m_leftMargin = w + 10;
+    m_plotWidth = width - 2 * (w + 10);
+    if (m_plotWidth < 1 || m_plotHeight < 1) {
+        // The next layout starts from the data range again and must snap it.
+        if (valueTicks) m_valueScale->m_dirty = true;
+        return LAYOUT_PLOT_EMPTY;
+    }
 
     if (m_timeScale->m_dirty && !(m_lockedAxes & AXIS_X))
         if (!m_timeScale->ComputeTicks(*this, metrics)) return LAYOUT_NO_TICKS;
-    if (m_valueScale->m_dirty && !(m_lockedAxes & AXIS_Y))
-        if (!m_valueScale->ComputeTicks(*this, metrics)) return LAYOUT_NO_TICKS;
-
-    const kvrsgpValueRange& v = *m_valueScale->m_visibleRange;
-    m_valueScale->GetUnit().ChooseUnit(std::max(std::fabs(v.min), std::fabs(v.max)));
     m_needsLayout = false;
     return LAYOUT_OK;
 }
@@ -672,34 +679,32 @@ std::vector<kvrsgpValueGridLine> kvrsgpGraph::ComputeValueGrid(
     if (!(step > 0) || !std::isfinite(step) || !std::isfinite(v.span)) return lines;
     const int halfCh = metrics.GetCharHeight() / 2;
     const int every = sy.m_labelEvery > 0 ? sy.m_labelEvery : 1;
-    const bool zoomed = (m_zoomedAxes & AXIS_Y) != 0;
-    double off = 0.0;
-    if (zoomed) {
-        off = step - std::fmod(v.min, step);
-        if (off >= step) off -= step;
-    }
-    const int64_t zeroIndex = (v.min <= 0 && 0 <= v.max) ? TruncToInt64((-v.min - off) / step) : 0;
-    const int64_t lineCount = TruncToInt64((v.span - off) / step);
-    // No more lines than there could be visible pixel rows for; a locked axis
-    // keeps its step while its range can grow.
-    const int64_t maxLines = static_cast<int64_t>(m_plotHeight) * 4 + 1000;
-    for (int64_t i = 0; off <= v.span && i < maxLines; ++i) {
+    // Lines at least 4 pixels apart: a locked axis keeps its step while its
+    // range can grow, and a bogus value must not turn the plot into a mesh.
+    const int64_t maxLines = static_cast<int64_t>(std::max(m_plotHeight, 0)) / 4 + 2;
+    kvrsgpValueTickIndices ticks;
+    if (!kvrsgpComputeValueTickIndices(v.min, v.max, step, maxLines, ticks)) return lines;
+    const int64_t stride = ticks.stride;
+    // The first line at or above the minimum that the stride keeps.
+    int64_t k = ticks.first;
+    const int64_t rem = ((k % stride) + stride) % stride;
+    if (rem != 0) k += stride - rem;
+    const bool labelAll = (ticks.last - k) / stride <= 2;
+    const int64_t labelStride = stride * every;
+    // Each value from its own index (never a running sum), so the top line
+    // is not lost to accumulated rounding.
+    for (int64_t i = 0; k <= ticks.last; ++i, k += stride) {
         kvrsgpValueGridLine line;
-        line.value = v.min + off;
-        if (std::fabs(line.value) < 1e-6) {
-            line.zero = true;
-            line.value = 0.0;
-        }
+        line.value = static_cast<double>(k) * step;
+        line.zero = (k == 0);
+        const double off = std::max(0.0, line.value - v.min);
         line.y = TruncToInt(off * sy.m_pixelsPerUnit);
-        if ((zeroIndex - i) % every == 0 || lineCount <= 2) {
+        if (labelAll || k % labelStride == 0) {
             line.labelled = true;
             line.text = sy.GetUnit().FormatValue(line.value, false);
             line.labelShift = (i == 0 && line.y <= halfCh) ? halfCh - line.y : 0;
         }
         lines.push_back(line);
-        const double next = off + step;
-        if (next == off) break;  // a step below the precision of off
-        off = next;
     }
     return lines;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "graph/kvrsgpGraph.h"
 
@@ -38,13 +39,36 @@ double kvrsgpChooseValueStep(double pixelsPerUnit, double minStep) {
 }
 
 kvrsgpValueRange kvrsgpSnapValueRange(double min, double max, double step) {
-    max = max + step;
-    double r = std::fmod(max, step);
-    max = (max >= 0) ? max - r : max + r;
-    min = min - step;
-    r = std::fmod(min, step);
-    min = (min >= 0) ? min - r + step : min - r;
-    return kvrsgpValueRange(min, max);
+    // Whole indices, not remainders: a remainder added back with the wrong
+    // sign took an all-negative top off the grid.
+    double top = std::floor(max / step) + 1;
+    if (top * step <= max) top += 1;  // max / step rounded down past a multiple
+    double bottom = std::floor(min / step);
+    if (bottom * step > min) bottom -= 1;
+    if (bottom * step == min && min < step) bottom -= 1;
+    return kvrsgpValueRange(bottom * step, top * step);
+}
+
+bool kvrsgpComputeValueTickIndices(double min, double max, double step, int64_t maxLines,
+                                   kvrsgpValueTickIndices& out) {
+    if (!(step > 0) || !std::isfinite(min) || !std::isfinite(max) || max < min) return false;
+    const double lo = std::ceil(min / step - 1e-9);
+    const double hi = std::floor(max / step + 1e-9);
+    // Beyond 2^53 neighbouring indices are no longer distinct doubles.
+    constexpr double kExact = 9007199254740992.0;
+    if (!(std::fabs(lo) < kExact) || !(std::fabs(hi) < kExact) || hi < lo) return false;
+    out.first = static_cast<int64_t>(lo);
+    out.last = static_cast<int64_t>(hi);
+    out.stride = 1;
+    const int64_t count = out.last - out.first + 1;
+    if (maxLines < 1) maxLines = 1;
+    static const int kMantissas[3] = {1, 2, 5};
+    for (int64_t power = 1; count / out.stride > maxLines && power < INT64_MAX / 10; power *= 10)
+        for (int m : kMantissas) {
+            out.stride = m * power;
+            if (count / out.stride <= maxLines) break;
+        }
+    return true;
 }
 
 bool kvrsgpGraphScale::ComputeTicks(const kvrsgpGraph& graph, const wxDC& dc) {
@@ -139,7 +163,10 @@ bool kvrsgpGraphScaleY::ComputeTicksFor(int plotHeight, bool zoomed) {
     m_pixelsPerUnit = plotHeight / v.span;
     // An infinite scale (a span that underflows) would never find a step.
     if (!(m_pixelsPerUnit > 0) || !std::isfinite(m_pixelsPerUnit)) return false;
-    const double step = kvrsgpChooseValueStep(m_pixelsPerUnit, m_minStep);
+    // Never a step finer than a label can tell apart: whole-number data
+    // labelled without decimals would repeat one text at several heights.
+    const double step =
+        kvrsgpChooseValueStep(m_pixelsPerUnit, std::max(m_minStep, m_unit->LabelResolution()));
     if (!(step > 0) || !std::isfinite(step)) return false;
     m_step = step;
     if (!zoomed) {

@@ -28,9 +28,10 @@ int kvrsgpChooseTimeStep(double pixelsPerSecond, int minPixels);
 // 10 to under 25 pixels, but at least minStep when minStep > 0.
 double kvrsgpChooseValueStep(double pixelsPerUnit, double minStep);
 
-// Snaps a value range outward to whole steps (the top strictly above max,
-// the bottom at or below min, an exact multiple below one step going one
-// step lower). C fmod semantics.
+// Snaps a value range outward to whole steps: the top is the next multiple
+// strictly above max, the bottom the largest multiple at or below min, except
+// that a minimum that is an exact multiple below one step goes one step lower.
+// Both bounds are exact multiples k * step, whatever the signs.
 kvrsgpValueRange kvrsgpSnapValueRange(double min, double max, double step);
 
 // The time range the axis shows for a graph's sample window: from its first
@@ -38,6 +39,19 @@ kvrsgpValueRange kvrsgpSnapValueRange(double min, double max, double step);
 // earliest to the latest time in the window; widened to one second on
 // either side when that leaves no span at all.
 kvrsgpTimeRange kvrsgpCoveringTimeRange(const kvrsgpGraph& graph);
+
+// The grid values k * step inside [min, max], by their indices k (first..last,
+// every stride-th one): a bound a rounding error off a multiple counts as on
+// it, and the stride (1, 2 or 5 times a power of ten) keeps the lines at most
+// maxLines whatever step a locked axis or a raised minimum step left.
+struct kvrsgpValueTickIndices {
+    int64_t first = 0;
+    int64_t last = -1;
+    int64_t stride = 1;
+};
+// False when there is no line to draw or the indices would not be exact.
+bool kvrsgpComputeValueTickIndices(double min, double max, double step, int64_t maxLines,
+                                   kvrsgpValueTickIndices& out);
 
 class kvrsgpGraphScale {
 public:

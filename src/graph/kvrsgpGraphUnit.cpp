@@ -111,3 +111,9 @@ wxString kvrsgpGraphUnit::UnitCaption(bool withBrackets) const {
     if (m_current->name.empty()) return wxString();
     return withBrackets ? " [" + m_current->name + "]" : m_current->name;
 }
+
+double kvrsgpGraphUnit::LabelResolution() const {
+    if (m_hasTable) return 0.0;
+    const int decimals = m_current->decimals < 0 ? 0 : m_current->decimals;
+    return m_current->factor * std::pow(10.0, -decimals);
+}

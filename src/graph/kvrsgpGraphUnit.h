@@ -39,6 +39,10 @@ public:
     // "%1.*f" of the converted value with the current decimals, locale
     // independent; with unit, " " + name is appended.
     wxString FormatValue(double value, bool withUnit) const;
+    // Smallest difference two labels show, in base units: one in the last
+    // decimal place of a unit without table; 0 for a table unit, whose
+    // entry (and so its decimals) follows the range.
+    double LabelResolution() const;
     // " [name]" with brackets, "name" without, empty for a unit without name.
     wxString UnitCaption(bool withBrackets) const;
 

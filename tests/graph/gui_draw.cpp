@@ -417,8 +417,12 @@ TEST(GraphDraw, LaidOutForTheWholeBitmapWithTheDcsFont) {
         dc.SetFont(*wxNORMAL_FONT);
         ASSERT_TRUE(g.Draw(dc));
         const int h = dc.GetCharHeight();
-        // Labels of the unsnapped range 0..3 are measured before the ticks.
-        const int w = std::max(dc.GetTextExtent("3.000").x, dc.GetTextExtent("0.000").x);
+        // The labels of the snapped range (below 0, above 3) set the margin.
+        const kvrsgpValueRange& v = *g.m_valueScale->m_visibleRange;
+        ASSERT_LT(v.min, 0.0);
+        const kvrsgpGraphUnit& u = g.m_valueScale->GetUnit();
+        const int w = std::max(dc.GetTextExtent(u.FormatValue(v.max, false)).x,
+                               dc.GetTextExtent(u.FormatValue(v.min, false)).x);
         EXPECT_EQ(g.m_leftMargin, w + 10);
         EXPECT_EQ(g.m_plotWidth, 600 - 2 * (w + 10));
         EXPECT_EQ(g.m_plotHeight, showDate ? 300 - 16 - 2 * h : 300 - 13 - h);

@@ -17,15 +17,16 @@ struct LayoutCase {
 };
 
 TEST(Layout, MarginsHeightsAndFailures) {
-    // Values 0..5: labels "5.000" and "0.000" are 35 px wide, margins 45.
+    // Values 0..5 snap to -0.5..5.5: the margin fits "-0.500" (42 px), 52.
+    // Without a plot row nothing is snapped: "5.000" and "0.000", 45.
     const LayoutCase cases[] = {
-        {true, 800, 400, LAYOUT_OK, 45, 710, 400 - 16 - 26, "date line: 2h + 6 below the plot"},
-        {false, 800, 400, LAYOUT_OK, 45, 710, 400 - 13 - 13, "no date: h + 3 below"},
-        {true, -1, -1, LAYOUT_OK, 45, 710, 358, "-1, -1: the surface size"},
+        {true, 800, 400, LAYOUT_OK, 52, 696, 400 - 16 - 26, "date line: 2h + 6 below the plot"},
+        {false, 800, 400, LAYOUT_OK, 52, 696, 400 - 13 - 13, "no date: h + 3 below"},
+        {true, -1, -1, LAYOUT_OK, 52, 696, 358, "-1, -1: the surface size"},
         {true, 800, 42, LAYOUT_PLOT_EMPTY, 45, 710, 0, "no room for the labels"},
-        {true, 800, 43, LAYOUT_OK, 45, 710, 1, "one pixel row"},
-        {false, 90, 400, LAYOUT_PLOT_EMPTY, 45, 0, 374, "no columns"},
-        {false, 91, 400, LAYOUT_OK, 45, 1, 374, "one column"},
+        {true, 800, 43, LAYOUT_OK, 59, 682, 1, "one pixel row: step 50, \"-50.000\""},
+        {false, 104, 400, LAYOUT_PLOT_EMPTY, 52, 0, 374, "no columns"},
+        {false, 105, 400, LAYOUT_OK, 52, 1, 374, "one column"},
     };
     const kvrsgpSampleArray s = SamplesEvery(720, {0, 1, 2, 3, 4, 5}, 1700000000);
     for (const LayoutCase& c : cases) {
@@ -70,8 +71,34 @@ TEST(Layout, ComputesTicksAndChoosesTheUnit) {
     // "00:00:00" is 56 px: minPixels 33; 300 s gives 300 * plotW / 3600 px.
     EXPECT_EQ(g.m_timeScale->m_step, kvrsgpChooseTimeStep(g.m_plotWidth / 3600.0, 33));
     EXPECT_EQ(g.m_valueScale->GetUnit().GetCurrent().name, wxString::FromUTF8("\xC2\xB5s"));
-    // The margin was measured with the unit current before the layout (ms).
+    // Measured in the unit the labels are drawn in: µs with 2 decimals.
     EXPECT_EQ(g.m_leftMargin, 5 * 7 + 10);
+}
+
+// A file's first view has the margin its own labels need, whatever unit the
+// file before it left behind.
+TEST(Layout, MarginFromTheCurrentFilesLabels) {
+    kvrsgpSampleArray big, small;  // 5000 s offsets, then offsets around 1 ms
+    for (int i = 0; i <= 60; ++i) {
+        big.Add(1700000000 + 60 * i, 5e6 + 100.0 * i);
+        small.Add(1700000000 + 60 * i, 1.0 + 0.01 * i);
+    }
+    auto fresh = [](const kvrsgpSampleArray& s) {
+        kvrsgpGraph g;
+        g.m_valueScale->SetUnit(new kvrsgpGraphUnit(kvrsgpTimeOffsetUnitTable(), 4, 11, 4));
+        g.SetData(&s);
+        EXPECT_EQ(g.Layout(kMetrics, 800, 400), LAYOUT_OK);
+        return g.m_leftMargin;
+    };
+    kvrsgpGraph g;
+    g.m_valueScale->SetUnit(new kvrsgpGraphUnit(kvrsgpTimeOffsetUnitTable(), 4, 11, 4));
+    for (const kvrsgpSampleArray* s : {&big, &small, &big}) {
+        g.SetData(s);
+        g.MarkDirty();
+        ASSERT_EQ(g.Layout(kMetrics, 800, 400), LAYOUT_OK);
+        EXPECT_EQ(g.m_leftMargin, fresh(*s)) << (s == &big ? "big" : "small");
+    }
+    EXPECT_NE(fresh(small), fresh(big)) << "the two files need different margins";
 }
 
 TEST(Layout, LockedAxesKeepTheirTicksButFollowTheirRanges) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <set>
 #include <vector>
 
 #include "support_graph.h"
@@ -100,7 +102,7 @@ TEST(ValueScale, NoPositivePixelsFails) {
 TEST(ValueSnap, StepOneExamples) {
     struct Case {
         double max, top;
-    } tops[] = {{2.5, 3}, {3, 4}, {-3.5, -3}, {-3, -2}};
+    } tops[] = {{2.5, 3}, {3, 4}, {-3.5, -3}, {-3, -2}, {-3.2, -3}, {-0.2, 0}};
     for (const Case& c : tops)
         EXPECT_DOUBLE_EQ(kvrsgpSnapValueRange(0, c.max, 1).max, c.top) << c.max;
     struct MinCase {
@@ -108,6 +110,99 @@ TEST(ValueSnap, StepOneExamples) {
     } bottoms[] = {{2.5, 2}, {2, 2}, {0.5, 0}, {0, -1}, {-2.5, -3}, {-3, -4}};
     for (const MinCase& c : bottoms)
         EXPECT_DOUBLE_EQ(kvrsgpSnapValueRange(c.min, 10, 1).min, c.bottom) << c.min;
+}
+
+TEST(ValueSnap, BoundsAreMultiplesOfTheStepAtAnySign) {
+    struct Case {
+        double min, max, step, bottom, top;
+    } cases[] = {
+        {-7.3, -3.2, 1, -8, -3},
+        {-0.07, -0.032, 0.01, -0.08, -0.03},
+        {-12, -3.2, 5, -15, 0},
+        {0.31, 0.69, 0.1, 0.3, 0.7},
+        {-0.0042, 0.0031, 0.002, -0.006, 0.004},
+    };
+    for (const Case& c : cases) {
+        const kvrsgpValueRange r = kvrsgpSnapValueRange(c.min, c.max, c.step);
+        EXPECT_NEAR(r.min, c.bottom, 1e-12) << c.min << ".." << c.max;
+        EXPECT_NEAR(r.max, c.top, 1e-12) << c.min << ".." << c.max;
+        EXPECT_GT(r.max, c.max);
+        EXPECT_LE(r.min, c.min);
+    }
+}
+
+// The grid of a snapped range from random data: its top line and label are
+// always there, whatever rounding the range's bounds carry.
+TEST(ValueGrid, TopLineAndLabelPresentForRandomRanges) {
+    uint64_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    const kvrsgpFixedTextMetrics m(7, 14);
+    int lost = 0;
+    for (int n = 0; n < 5000; ++n) {
+        const double scale = std::pow(10.0, std::floor(next() * 12) - 6);
+        const double a = (next() * 2 - 1) * scale, b = a + next() * scale;
+        kvrsgpGraph g;
+        SetView(g, 400, 60 + static_cast<int>(next() * 500), 0, 100, a, b);
+        g.m_valueScale->m_visibleRange = kvrsgpValueRange(a, b);
+        ASSERT_TRUE(g.m_valueScale->ComputeTicksFor(g.m_plotHeight, false));
+        const kvrsgpValueRange v = *g.m_valueScale->m_visibleRange;
+        const auto lines = g.ComputeValueGrid(m);
+        ASSERT_FALSE(lines.empty());
+        const double step = g.m_valueScale->m_step;
+        if (std::fabs(lines.back().value - v.max) > step * 1e-6) ++lost;
+        EXPECT_NEAR(lines.front().value, v.min, step * 1e-6);
+        // Lines stay evenly spaced by one step.
+        for (size_t i = 1; i < lines.size(); ++i)
+            ASSERT_NEAR(lines[i].value - lines[i - 1].value, step, step * 1e-6);
+    }
+    EXPECT_EQ(lost, 0);
+}
+
+// A unit showing whole numbers (the service log's tick value) never gets a
+// step below one, so no label text repeats at another height.
+TEST(ValueGrid, WholeNumberLabelsNeverRepeat) {
+    struct Case {
+        double min, max;
+        int height;
+    } cases[] = {{99999, 100000, 400}, {100000, 100000, 300}, {-3, 2, 900}, {10000, 10001, 60}};
+    const kvrsgpFixedTextMetrics m(7, 14);
+    for (const Case& c : cases) {
+        kvrsgpGraph g;
+        SetView(g, 400, c.height, 0, 100, c.min, c.max);
+        g.m_valueScale->SetUnit(new kvrsgpGraphUnit(1.0, wxString(), 0));
+        g.m_valueScale->m_visibleRange = kvrsgpValueRange(c.min, c.max);
+        ASSERT_TRUE(g.m_valueScale->ComputeTicksFor(c.height, false));
+        EXPECT_GE(g.m_valueScale->m_step, 1.0) << c.min;
+        std::set<wxString> seen;
+        for (const auto& l : g.ComputeValueGrid(m))
+            if (l.labelled) {
+                EXPECT_TRUE(seen.insert(l.text).second) << l.text << " repeats";
+            }
+        EXPECT_FALSE(seen.empty());
+    }
+}
+
+// A step far finer than the range (a locked axis, a raised minimum step)
+// still gives a bounded number of lines, thinned on whole multiples.
+TEST(ValueGrid, LineCountBoundedWhateverTheStep) {
+    const kvrsgpFixedTextMetrics m(7, 14);
+    kvrsgpGraph g;
+    SetView(g, 400, 200, 0, 100, -1e6, 3e6);
+    g.m_zoomedAxes = AXIS_Y;
+    g.m_valueScale->m_step = 0.001;
+    const auto lines = g.ComputeValueGrid(m);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LE(lines.size(), 52u);
+    bool zero = false;
+    for (const auto& l : lines) zero = zero || (l.zero && l.labelled);
+    EXPECT_TRUE(zero) << "the zero line keeps its label";
+    for (size_t i = 1; i < lines.size(); ++i) EXPECT_LT(lines[i - 1].y, lines[i].y);
+
+    SetView(g, 400, 200, 0, 100, 1e300, 2e300);
+    EXPECT_TRUE(g.ComputeValueGrid(m).empty()) << "indices beyond exact doubles: no grid";
 }
 
 TEST(ValueStep, OneTwoOrFiveTimesAPowerOfTen) {
