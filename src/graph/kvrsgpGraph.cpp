@@ -642,25 +642,31 @@ std::vector<kvrsgpTimeGridLine> kvrsgpGraph::ComputeTimeGrid() const {
     const kvrsgpGraphScaleX& sx = *m_timeScale;
     if (!sx.m_visibleRange || sx.m_step <= 0) return lines;
     const kvrsgpTimeRange& v = *sx.m_visibleRange;
-    const int64_t step = sx.m_step;
-    const int every = sx.m_labelEvery > 0 ? sx.m_labelEvery : 1;
-    int64_t off = step - (v.start % step);
-    wxString lastDate;
-    // Never more lines than could be told apart on the plot: absurd times in
-    // a file (or a locked axis over a grown range) must not stall the drawing.
-    const int64_t maxLines = static_cast<int64_t>(std::max(m_plotWidth, 0)) * 2 + 1000;
-    for (int64_t n = 0; off <= v.span && n < maxLines; ++n, off = kvrsgpAddTime(off, step)) {
+    // Never more lines than could be told apart on the plot: a locked axis
+    // over a grown range must not stall the drawing.
+    const size_t maxLines = static_cast<size_t>(std::max(m_plotWidth, 0)) / 2 + 2;
+    const kvrsgpTimeStep& step = sx.m_calendarStep;
+    const auto ticks =
+        kvrsgpComputeTimeTicks(v.start, v.end, step, sx.m_labelEvery, sx.m_utc, maxLines);
+    const char* format = kvrsgpTickLabelFormat(step);
+    // Below a day the time is the label and the date goes on the line below
+    // where it changes; from a day up the date is the label itself.
+    const bool dateLine = m_showDate && step.kind == kvrsgpTimeStep::SECONDS;
+    std::string lastDate;
+    lines.reserve(ticks.size());
+    for (const kvrsgpTimeTick& t : ticks) {
         kvrsgpTimeGridLine line;
-        line.x = TruncToInt(static_cast<double>(off) * sx.m_pixelsPerUnit);
-        if (n % every == 0) {
+        line.x =
+            TruncToInt(static_cast<double>(kvrsgpSubTime(t.time, v.start)) * sx.m_pixelsPerUnit);
+        if (t.labelled) {
             line.labelled = true;
-            line.time = kvrsgpAddTime(v.start, off);
-            line.timeText = kvrsgpFormatLocalTime(line.time, "%H:%M:%S");
-            if (m_showDate) {
-                const wxString date = kvrsgpFormatLocalTime(line.time, "%Y-%m-%d");
+            line.time = t.time;
+            line.timeText = wxString::FromUTF8(kvrsgpFormatZoneTime(t.time, sx.m_utc, format));
+            if (dateLine) {
+                std::string date = kvrsgpFormatZoneTime(t.time, sx.m_utc, "%Y-%m-%d");
                 if (date != lastDate) {
-                    lastDate = date;
-                    line.dateText = date;
+                    line.dateText = wxString::FromUTF8(date);
+                    lastDate = std::move(date);
                 }
             }
         }

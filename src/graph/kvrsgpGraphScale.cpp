@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "graph/kvrsgpGraph.h"
 
@@ -79,19 +80,40 @@ bool kvrsgpGraphScale::ComputeTicks(const kvrsgpGraph& graph, const wxDC& dc) {
 // ---------------------------------------------------------------- time scale
 
 bool kvrsgpGraphScaleX::ComputeTicks(const kvrsgpGraph& graph, const kvrsgpTextMetrics& metrics) {
-    return ComputeTicksForLabelWidth(graph.m_plotWidth, metrics.GetTextExtent("00:00:00").x);
+    if (!m_visibleRange) return false;
+    // The real texts at both ends: digit widths differ in many fonts.
+    kvrsgpTimeLabelWidths w;
+    for (int64_t t : {m_visibleRange->start, m_visibleRange->end}) {
+        auto width = [&](const char* format) {
+            return metrics.GetTextExtent(wxString::FromUTF8(kvrsgpFormatZoneTime(t, m_utc, format)))
+                .x;
+        };
+        w.time = std::max({w.time, width("%H:%M:%S"), metrics.GetTextExtent("00:00:00").x});
+        w.date = std::max(w.date, width("%Y-%m-%d"));
+        w.month = std::max(w.month, width("%Y-%m"));
+        w.year = std::max(w.year, width("%Y"));
+    }
+    return ComputeTicksForLabelWidths(graph.m_plotWidth, w);
 }
 
 bool kvrsgpGraphScaleX::ComputeTicksForLabelWidth(int plotWidth, int labelWidth) {
+    return ComputeTicksForLabelWidths(
+        plotWidth, kvrsgpTimeLabelWidths{labelWidth, labelWidth, labelWidth, labelWidth});
+}
+
+bool kvrsgpGraphScaleX::ComputeTicksForLabelWidths(int plotWidth,
+                                                   const kvrsgpTimeLabelWidths& widths) {
     if (!m_visibleRange) return false;
-    const int every = m_labelEvery > 0 ? m_labelEvery : 1;
-    const int minPixels = (labelWidth + 10) / every;
     kvrsgpTimeRange& v = *m_visibleRange;
     v.span = kvrsgpSubTime(v.end, v.start);
     if (v.span <= 0) return false;
     m_pixelsPerUnit = static_cast<double>(plotWidth) / static_cast<double>(v.span);
     if (!(m_pixelsPerUnit > 0)) return false;
-    m_step = kvrsgpChooseTimeStep(m_pixelsPerUnit, minPixels);
+    const bool crossesDay = kvrsgpFormatZoneTime(v.start, m_utc, "%Y-%m-%d") !=
+                            kvrsgpFormatZoneTime(v.end, m_utc, "%Y-%m-%d");
+    m_calendarStep = kvrsgpChooseCalendarStep(m_pixelsPerUnit, m_labelEvery, widths, crossesDay);
+    const int64_t nominal = m_calendarStep.NominalSeconds();
+    m_step = static_cast<int>(std::min<int64_t>(nominal, INT32_MAX));
     m_dirty = false;
     return true;
 }

@@ -11,6 +11,7 @@
 #include "graph/kvrsgpGraphUnit.h"
 #include "graph/kvrsgpRange.h"
 #include "graph/kvrsgpTextMetrics.h"
+#include "graph/kvrsgpTimeTicks.h"
 
 class kvrsgpGraph;
 class wxDC;
@@ -81,11 +82,16 @@ public:
     bool ComputeTicks(const kvrsgpGraph& graph, const kvrsgpTextMetrics& metrics) override;
     using kvrsgpGraphScale::ComputeTicks;
     void UpdateRange(kvrsgpGraph& graph) override;
-    // The same with the label width given ("00:00:00" in the current font).
+    // The same with the label width given ("00:00:00" in the current font),
+    // used for every kind of label.
     bool ComputeTicksForLabelWidth(int plotWidth, int labelWidth);
+    // The same with the widths of the texts measured.
+    bool ComputeTicksForLabelWidths(int plotWidth, const kvrsgpTimeLabelWidths& widths);
 
-    int m_step = 60;    // seconds
-    int m_minSpan = 2;  // narrowest visible range a user range may produce
+    kvrsgpTimeStep m_calendarStep;  // where the grid lines lie
+    bool m_utc = false;             // grid and labels in UTC rather than local time
+    int m_step = 60;                // seconds: the calendar step's usual length
+    int m_minSpan = 2;              // narrowest visible range a user range may produce
     std::optional<kvrsgpTimeRange> m_dataRange;
     std::optional<kvrsgpTimeRange> m_visibleRange;
     std::optional<kvrsgpTimeRange> m_userRange;

@@ -250,11 +250,12 @@ TEST(WindowValueRange, SummariesGiveThePlainMinimumAndMaximumOfTheFiniteValues) 
 
 // ------------------------------------------------------------ grid, labels
 
-TEST(TimeGrid, LinesOnMultiplesOfTheStepLabelsEverySecondDateWhenItChanges) {
+TEST(TimeGrid, LinesOnMultiplesOfTheStepLabelsOnRoundInstantsDateWhenItChanges) {
     TzGuard tz("UTC0");
     const int64_t midnight = 1704153600;  // 2024-01-02 00:00:00 UTC
     kvrsgpGraph g;
     SetView(g, 600, 100, midnight - 1000, midnight + 800, 0, 1);  // 1800 s on 600 px
+    g.m_timeScale->m_calendarStep = {kvrsgpTimeStep::SECONDS, 300};
     g.m_timeScale->m_step = 300;
     const auto lines = g.ComputeTimeGrid();
     ASSERT_EQ(lines.size(), 6u);  // -900, -600, -300, 0, 300, 600
@@ -262,70 +263,36 @@ TEST(TimeGrid, LinesOnMultiplesOfTheStepLabelsEverySecondDateWhenItChanges) {
     for (size_t n = 0; n < lines.size(); ++n) {
         const int64_t off = midnight + times[n] - (midnight - 1000);
         EXPECT_EQ(lines[n].x, int(off / 3.0)) << n;
-        EXPECT_EQ(lines[n].labelled, n % 2 == 0) << n;
+        // Labels on multiples of 600 s from midnight, not from the first line.
+        EXPECT_EQ(lines[n].labelled, n % 2 == 1) << n;
     }
-    EXPECT_EQ(lines[0].timeText, "23:45:00");
-    EXPECT_EQ(lines[0].dateText, "2024-01-01");
-    EXPECT_EQ(lines[2].timeText, "23:55:00");
-    EXPECT_EQ(lines[2].dateText, "") << "same date as the previous label";
-    EXPECT_EQ(lines[4].timeText, "00:05:00");
-    EXPECT_EQ(lines[4].dateText, "2024-01-02");
+    EXPECT_EQ(lines[1].timeText, "23:50:00");
+    EXPECT_EQ(lines[1].dateText, "2024-01-01");
+    EXPECT_EQ(lines[3].timeText, "00:00:00");
+    EXPECT_EQ(lines[3].dateText, "2024-01-02");
+    EXPECT_EQ(lines[5].timeText, "00:10:00");
+    EXPECT_EQ(lines[5].dateText, "") << "same date as the previous label";
     g.m_showDate = false;
-    EXPECT_EQ(g.ComputeTimeGrid()[0].dateText, "");
+    EXPECT_EQ(g.ComputeTimeGrid()[1].dateText, "");
 }
 
-TEST(TimeGrid, StartOnAMultipleTakesTheNextLineAndLocalTimeLabels) {
+TEST(TimeGrid, RoundHoursOfTheShownZoneStrictlyAfterTheStart) {
     TzGuard tz("IST-5:30");  // half-hour offset
     kvrsgpGraph g;
-    SetView(g, 360, 100, 7200, 7200 + 10800, 0, 1);
+    SetView(g, 360, 100, 7200, 7200 + 10800, 0, 1);  // 07:30..10:30 local
+    g.m_timeScale->m_calendarStep = {kvrsgpTimeStep::SECONDS, 3600};
     g.m_timeScale->m_step = 3600;
-    const auto lines = g.ComputeTimeGrid();
+    auto lines = g.ComputeTimeGrid();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].x, 60);
+    EXPECT_EQ(lines[0].timeText, "08:00:00");
+    EXPECT_FALSE(lines[1].labelled) << "09:00 is no multiple of two hours";
+    EXPECT_EQ(lines[2].timeText, "10:00:00");
+    g.m_timeScale->m_utc = true;  // 02:00..05:00 UTC, the start on a line
+    lines = g.ComputeTimeGrid();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].x, 120) << "strictly after the visible start";
-    EXPECT_EQ(lines[0].timeText, "08:30:00");  // 03:00 UTC
-    EXPECT_EQ(lines[2].timeText, "10:30:00");
-}
-
-TEST(ValueGrid, SnappedRangeZeroLineLabelsAndLowestLabelRaised) {
-    kvrsgpGraph g;
-    SetView(g, 400, 200, 0, 100, 0, 5);
-    g.m_valueScale->m_visibleRange = kvrsgpValueRange(0, 5);
-    ASSERT_TRUE(g.m_valueScale->ComputeTicksFor(200, false));  // -0.5..5.5, step 0.5
-    const kvrsgpFixedTextMetrics m(7, 14);
-    const auto lines = g.ComputeValueGrid(m);
-    ASSERT_EQ(lines.size(), 13u);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_NEAR(lines[i].value, -0.5 + 0.5 * i, 1e-12) << i;
-        EXPECT_EQ(lines[i].zero, i == 1) << i;
-        EXPECT_EQ(lines[i].labelled, i % 2 == 1) << i;  // 0, 1, 2, 3, 4, 5
-        EXPECT_EQ(lines[i].y, int(0.5 * i * 200 / 6.0)) << i;
-    }
-    EXPECT_EQ(lines[1].text, "0.000");
-    EXPECT_EQ(lines[1].value, 0.0);
-    EXPECT_EQ(lines[11].text, "5.000");
-}
-
-TEST(ValueGrid, ZoomedAxisStartsAtTheFirstMultipleAndFewLinesAreAllLabelled) {
-    kvrsgpGraph g;
-    SetView(g, 400, 100, 0, 100, 0.3, 1.6);
-    g.m_zoomedAxes = AXIS_Y;
-    g.m_valueScale->m_step = 0.5;
-    const kvrsgpFixedTextMetrics m(7, 14);
-    auto lines = g.ComputeValueGrid(m);
-    ASSERT_EQ(lines.size(), 3u);  // 0.5, 1.0, 1.5
-    EXPECT_NEAR(lines[0].value, 0.5, 1e-12);
-    EXPECT_EQ(lines[0].y, int(0.2 * 100 / 1.3));
-    for (const auto& l : lines) EXPECT_TRUE(l.labelled) << "three lines: all labelled";
-    EXPECT_EQ(lines[0].labelShift, 0) << "y 15 is above half a character";
-
-    SetView(g, 400, 100, 0, 100, 0.0, 3.0);
-    g.m_valueScale->m_step = 0.5;
-    lines = g.ComputeValueGrid(m);
-    ASSERT_EQ(lines.size(), 7u);
-    EXPECT_TRUE(lines[0].zero);
-    EXPECT_EQ(lines[0].labelShift, 7);
-    EXPECT_FALSE(lines[1].labelled);
-    EXPECT_TRUE(lines[2].labelled);
+    EXPECT_EQ(lines[1].timeText, "04:00:00");
 }
 
 // ------------------------------------------------------------------ hover

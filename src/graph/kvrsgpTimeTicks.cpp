@@ -1,0 +1,212 @@
+#include "graph/kvrsgpTimeTicks.h"
+
+#include <ctime>
+
+namespace {
+
+constexpr int64_t kDay = 86400;
+
+// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp + (mp < 10 ? 3 : -9);
+    y = yoe + era * 400 + (m <= 2);
+}
+
+bool BreakDown(int64_t t, bool utc, struct tm& out) {
+    const time_t tt = static_cast<time_t>(t);
+    if (!utc) tzset();  // a changed TZ (tests set it) is picked up
+    return utc ? gmtime_r(&tt, &out) != nullptr : localtime_r(&tt, &out) != nullptr;
+}
+
+// The instant of a wall-clock time in the zone; mktime settles a time that a
+// clock change skips.
+int64_t MakeTime(int64_t y, int64_t m, int64_t d, int64_t secOfDay, bool utc) {
+    if (utc) return DaysFromCivil(y, m, d) * kDay + secOfDay;
+    struct tm tmv = {};
+    tmv.tm_year = static_cast<int>(y - 1900);
+    tmv.tm_mon = static_cast<int>(m - 1);
+    tmv.tm_mday = static_cast<int>(d);
+    tmv.tm_hour = static_cast<int>(secOfDay / 3600);
+    tmv.tm_min = static_cast<int>(secOfDay / 60 % 60);
+    tmv.tm_sec = static_cast<int>(secOfDay % 60);
+    tmv.tm_isdst = -1;
+    return static_cast<int64_t>(mktime(&tmv));
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+int64_t FloorMod(int64_t a, int64_t b) {
+    return a - FloorDiv(a, b) * b;
+}
+
+}  // namespace
+
+int64_t kvrsgpTimeStep::MinSeconds() const {
+    switch (kind) {
+        case SECONDS:
+            return count;
+        case DAYS:
+            return count * kDay - 3600;
+        case MONTHS:
+            return count * 28 * kDay + (count - 1) * 2 * kDay;
+        case YEARS:
+            return count * 365 * kDay;
+    }
+    return count;
+}
+
+int64_t kvrsgpTimeStep::NominalSeconds() const {
+    switch (kind) {
+        case SECONDS:
+            return count;
+        case DAYS:
+            return count * kDay;
+        case MONTHS:
+            return count * 30 * kDay;
+        case YEARS:
+            return count * 365 * kDay;
+    }
+    return count;
+}
+
+const std::vector<kvrsgpTimeStep>& kvrsgpCalendarStepLadder() {
+    static const std::vector<kvrsgpTimeStep> ladder = [] {
+        std::vector<kvrsgpTimeStep> l;
+        // Every one divides a day, so multiples from midnight repeat daily.
+        for (int64_t s : {2, 5, 10, 15, 20, 30, 60, 120, 300, 600, 900, 1200, 1800, 3600, 7200,
+                          10800, 14400, 21600, 43200})
+            l.push_back({kvrsgpTimeStep::SECONDS, s});
+        for (int64_t d : {1, 2, 7, 14}) l.push_back({kvrsgpTimeStep::DAYS, d});
+        for (int64_t m : {1, 2, 3, 6}) l.push_back({kvrsgpTimeStep::MONTHS, m});
+        for (int64_t p = 1; p <= 100000000; p *= 10)
+            for (int64_t f : {1, 2, 5}) l.push_back({kvrsgpTimeStep::YEARS, f * p});
+        return l;
+    }();
+    return ladder;
+}
+
+kvrsgpTimeStep kvrsgpChooseCalendarStep(double pixelsPerSecond, int labelEvery,
+                                        const kvrsgpTimeLabelWidths& widths, bool crossesDay) {
+    const int every = labelEvery > 0 ? labelEvery : 1;
+    const auto& ladder = kvrsgpCalendarStepLadder();
+    for (const kvrsgpTimeStep& s : ladder) {
+        int w = widths.year;
+        if (s.kind == kvrsgpTimeStep::SECONDS)
+            w = crossesDay && widths.date > widths.time ? widths.date : widths.time;
+        else if (s.kind == kvrsgpTimeStep::DAYS)
+            w = widths.date;
+        else if (s.kind == kvrsgpTimeStep::MONTHS)
+            w = widths.month;
+        const double apart = static_cast<double>(s.MinSeconds()) * every * pixelsPerSecond;
+        if (apart > w + 10) return s;
+    }
+    return ladder.back();
+}
+
+std::vector<kvrsgpTimeTick> kvrsgpComputeTimeTicks(int64_t start, int64_t end,
+                                                   const kvrsgpTimeStep& step, int labelEvery,
+                                                   bool utc, size_t maxTicks) {
+    std::vector<kvrsgpTimeTick> ticks;
+    const int64_t every = labelEvery > 0 ? labelEvery : 1;
+    struct tm tmv;
+    if (end <= start || step.count <= 0 || !BreakDown(start, utc, tmv)) return ticks;
+    int64_t y = tmv.tm_year + 1900LL, m = tmv.tm_mon + 1LL, d = tmv.tm_mday;
+    auto add = [&](int64_t t, int64_t index) {
+        if (t <= start) return true;
+        if (t > end || ticks.size() >= maxTicks) return false;
+        ticks.push_back({t, FloorMod(index, every) == 0});
+        return true;
+    };
+    // A zone function that fails (an instant out of its range) must not keep
+    // the loops below running: never more rounds than the span allows.
+    const uint64_t span = static_cast<uint64_t>(end) - static_cast<uint64_t>(start);
+    const uint64_t minStep = static_cast<uint64_t>(step.MinSeconds() > 0 ? step.MinSeconds() : 1);
+    uint64_t rounds = (step.kind == kvrsgpTimeStep::SECONDS ? span / kDay : span / minStep) + 4;
+    switch (step.kind) {
+        case kvrsgpTimeStep::SECONDS: {
+            const int64_t s = step.count;
+            for (int64_t day = DaysFromCivil(y, m, d); rounds-- > 0; ++day) {
+                int64_t cy, cm, cd;
+                CivilFromDays(day, cy, cm, cd);
+                const int64_t midnight = MakeTime(cy, cm, cd, 0, utc);
+                if (midnight > end) break;
+                int64_t j = start > midnight ? (start - midnight) / s : 0;
+                bool more = true;
+                for (; j * s < kDay && more; ++j) more = add(midnight + j * s, j);
+                if (!more) break;
+            }
+            break;
+        }
+        case kvrsgpTimeStep::DAYS: {
+            // Weeks start on Mondays; day 4 (1970-01-05) was one.
+            const int64_t origin = step.count % 7 == 0 ? 4 : 0;
+            int64_t day = DaysFromCivil(y, m, d);
+            day += FloorMod(origin - day, step.count);
+            for (; rounds-- > 0; day += step.count) {
+                int64_t cy, cm, cd;
+                CivilFromDays(day, cy, cm, cd);
+                if (!add(MakeTime(cy, cm, cd, 0, utc), FloorDiv(day - origin, step.count))) break;
+            }
+            break;
+        }
+        case kvrsgpTimeStep::MONTHS: {
+            int64_t mi = y * 12 + (m - 1);
+            mi += FloorMod(-mi, step.count);
+            for (; rounds-- > 0; mi += step.count)
+                if (!add(MakeTime(FloorDiv(mi, 12), FloorMod(mi, 12) + 1, 1, 0, utc),
+                         FloorDiv(mi, step.count)))
+                    break;
+            break;
+        }
+        case kvrsgpTimeStep::YEARS: {
+            int64_t yy = y + FloorMod(-y, step.count);
+            for (; rounds-- > 0; yy += step.count)
+                if (!add(MakeTime(yy, 1, 1, 0, utc), FloorDiv(yy, step.count))) break;
+            break;
+        }
+    }
+    return ticks;
+}
+
+std::string kvrsgpFormatZoneTime(int64_t t, bool utc, const char* format) {
+    struct tm tmv;
+    if (!BreakDown(t, utc, tmv)) return std::string();
+    char buf[64];
+    const size_t n = strftime(buf, sizeof buf, format, &tmv);
+    return std::string(buf, n);
+}
+
+std::string kvrsgpZoneName(int64_t t, bool utc) {
+    return utc ? std::string("UTC") : kvrsgpFormatZoneTime(t, false, "%Z");
+}
+
+const char* kvrsgpTickLabelFormat(const kvrsgpTimeStep& step) {
+    switch (step.kind) {
+        case kvrsgpTimeStep::SECONDS:
+            return "%H:%M:%S";
+        case kvrsgpTimeStep::DAYS:
+            return "%Y-%m-%d";
+        case kvrsgpTimeStep::MONTHS:
+            return "%Y-%m";
+        case kvrsgpTimeStep::YEARS:
+            return "%Y";
+    }
+    return "%H:%M:%S";
+}
