@@ -142,14 +142,26 @@ std::vector<kvrsgpTimeTick> kvrsgpComputeTimeTicks(int64_t start, int64_t end,
     switch (step.kind) {
         case kvrsgpTimeStep::SECONDS: {
             const int64_t s = step.count;
-            for (int64_t day = DaysFromCivil(y, m, d); rounds-- > 0; ++day) {
+            const int64_t startSec = tmv.tm_hour * 3600LL + tmv.tm_min * 60 + tmv.tm_sec;
+            const int64_t firstDay = DaysFromCivil(y, m, d);
+            int64_t last = start;
+            for (int64_t day = firstDay; rounds-- > 0; ++day) {
                 int64_t cy, cm, cd;
                 CivilFromDays(day, cy, cm, cd);
-                const int64_t midnight = MakeTime(cy, cm, cd, 0, utc);
-                if (midnight > end) break;
-                int64_t j = start > midnight ? (start - midnight) / s : 0;
                 bool more = true;
-                for (; j * s < kDay && more; ++j) more = add(midnight + j * s, j);
+                // Wall-clock times of the day: on a day the clocks change the
+                // lines stay on round local times, and a skipped one is left out.
+                for (int64_t j = day == firstDay ? startSec / s : 0; j * s < kDay && more; ++j) {
+                    const int64_t t = MakeTime(cy, cm, cd, j * s, utc);
+                    struct tm check;
+                    if (!utc &&
+                        (!BreakDown(t, false, check) ||
+                         check.tm_hour * 3600LL + check.tm_min * 60 + check.tm_sec != j * s))
+                        continue;
+                    if (t <= last) continue;
+                    more = add(t, j);
+                    if (more && t > start) last = t;
+                }
                 if (!more) break;
             }
             break;

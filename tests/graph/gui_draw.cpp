@@ -44,7 +44,8 @@ struct Scene {
         g.SetData(&s);
         SetView(g, W, H, t0, t0 + W, v0, v0 + H, L, T);
         g.m_timeScale->m_step = 1209600;  // no time grid line inside the plot
-        g.m_valueScale->m_step = 1000;    // only the line at the bottom
+        g.m_timeScale->m_calendarStep = {kvrsgpTimeStep::DAYS, 14};
+        g.m_valueScale->m_step = 1000;  // only the line at the bottom
         g.m_needsLayout = false;
         bool ok = false;
         wxImage img = DrawGraphPicture(g, 520, 260, &ok, false);
@@ -226,6 +227,7 @@ TEST(GraphDraw, DottedGridAndSolidZeroLine) {
     sc.g.SetData(&sc.s);
     SetView(sc.g, W, H, 0, W, -100, 100, L, T);
     sc.g.m_timeScale->m_step = 1209600;
+    sc.g.m_timeScale->m_calendarStep = {kvrsgpTimeStep::DAYS, 14};
     sc.g.m_valueScale->m_step = 50;  // lines at -100, -50, 0, 50, 100
     sc.g.m_needsLayout = false;
     const wxImage img = DrawGraphPicture(sc.g, 520, 260, nullptr, false);
@@ -315,6 +317,7 @@ TEST(GraphDraw, TimeLabelsBelowTheAxisDateOnlyWhereItChanges) {
     sc.g.SetData(&sc.s);
     SetView(sc.g, W, H, midnight - 3 * 3600, midnight + 5 * 3600, 0, 10, L, T);
     sc.g.m_timeScale->m_step = 3600;  // labels at 22:00, 00:00, 02:00, 04:00
+    sc.g.m_timeScale->m_calendarStep = {kvrsgpTimeStep::SECONDS, 3600};
     sc.g.m_valueScale->m_step = 1000;
     sc.g.m_needsLayout = false;
     const wxImage img = DrawGraphPicture(sc.g, 520, 260, nullptr, false);
@@ -341,15 +344,17 @@ TEST(GraphDraw, TimeLabelsBelowTheAxisDateOnlyWhereItChanges) {
     }
     EXPECT_EQ(lines[0].dateText, "2024-01-01");
     EXPECT_EQ(lines[2].dateText, "2024-01-02");
-    // Local time: another zone changes the labels, not the plot.
+    // Local time: another zone changes the labels, and its round hours move
+    // the grid lines (half an hour is 25 px here).
     TzGuard tz2("IST-5:30");
     const wxImage other = DrawGraphPicture(sc.g, 520, 260, nullptr, false);
-    int diffLabels = 0, diffPlot = 0;
-    for (int y = 0; y < 260; ++y)
-        for (int x = 0; x < 520; ++x)
-            if (Pixel(img, x, y) != Pixel(other, x, y)) (y > Dy(0) ? diffLabels : diffPlot)++;
+    int diffLabels = 0;
+    for (int y = Dy(0) + 1; y < 260; ++y)
+        for (int x = 0; x < 520; ++x) diffLabels += Pixel(img, x, y) != Pixel(other, x, y);
     EXPECT_GT(diffLabels, 20);
-    EXPECT_EQ(diffPlot, 0);
+    const auto shifted = sc.g.ComputeTimeGrid();
+    ASSERT_FALSE(shifted.empty());
+    EXPECT_EQ(std::abs(shifted[0].x - lines[0].x), 25);
 }
 
 TEST(GraphDraw, ReducedDenseWindowGivesTheSamePixels) {
@@ -364,7 +369,8 @@ TEST(GraphDraw, ReducedDenseWindowGivesTheSamePixels) {
     }
     sc.g.SetData(&sc.s);
     SetView(sc.g, W, H, 0, 400000, 0, 200, L, T);  // 1000 samples per column
-    sc.g.m_timeScale->m_step = 100000;
+    sc.g.m_timeScale->m_step = 86400;
+    sc.g.m_timeScale->m_calendarStep = {kvrsgpTimeStep::DAYS, 1};
     sc.g.m_valueScale->m_step = 50;
     sc.g.m_needsLayout = false;
     sc.g.SetCurveReduction(false);
