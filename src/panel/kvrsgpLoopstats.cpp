@@ -23,6 +23,8 @@ void kvrsgpLoopstats::Init() {
     m_confFiles.clear();
     m_confFiles.Add("/etc/ntp.conf");
     m_confFiles.Add("/etc/ntp/ntp.conf");
+    // NTPsec, Debian's NTP daemon since 12, keeps its configuration here.
+    m_confFiles.Add("/etc/ntpsec/ntp.conf");
     m_filePattern = "loopstats*";
     m_defaultFileName = "loopstats";
 }

@@ -29,6 +29,7 @@ public:
     // The NTP configuration files searched for "statsdir" (tests point them
     // at fixtures).
     void SetConfFiles(const wxArrayString& files) { m_confFiles = files; }
+    const wxArrayString& GetConfFiles() const { return m_confFiles; }
 
 protected:
     int64_t m_nextTime = 0;  // time the next line is expected at; loader thread

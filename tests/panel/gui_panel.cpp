@@ -590,6 +590,15 @@ TEST(PanelRead, NonAsciiDirectoryPlainAndGzip) {
     EXPECT_TRUE(host.panel->IsValidDir(W(dir.Path())));
 }
 
+TEST(PanelRead, NtpConfigurationsSearchedInOrder) {
+    Host<kvrsgpLoopstats> host;
+    const wxArrayString& confs = host.panel->GetConfFiles();
+    ASSERT_EQ(confs.size(), 3u);
+    EXPECT_EQ(confs[0], "/etc/ntp.conf");
+    EXPECT_EQ(confs[1], "/etc/ntp/ntp.conf");
+    EXPECT_EQ(confs[2], "/etc/ntpsec/ntp.conf");
+}
+
 TEST(PanelRead, StatsDirsFromInjectedConfiguration) {
     ScratchDir dir;
     WriteText(dir.File("ntp.conf"), "# ntp\nstatsdir /var/log/ntpstats/\n");
