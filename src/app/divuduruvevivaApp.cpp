@@ -1,6 +1,5 @@
 #include "app/divuduruvevivaApp.h"
 
-#include <wx/cmdline.h>
 #include <wx/image.h>
 
 #include "app/divuduruvevivaFrame.h"
@@ -27,23 +26,23 @@ divuduruvevivaFrame* divuduruvevivaApp::StartUp() {
                                    wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
 }
 
+std::vector<std::string> divuduruvevivaApp::s_startFiles;
+
+void divuduruvevivaApp::SetStartFiles(const std::vector<std::string>& files) {
+    s_startFiles = files;
+}
+
 bool divuduruvevivaApp::OnInit() {
-    // Parses the command line; false for --help or an unknown option.
-    if (!wxApp::OnInit()) return false;
     divuduruvevivaFrame* frame = StartUp();
     frame->Show(true);
-    if (!m_startFile.empty()) frame->OpenFileAtStart(m_startFile);
+    // The toolkit leaves the process in the C locale, so names are taken as
+    // UTF-8 (what current systems use), and as ISO-8859-1 when they are not.
+    for (const std::string& file : s_startFiles) {
+        wxString name = wxString::FromUTF8(file.c_str(), file.size());
+        if (name.empty() && !file.empty()) name = wxString(file.c_str(), wxConvISO8859_1);
+        frame->OpenFileAtStart(name);
+    }
     return true;
-}
-
-void divuduruvevivaApp::OnInitCmdLine(wxCmdLineParser& parser) {
-    wxApp::OnInitCmdLine(parser);
-    parser.AddParam("FILE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
-}
-
-bool divuduruvevivaApp::OnCmdLineParsed(wxCmdLineParser& parser) {
-    if (parser.GetParamCount() > 0) m_startFile = parser.GetParam(0);
-    return wxApp::OnCmdLineParsed(parser);
 }
 
 int divuduruvevivaApp::OnExit() {

@@ -4,6 +4,9 @@
 
 #include <wx/app.h>
 
+#include <string>
+#include <vector>
+
 class divuduruvevivaFrame;
 
 class divuduruvevivaApp : public wxApp {
@@ -13,16 +16,17 @@ class divuduruvevivaApp : public wxApp {
 public:
     bool OnInit() override;
     int OnExit() override;
-    // One optional argument: a statistics file to open at start.
-    void OnInitCmdLine(wxCmdLineParser& parser) override;
-    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+    // The statistics files named on the command line, opened in order once
+    // the window is shown. The command line is parsed before the toolkit
+    // starts (main), so the toolkit's own parser is not used.
+    static void SetStartFiles(const std::vector<std::string>& files);
 
     // The start-up sequence without showing the window: language from the
     // environment, image handlers, main window. Also used by the tests.
     static divuduruvevivaFrame* StartUp();
 
 private:
-    wxString m_startFile;
+    static std::vector<std::string> s_startFiles;
 };
 
 wxDECLARE_APP(divuduruvevivaApp);

@@ -1,4 +1,33 @@
-// Program entry: the toolkit creates the application object and runs it.
-#include "app/divuduruvevivaApp.h"
+// Program entry. The program's own options are decided before the toolkit
+// starts, so --help and --version answer without a display; everything else
+// goes to the toolkit's standard entry, which creates the application object.
+#include <wx/app.h>
 
-wxIMPLEMENT_APP(divuduruvevivaApp);
+#include <cstdio>
+
+#include "app/divuduruvevivaApp.h"
+#include "app/kvrCommandLine.h"
+#include "ui/kvrLanguage.h"
+
+wxIMPLEMENT_APP_NO_MAIN(divuduruvevivaApp);
+
+int main(int argc, char** argv) {
+    const kvrCommandLine line = kvrParseCommandLine(argc, argv);
+    const int languageIndex = SystemLanguageCountryCode() == 0 ? 1 : 0;
+    switch (line.action) {
+        case kvrCommandLine::HELP:
+            std::fputs(kvrUsageText(languageIndex).c_str(), stdout);
+            return kvrCommandLineExitCode(line.action);
+        case kvrCommandLine::VERSION:
+            std::fputs(kvrVersionText().c_str(), stdout);
+            return kvrCommandLineExitCode(line.action);
+        case kvrCommandLine::BAD:
+            std::fprintf(stderr, "timestats-viewer: %s\n", line.error.c_str());
+            std::fputs(kvrUsageText(languageIndex).c_str(), stderr);
+            return kvrCommandLineExitCode(line.action);
+        case kvrCommandLine::RUN:
+            break;
+    }
+    divuduruvevivaApp::SetStartFiles(line.files);
+    return wxEntry(argc, argv);
+}
