@@ -6,11 +6,14 @@
 // elsewhere; the output is the same on every run.
 //
 // Usage: kvrPictureGenerator <output.cpp>
+//        kvrPictureGenerator --icon SIZE <out.png>   (desktop icon)
+//        kvrPictureGenerator --icon-svg <out.svg>   (scalable desktop icon)
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -342,6 +345,41 @@ Canvas DrawWindowIcon() {
     return c;
 }
 
+// The desktop icon: the window icon's motif on a 32-unit grid, scaled to any
+// size and anti-aliased, with a soft gradient on the disc. The same geometry
+// is written as SVG for the scalable icon.
+const Pt kPulse[] = {{5, 17}, {10, 17}, {12.5, 10}, {16, 23}, {19, 13}, {21, 17}, {27, 17}};
+
+Canvas DrawAppIcon(int size) {
+    Canvas c(size, size);
+    const double k = size / 32.0;
+    std::vector<Pt> pulse;
+    for (const Pt& p : kPulse) pulse.push_back({p.x * k, p.y * k});
+    const Rgba white = Hex(0xffffff);
+    c.Fill(Circle({16 * k, 16 * k}, 15.2 * k), VGradient(Hex(0x3a6fe0), Hex(0x0b2a8f), 0, 32 * k));
+    c.Fill(Ring({16 * k, 16 * k}, 12.6 * k, 10.6 * k), white);
+    c.Fill(Polyline(pulse, 2.0 * k), white);
+    return c;
+}
+
+std::string AppIconSvg() {
+    std::ostringstream svg;
+    svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" "
+           "viewBox=\"0 0 32 32\">\n"
+        << "  <defs><linearGradient id=\"disc\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">"
+           "<stop offset=\"0\" stop-color=\"#3a6fe0\"/>"
+           "<stop offset=\"1\" stop-color=\"#0b2a8f\"/></linearGradient></defs>\n"
+        << "  <circle cx=\"16\" cy=\"16\" r=\"15.2\" fill=\"url(#disc)\"/>\n"
+        << "  <circle cx=\"16\" cy=\"16\" r=\"11.6\" fill=\"none\" stroke=\"#ffffff\" "
+           "stroke-width=\"2\"/>\n"
+        << "  <polyline fill=\"none\" stroke=\"#ffffff\" stroke-width=\"2\" "
+           "stroke-linecap=\"round\" stroke-linejoin=\"round\" points=\"";
+    for (const Pt& p : kPulse) svg << p.x << "," << p.y << " ";
+    svg << "\"/>\n</svg>\n";
+    return svg.str();
+}
+
 // The about header: a horizontal gradient of 64 blue steps, with the icon's
 // pulse motif and two graph-like curves in white, red and green (67 colours).
 Canvas DrawHeader() {
@@ -532,7 +570,33 @@ struct Picture {
 
 }  // namespace
 
+bool WriteFile(const char* path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+    file.close();
+    if (!file) std::fprintf(stderr, "cannot write %s\n", path);
+    return static_cast<bool>(file);
+}
+
+// The installed desktop icons: "--icon SIZE out.png" or "--icon-svg out.svg".
+int WriteAppIcon(int argc, char** argv) {
+    const std::string mode = argv[1];
+    if (mode == "--icon-svg" && argc == 3) return WriteFile(argv[2], AppIconSvg()) ? 0 : 1;
+    if (mode == "--icon" && argc == 4) {
+        const int size = std::atoi(argv[2]);
+        if (size < 8 || size > 1024) {
+            std::fprintf(stderr, "icon size out of range: %s\n", argv[2]);
+            return 2;
+        }
+        const auto png = EncodePng(DrawAppIcon(size));
+        return WriteFile(argv[3], std::string(png.begin(), png.end())) ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: %s --icon SIZE <out.png> | --icon-svg <out.svg>\n", argv[0]);
+    return 2;
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]).rfind("--icon", 0) == 0) return WriteAppIcon(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <output.cpp>\n", argv[0]);
         return 2;
