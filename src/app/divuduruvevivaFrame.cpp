@@ -1,16 +1,25 @@
 #include "app/divuduruvevivaFrame.h"
 
+#include <wx/choice.h>
+#include <wx/display.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
+#include <memory>
+
 #include "app/kvrAboutDialog.h"
-#include "ui/kvrLanguage.h"
+#include "app/kvrKeyBindings.h"
+#include "app/kvrPageDropTarget.h"
+#include "app/kvrWindowGeometry.h"
 #include "control/kvrsgpTwoGraphsControl.h"
 #include "graphics/kvrGraphics.h"
 #include "panel/kvrsgpLoopstats.h"
 #include "panel/kvrsgpRedUdode.h"
+#include "ui/kvrLanguage.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(divuduruvevivaFrame, wxFrame);
 
@@ -19,12 +28,20 @@ wxBEGIN_EVENT_TABLE(divuduruvevivaFrame, wxFrame)
     EVT_MENU(ID_MENU_GERMAN, divuduruvevivaFrame::OnLanguageGerman)
     EVT_MENU(wxID_ABOUT, divuduruvevivaFrame::OnAbout)
     EVT_MENU(wxID_EXIT, divuduruvevivaFrame::OnQuit)
+    EVT_MENU(wxID_OPEN, divuduruvevivaFrame::OnPageCommand)
+    EVT_MENU(wxID_SAVE, divuduruvevivaFrame::OnPageCommand)
+    EVT_MENU(wxID_REFRESH, divuduruvevivaFrame::OnPageCommand)
+    EVT_CHAR_HOOK(divuduruvevivaFrame::OnCharHook)
+    EVT_CLOSE(divuduruvevivaFrame::OnClose)
 wxEND_EVENT_TABLE()
 
 namespace {
 const char* const kIconPicture = "../../kvrlib/graphics/kelvaro_icon.xpm";
 const char* const kAppNameEnglish = "Zozovez Udezizerav Evizar";
 const char* const kAppNameGerman = "Dozudov Eredevavezo Rureririvo";
+// Smallest restored window: the tool buttons and a readable graph.
+const int kMinWidth = 400;
+const int kMinHeight = 300;
 }  // namespace
 
 divuduruvevivaFrame::divuduruvevivaFrame() {
@@ -52,6 +69,7 @@ bool divuduruvevivaFrame::Create(wxWindow* parent, wxWindowID id, const wxString
     CreateControls();
     SetIcon(GetIconResource(kIconPicture));
     Centre(wxBOTH);
+    RestoreGeometry();
     CreateStatisticsPanels();
     UpdateLabels();
     initialising = false;
@@ -65,10 +83,14 @@ void divuduruvevivaFrame::CreateControls() {
     languageMenu->AppendRadioItem(ID_MENU_ENGLISH, "English", wxEmptyString);
     languageMenu->Check(ID_MENU_ENGLISH, true);
     languageMenu->AppendRadioItem(ID_MENU_GERMAN, "German", wxEmptyString);
-    fileMenu->Append(ID_MENU_LANGUAGE, "Language", languageMenu, wxEmptyString);
-    fileMenu->Append(wxID_ABOUT, "About", wxEmptyString, wxITEM_NORMAL);
-    fileMenu->Append(wxID_EXIT, "Quit", wxEmptyString, wxITEM_NORMAL);
-    menuBar->Append(fileMenu, "File");
+    fileMenu->Append(wxID_OPEN, "&Open...\tCtrl+O");
+    fileMenu->Append(wxID_SAVE, "&Save Picture...\tCtrl+S");
+    fileMenu->Append(wxID_REFRESH, "&Reload\tF5");
+    fileMenu->AppendSeparator();
+    fileMenu->Append(ID_MENU_LANGUAGE, "&Language", languageMenu, wxEmptyString);
+    fileMenu->Append(wxID_ABOUT, "&About", wxEmptyString, wxITEM_NORMAL);
+    fileMenu->Append(wxID_EXIT, "&Quit\tCtrl+Q", wxEmptyString, wxITEM_NORMAL);
+    menuBar->Append(fileMenu, "&File");
     SetMenuBar(menuBar);
 
     mainSizer = new wxBoxSizer(wxVERTICAL);
@@ -82,6 +104,8 @@ void divuduruvevivaFrame::CreateControls() {
                                               wxDefaultSize, wxTAB_TRAVERSAL);
     notebook->AddPage(adjtmControl, "RedUdode", false);
     mainSizer->Add(notebook, 1, wxGROW | wxALL, 0);
+    loopstatsControl->SetDropTarget(new kvrPageDropTarget(loopstatsControl));
+    adjtmControl->SetDropTarget(new kvrPageDropTarget(adjtmControl));
 }
 
 void divuduruvevivaFrame::CreateStatisticsPanels() {
@@ -122,21 +146,28 @@ void divuduruvevivaFrame::UpdateLabels() {
     if (adjtmControl) adjtmControl->UpdateLabels();
 
     if (wxMenuBar* menuBar = GetMenuBar()) {
-        menuBar->SetMenuLabel(0, BilingualString("File", "Datei"));
+        menuBar->SetMenuLabel(0, BilingualString("&File", "&Datei"));
     }
     if (fileMenu) {
-        wxMenuItem* languageItem = fileMenu->FindItemByPosition(0);
-        languageItem->SetItemLabel(BilingualString("Language", "Sprache"));
+        fileMenu->SetLabel(wxID_OPEN, BilingualString("&Open...",
+                                                      "\xD6"
+                                                      "&ffnen...") +
+                                          "\tCtrl+O");
+        fileMenu->SetLabel(wxID_SAVE,
+                           BilingualString("&Save Picture...", "Bild &speichern...") + "\tCtrl+S");
+        fileMenu->SetLabel(wxID_REFRESH, BilingualString("&Reload", "&Neu laden") + "\tF5");
+        wxMenuItem* languageItem = fileMenu->FindItem(ID_MENU_LANGUAGE);
+        languageItem->SetItemLabel(BilingualString("&Language", "&Sprache"));
         if (wxMenu* languageMenu = languageItem->GetSubMenu()) {
             languageMenu->SetLabel(ID_MENU_ENGLISH, BilingualString("English", "Englisch"));
             languageMenu->SetLabel(ID_MENU_GERMAN, BilingualString("German", "Deutsch"));
             languageMenu->Check(ID_MENU_ENGLISH, LanguageIndex != 1);
             languageMenu->Check(ID_MENU_GERMAN, LanguageIndex == 1);
         }
-        fileMenu->SetLabel(wxID_ABOUT, BilingualString("About",
+        fileMenu->SetLabel(wxID_ABOUT, BilingualString("&About",
                                                        "\xDC"
-                                                       "ber"));
-        fileMenu->SetLabel(wxID_EXIT, BilingualString("Quit", "Beenden"));
+                                                       "&ber"));
+        fileMenu->SetLabel(wxID_EXIT, BilingualString("&Quit", "&Beenden") + "\tCtrl+Q");
     }
     if (mainSizer) mainSizer->Layout();
 }
@@ -179,4 +210,90 @@ void divuduruvevivaFrame::OnAbout(wxCommandEvent&) {
 
 void divuduruvevivaFrame::OnQuit(wxCommandEvent&) {
     Close(false);
+}
+
+kvrsgpTwoGraphsControl* divuduruvevivaFrame::CurrentPage() const {
+    if (!notebook) return nullptr;
+    return wxDynamicCast(notebook->GetCurrentPage(), kvrsgpTwoGraphsControl);
+}
+
+bool divuduruvevivaFrame::PressPageButton(kvrsgpTwoGraphsControl* page, int buttonId) {
+    if (!page) return false;
+    wxWindow* button = page->FindWindow(buttonId);
+    if (!button || !button->IsEnabled()) return false;
+    wxCommandEvent click(wxEVT_BUTTON, buttonId);
+    click.SetEventObject(button);
+    page->ProcessWindowEvent(click);
+    return true;
+}
+
+void divuduruvevivaFrame::OnPageCommand(wxCommandEvent& event) {
+    const int id = event.GetId();
+    PressPageButton(CurrentPage(), id == wxID_OPEN   ? ID_OPEN
+                                   : id == wxID_SAVE ? int(wxID_SAVE)
+                                                     : ID_RELOAD);
+}
+
+void divuduruvevivaFrame::OnCharHook(wxKeyEvent& event) {
+    // Lists and the notebook's tabs keep their own keys (arrows choose
+    // there); so does anything with Alt, the menu's mnemonics.
+    wxWindow* focus = wxWindow::FindFocus();
+    const bool focusWantsKeys =
+        focus && (wxDynamicCast(focus, wxChoice) || wxDynamicCast(focus, wxNotebook));
+    const int button =
+        event.AltDown() || focusWantsKeys
+            ? 0
+            : kvrViewKeyButton(event.GetKeyCode(), event.ShiftDown(), event.ControlDown());
+    if (!button || !PressPageButton(CurrentPage(), button)) event.Skip();
+}
+
+void divuduruvevivaFrame::OnClose(wxCloseEvent& event) {
+    SaveGeometry();
+    event.Skip();
+}
+
+namespace {
+// The store is a plain file in the home folder; its failures must not turn
+// into message boxes, and "$" in a value is not a variable.
+std::unique_ptr<wxFileConfig> OpenGeometryStore() {
+    auto store = std::make_unique<wxFileConfig>(divuduruvevivaFrame::GeometryStoreName(), "Kelvaro",
+                                                "", "", wxCONFIG_USE_LOCAL_FILE);
+    store->SetExpandEnvVars(false);
+    return store;
+}
+const char* const kGeometryKey = "Window/Geometry";
+}  // namespace
+
+void divuduruvevivaFrame::SaveGeometry() {
+    wxLogNull quiet;
+    auto store = OpenGeometryStore();
+    kvrWindowGeometry g;
+    // A maximised window keeps the place it had before, for un-maximising.
+    if (IsMaximized()) {
+        if (auto old = kvrParseGeometry(store->Read(kGeometryKey, "").ToStdString())) g = *old;
+        g.maximised = true;
+    }
+    if (!IsMaximized() || g.width < 1) {
+        const wxRect r = GetRect();
+        g.x = r.x;
+        g.y = r.y;
+        g.width = r.width;
+        g.height = r.height;
+    }
+    store->Write(kGeometryKey, wxString(kvrFormatGeometry(g)));
+    store->Flush();
+}
+
+void divuduruvevivaFrame::RestoreGeometry() {
+    wxLogNull quiet;
+    auto store = OpenGeometryStore();
+    const auto saved = kvrParseGeometry(store->Read(kGeometryKey, "").ToStdString());
+    if (!saved) return;
+    int index = wxDisplay::GetFromPoint(wxPoint(saved->x + saved->width / 2, saved->y + 10));
+    if (index == wxNOT_FOUND) index = 0;
+    const wxRect area = wxDisplay(static_cast<unsigned>(index)).GetClientArea();
+    const kvrWindowGeometry g =
+        kvrFitGeometry(*saved, {area.x, area.y, area.width, area.height}, kMinWidth, kMinHeight);
+    SetSize(g.x, g.y, g.width, g.height);
+    if (g.maximised) Maximize(true);
 }

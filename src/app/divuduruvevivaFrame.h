@@ -7,6 +7,8 @@
 class wxBoxSizer;
 class wxMenu;
 class wxNotebook;
+class wxKeyEvent;
+class wxCloseEvent;
 class kvrsgpTwoGraphsControl;
 
 #define ID_DIVUDURUVEVIVA_FRAME 10000
@@ -56,6 +58,23 @@ public:
     void OnLanguageGerman(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
+    // Open, save picture and reload act on the page in front, as its buttons.
+    void OnPageCommand(wxCommandEvent& event);
+    // Graph-page keys (see kvrKeyBindings) press the page's tool buttons.
+    void OnCharHook(wxKeyEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+    // The page in front, or null.
+    kvrsgpTwoGraphsControl* CurrentPage() const;
+    // Presses a tool button of the page as a click would; false when the page
+    // has no such button or it is disabled.
+    static bool PressPageButton(kvrsgpTwoGraphsControl* page, int buttonId);
+
+    // The window's size, position and maximised state in a configuration
+    // store of their own (the page histories keep theirs untouched).
+    static wxString GeometryStoreName() { return "VivizudIzuzaRevedAduru-window"; }
+    void SaveGeometry();
+    void RestoreGeometry();
 
     // The about box as OnAbout builds it, before it is shown: caption and
     // name in the current language, revision "1.0".

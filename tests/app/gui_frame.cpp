@@ -21,8 +21,8 @@
 #include "app/divuduruvevivaApp.h"
 #include "app/divuduruvevivaFrame.h"
 #include "app/kvrAboutDialog.h"
-#include "ui/kvrLanguage.h"
 #include "control/kvrsgpTwoGraphsControl.h"
+#include "ui/kvrLanguage.h"
 
 namespace {
 
@@ -91,10 +91,12 @@ protected:
         ASSERT_NE(bar, nullptr);
         ASSERT_EQ(bar->GetMenuCount(), 1u);
         EXPECT_EQ(bar->GetMenuLabelText(0), Utf8(t.file));
-        EXPECT_EQ(frame->fileMenu->GetMenuItemCount(), 3u);
-        EXPECT_EQ(frame->fileMenu->FindItemByPosition(0)->GetId(), ID_MENU_LANGUAGE);
-        EXPECT_EQ(frame->fileMenu->FindItemByPosition(1)->GetId(), wxID_ABOUT);
-        EXPECT_EQ(frame->fileMenu->FindItemByPosition(2)->GetId(), wxID_EXIT);
+        // The page commands, a separator, then language, about and quit.
+        const int ids[] = {wxID_OPEN,        wxID_SAVE,  wxID_REFRESH, wxID_SEPARATOR,
+                           ID_MENU_LANGUAGE, wxID_ABOUT, wxID_EXIT};
+        ASSERT_EQ(frame->fileMenu->GetMenuItemCount(), std::size(ids));
+        for (size_t i = 0; i < std::size(ids); ++i)
+            EXPECT_EQ(frame->fileMenu->FindItemByPosition(i)->GetId(), ids[i]) << i;
         EXPECT_EQ(bar->FindItem(ID_MENU_LANGUAGE)->GetItemLabelText(), Utf8(t.language));
         EXPECT_EQ(bar->FindItem(ID_MENU_ENGLISH)->GetItemLabelText(), Utf8(t.english));
         EXPECT_EQ(bar->FindItem(ID_MENU_GERMAN)->GetItemLabelText(), Utf8(t.german));

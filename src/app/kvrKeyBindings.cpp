@@ -1,0 +1,37 @@
+#include "app/kvrKeyBindings.h"
+
+#include <wx/defs.h>
+
+#include "control/kvrsgpTwoGraphsControl.h"
+
+int kvrViewKeyButton(int keyCode, bool shift, bool control) {
+    // Keys with Ctrl belong to the menu (Ctrl+O, Ctrl+S, Ctrl+Q).
+    if (control) return 0;
+    switch (keyCode) {
+        case '-':
+        case WXK_NUMPAD_SUBTRACT:
+            return ID_TIME_ZOOM_OUT;
+        case WXK_LEFT:
+        case WXK_NUMPAD_LEFT:
+            return ID_SCROLL_LEFT;
+        case WXK_RIGHT:
+        case WXK_NUMPAD_RIGHT:
+            return ID_SCROLL_RIGHT;
+        // Up and Down scroll the upper graph's values; with Shift the lower
+        // graph's, the two button columns on the right.
+        case WXK_UP:
+        case WXK_NUMPAD_UP:
+            return shift ? ID_BOTTOM_SCROLL_UP : ID_TOP_SCROLL_UP;
+        case WXK_DOWN:
+        case WXK_NUMPAD_DOWN:
+            return shift ? ID_BOTTOM_SCROLL_DOWN : ID_TOP_SCROLL_DOWN;
+        case WXK_HOME:
+        case WXK_NUMPAD_HOME:
+            return ID_ZOOM_ALL;
+        case 'l':
+        case 'L':
+            return ID_LOCK_VIEW;
+        default:
+            return 0;
+    }
+}

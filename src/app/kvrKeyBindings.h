@@ -1,0 +1,8 @@
+// Keys of a graph page: which tool button a key stands for. Display-free, so
+// the table is tested without a window.
+#pragma once
+
+// The tool-button id a key press on a graph page acts as, or 0 for a key the
+// page does not use. keyCode is the toolkit's key code (WXK_*, or the
+// character for printable keys), shift/control the modifier state.
+int kvrViewKeyButton(int keyCode, bool shift, bool control);

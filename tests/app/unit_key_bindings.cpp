@@ -1,0 +1,38 @@
+// Which tool button a key on a graph page stands for.
+#include <gtest/gtest.h>
+#include <wx/defs.h>
+
+#include "app/kvrKeyBindings.h"
+#include "control/kvrsgpTwoGraphsControl.h"
+
+TEST(KeyBindings, KeysToToolButtons) {
+    struct Case {
+        int key;
+        bool shift, control;
+        int button;
+    };
+    const Case cases[] = {
+        {'-', false, false, ID_TIME_ZOOM_OUT},
+        {WXK_NUMPAD_SUBTRACT, false, false, ID_TIME_ZOOM_OUT},
+        {WXK_LEFT, false, false, ID_SCROLL_LEFT},
+        {WXK_RIGHT, false, false, ID_SCROLL_RIGHT},
+        {WXK_RIGHT, true, false, ID_SCROLL_RIGHT},
+        {WXK_UP, false, false, ID_TOP_SCROLL_UP},
+        {WXK_DOWN, false, false, ID_TOP_SCROLL_DOWN},
+        {WXK_UP, true, false, ID_BOTTOM_SCROLL_UP},
+        {WXK_NUMPAD_DOWN, true, false, ID_BOTTOM_SCROLL_DOWN},
+        {WXK_HOME, false, false, ID_ZOOM_ALL},
+        {'L', false, false, ID_LOCK_VIEW},
+        {'l', true, false, ID_LOCK_VIEW},
+        // the menu's keys and unused ones
+        {'L', false, true, 0},
+        {WXK_LEFT, false, true, 0},
+        {'O', false, true, 0},
+        {'x', false, false, 0},
+        {WXK_TAB, false, false, 0},
+        {WXK_RETURN, false, false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kvrViewKeyButton(c.key, c.shift, c.control), c.button)
+            << c.key << " shift " << c.shift << " ctrl " << c.control;
+}
