@@ -14,11 +14,13 @@
 #include "app/kvrAboutDialog.h"
 #include "app/kvrKeyBindings.h"
 #include "app/kvrPageDropTarget.h"
+#include "app/kvrPageViews.h"
 #include "app/kvrWindowGeometry.h"
 #include "control/kvrsgpTwoGraphsControl.h"
 #include "graphics/kvrGraphics.h"
 #include "panel/kvrsgpLoopstats.h"
 #include "panel/kvrsgpRedUdode.h"
+#include "panel/kvrsgpTwoGraphs.h"
 #include "ui/kvrLanguage.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(divuduruvevivaFrame, wxFrame);
@@ -104,8 +106,14 @@ void divuduruvevivaFrame::CreateControls() {
                                               wxDefaultSize, wxTAB_TRAVERSAL);
     notebook->AddPage(adjtmControl, "RedUdode", false);
     mainSizer->Add(notebook, 1, wxGROW | wxALL, 0);
-    loopstatsControl->SetDropTarget(new kvrPageDropTarget(loopstatsControl));
-    adjtmControl->SetDropTarget(new kvrPageDropTarget(adjtmControl));
+    for (kvrsgpTwoGraphsControl* page : {loopstatsControl, adjtmControl}) {
+        page->SetDropTarget(new kvrPageDropTarget(page));
+        // Bound handlers run before the page's own table, which still runs.
+        page->Bind(kvrsgpEVT_VIEW_CHANGED, &divuduruvevivaFrame::OnPageViewChanged, this,
+                   ID_STATS_PANEL);
+        page->Bind(kvrsgpEVT_DISPLAY_STATE, &divuduruvevivaFrame::OnPageDisplayState, this,
+                   ID_STATS_PANEL);
+    }
 }
 
 void divuduruvevivaFrame::CreateStatisticsPanels() {
@@ -244,7 +252,48 @@ void divuduruvevivaFrame::OnCharHook(wxKeyEvent& event) {
         event.AltDown() || focusWantsKeys
             ? 0
             : kvrViewKeyButton(event.GetKeyCode(), event.ShiftDown(), event.ControlDown());
-    if (!button || !PressPageButton(CurrentPage(), button)) event.Skip();
+    kvrsgpTwoGraphsControl* page = CurrentPage();
+    if (button > 0 && PressPageButton(page, button)) return;
+    if (button < 0 && page && page->m_statsPanel && page->m_statsPanel->IsDataValid()) {
+        if (button == KVR_KEY_ZOOM_IN) {
+            kvrZoomInTime(*page->m_statsPanel);
+        } else if (auto view = ViewHistory(page).Back()) {
+            m_restoringView[page == adjtmControl ? 1 : 0] = true;
+            kvrShowView(*page->m_statsPanel, *view);
+        }
+        return;
+    }
+    event.Skip();
+}
+
+void divuduruvevivaFrame::OnPageViewChanged(wxCommandEvent& event) {
+    event.Skip();
+    // The panel posts it; it reaches here on its way to the page.
+    kvrsgpTwoGraphsControl* page = nullptr;
+    for (kvrsgpTwoGraphsControl* p : {loopstatsControl, adjtmControl})
+        if (p && p->m_statsPanel && event.GetEventObject() == p->m_statsPanel) page = p;
+    if (!page) return;
+    const int i = page == adjtmControl ? 1 : 0;
+    // Showing an earlier view is not a new step.
+    if (m_restoringView[i]) {
+        m_restoringView[i] = false;
+        return;
+    }
+    m_views[i].Push(kvrCaptureView(*page->m_statsPanel));
+}
+
+void divuduruvevivaFrame::OnPageDisplayState(wxCommandEvent& event) {
+    event.Skip();
+    for (kvrsgpTwoGraphsControl* page : {loopstatsControl, adjtmControl}) {
+        if (!page || !page->m_statsPanel || event.GetEventObject() != page->m_statsPanel) continue;
+        const int i = page == adjtmControl ? 1 : 0;
+        // A new file starts a new history; a re-read of the same file keeps it.
+        const wxString& file = page->m_statsPanel->GetFileName();
+        if (event.GetInt() == 1 && (m_views[i].Empty() || m_viewFile[i] != file)) {
+            m_viewFile[i] = file;
+            m_views[i].Reset(kvrCaptureView(*page->m_statsPanel));
+        }
+    }
 }
 
 void divuduruvevivaFrame::OnClose(wxCloseEvent& event) {

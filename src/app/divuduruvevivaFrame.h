@@ -4,6 +4,8 @@
 
 #include <wx/frame.h>
 
+#include "app/kvrViewHistory.h"
+
 class wxBoxSizer;
 class wxMenu;
 class wxNotebook;
@@ -80,10 +82,22 @@ public:
     // name in the current language, revision "1.0".
     class kvrAboutDialog* CreateAboutDialog();
 
+    // Views each page has shown since its file was drawn, for Backspace.
+    kvrViewHistory& ViewHistory(kvrsgpTwoGraphsControl* page) {
+        return page == adjtmControl ? m_views[1] : m_views[0];
+    }
+    void OnPageViewChanged(wxCommandEvent& event);
+    void OnPageDisplayState(wxCommandEvent& event);
+
     wxBoxSizer* mainSizer;
     wxNotebook* notebook;
     kvrsgpTwoGraphsControl* loopstatsControl;
     kvrsgpTwoGraphsControl* adjtmControl;
     wxMenu* fileMenu;
     bool initialising;
+
+private:
+    kvrViewHistory m_views[2];
+    bool m_restoringView[2] = {false, false};  // the next view change is a step back
+    wxString m_viewFile[2];                    // the file the history belongs to
 };

@@ -8,6 +8,12 @@ int kvrViewKeyButton(int keyCode, bool shift, bool control) {
     // Keys with Ctrl belong to the menu (Ctrl+O, Ctrl+S, Ctrl+Q).
     if (control) return 0;
     switch (keyCode) {
+        case '+':
+        case '=':  // + without Shift on many layouts
+        case WXK_NUMPAD_ADD:
+            return KVR_KEY_ZOOM_IN;
+        case WXK_BACK:
+            return KVR_KEY_BACK;
         case '-':
         case WXK_NUMPAD_SUBTRACT:
             return ID_TIME_ZOOM_OUT;

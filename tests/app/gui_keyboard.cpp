@@ -120,6 +120,32 @@ TEST(Keyboard, GraphPageKeysChangeTheView) {
     EXPECT_FALSE(w.page->m_viewLocked);
 }
 
+TEST(Keyboard, ZoomInAndBackThroughTheViews) {
+    TempHome home;
+    Window w(home.File("loopstats.1", 400));
+    ASSERT_TRUE(w.WaitDrawn());
+    const kvrsgpTimeRange all = *w.TimeRange();
+
+    w.Key('+');
+    ASSERT_TRUE(WaitFor([&] { return w.TimeRange()->span < all.span; }, 3000));
+    const kvrsgpTimeRange in = *w.TimeRange();
+    EXPECT_NEAR(double(in.start + in.end) / 2, double(all.start + all.end) / 2, 2.0);
+    EXPECT_NEAR(double(in.span), all.span * 10.0 / 12.0, 2.0);
+
+    w.Key(WXK_RIGHT);
+    ASSERT_TRUE(WaitFor([&] { return w.TimeRange()->start > in.start; }, 3000));
+
+    w.Key(WXK_BACK);  // back to the zoomed view before the scroll
+    ASSERT_TRUE(WaitFor([&] { return w.TimeRange()->start == in.start; }, 3000));
+    EXPECT_EQ(w.TimeRange()->end, in.end);
+    w.Key(WXK_BACK);  // back to all data
+    ASSERT_TRUE(WaitFor([&] { return w.TimeRange()->span == all.span; }, 3000));
+    EXPECT_EQ(w.TimeRange()->start, all.start);
+    w.Key(WXK_BACK);  // nothing earlier: unchanged
+    EXPECT_EQ(w.TimeRange()->start, all.start);
+    EXPECT_EQ(w.TimeRange()->span, all.span);
+}
+
 TEST(Keyboard, MenuAcceleratorsActOnThePageInFront) {
     TempHome home;
     Window w(home.File("loopstats.1", 100));

@@ -12,6 +12,10 @@ TEST(KeyBindings, KeysToToolButtons) {
         int button;
     };
     const Case cases[] = {
+        {'+', true, false, KVR_KEY_ZOOM_IN},
+        {'=', false, false, KVR_KEY_ZOOM_IN},
+        {WXK_NUMPAD_ADD, false, false, KVR_KEY_ZOOM_IN},
+        {WXK_BACK, false, false, KVR_KEY_BACK},
         {'-', false, false, ID_TIME_ZOOM_OUT},
         {WXK_NUMPAD_SUBTRACT, false, false, ID_TIME_ZOOM_OUT},
         {WXK_LEFT, false, false, ID_SCROLL_LEFT},
