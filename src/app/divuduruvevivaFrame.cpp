@@ -165,7 +165,7 @@ void divuduruvevivaFrame::UpdateLabels() {
                            BilingualString("&Save Picture...", "Bild &speichern...") + "\tCtrl+S");
         fileMenu->SetLabel(wxID_REFRESH, BilingualString("&Reload", "&Neu laden") + "\tF5");
         wxMenuItem* languageItem = fileMenu->FindItem(ID_MENU_LANGUAGE);
-        languageItem->SetItemLabel(BilingualString("&Language", "&Sprache"));
+        languageItem->SetItemLabel(BilingualString("&Language", "Sp&rache"));
         if (wxMenu* languageMenu = languageItem->GetSubMenu()) {
             languageMenu->SetLabel(ID_MENU_ENGLISH, BilingualString("English", "Englisch"));
             languageMenu->SetLabel(ID_MENU_GERMAN, BilingualString("German", "Deutsch"));
@@ -175,7 +175,7 @@ void divuduruvevivaFrame::UpdateLabels() {
         fileMenu->SetLabel(wxID_ABOUT, BilingualString("&About",
                                                        "\xDC"
                                                        "&ber"));
-        fileMenu->SetLabel(wxID_EXIT, BilingualString("&Quit", "&Beenden") + "\tCtrl+Q");
+        fileMenu->SetLabel(wxID_EXIT, BilingualString("&Quit", "B&eenden") + "\tCtrl+Q");
     }
     if (mainSizer) mainSizer->Layout();
 }
