@@ -81,13 +81,13 @@ void kvrsgpGraph::SetData(const kvrsgpSampleArray* samples) {
 
 void kvrsgpGraph::RebuildSummaries() {
     m_summaries.clear();
-    m_summaryData = m_samples ? m_samples->data() : nullptr;
+    m_summaryData = m_samples ? m_samples->Values() : nullptr;
     m_summarySize = m_samples ? m_samples->size() : 0;
     if (!m_samples) return;
     const size_t blocks = m_summarySize / kvrsgpSUMMARY_BLOCK;
     m_summaries.resize(blocks);
     for (size_t b = 0; b < blocks; ++b) {
-        const kvrsgpSample* d = m_summaryData + b * kvrsgpSUMMARY_BLOCK;
+        const kvrsgpPointCursor d = m_samples->Points(b * kvrsgpSUMMARY_BLOCK);
         kvrsgpBlockSummary& s = m_summaries[b];
         s.minValue = INFINITY;
         s.maxValue = -INFINITY;
@@ -114,19 +114,19 @@ bool kvrsgpGraph::WindowValueRange(double& min, double& max) {
     const size_t first = m_firstVisible;
     const size_t end = std::min(first + m_visibleCount, m_samples->size());
     if (first >= end) return false;
-    const kvrsgpSample* d = m_samples->data();
+    const double* d = m_samples->Values();
     // Values that are no number or infinite have no place on an axis: they
     // are left out, and the curve breaks around them.
     size_t k = first;
-    while (k < end && !std::isfinite(d[k].value)) ++k;
+    while (k < end && !std::isfinite(d[k])) ++k;
     if (k == end) {
         min = max = 0.0;
         return false;
     }
-    min = max = d[k].value;
+    min = max = d[k];
     auto visit = [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
-            const double v = d[i].value;
+            const double v = d[i];
             if (!std::isfinite(v)) continue;
             if (v > max)
                 max = v;
@@ -506,7 +506,7 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce, const kvrsgpCurveSink& sink)
     };
 
     const PlotMapper map = MapperOf(m_timeScale, m_valueScale);
-    const kvrsgpSample* data = m_samples->data() + m_firstVisible;
+    const kvrsgpPointCursor data = m_samples->Points(m_firstVisible);
     kvrsgpPlotPoint q = map(data[0].time, data[0].value);
     if (c == 1) return plan;  // a single sample: no line, no marker
     int64_t predX = -1;       // the first point's predecessor counts as x = -1
@@ -561,8 +561,8 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce, const kvrsgpCurveSink& sink)
             if (b.ordered && !b.hasNaN && m_breakDistance > 1 && xNext <= rightLine &&
                 map(b.lastTime, 0).x == xNext) {
                 constexpr size_t B = kvrsgpSUMMARY_BLOCK;
-                const kvrsgpSample* blk = data + (i - 1);  // blk[0] is sample a
-                size_t lo = 1, hi = B - 1;                 // first sample of the next column
+                const kvrsgpPointCursor blk = data + (i - 1);  // blk[0] is sample a
+                size_t lo = 1, hi = B - 1;                     // first sample of the next column
                 while (lo < hi) {
                     const size_t mid = (lo + hi) / 2;
                     if (map(blk[mid].time, 0).x == xNext)
@@ -729,7 +729,7 @@ bool kvrsgpGraph::ComputeHoverInfo(const kvrsgpTextMetrics& metrics, kvrsgpHover
     if (r < 0) return false;
     const size_t index = m_firstVisible + static_cast<size_t>(r);
     if (index >= m_samples->size()) return false;
-    const kvrsgpSample& s = (*m_samples)[index];
+    const kvrsgpSample s = (*m_samples)[index];
     const kvrsgpPlotPoint p = SampleToPlot(s);
     if (p.y > m_plotHeight || p.y < 0 || p.x > m_plotWidth || p.x < 0) return false;
     info.sampleIndex = static_cast<int>(index);
@@ -808,7 +808,7 @@ int kvrsgpGraph::RangeContent() const {
     const kvrsgpValueRange& vr = *m_valueScale->m_userRange;
     int result = 0;
     for (size_t k = 0; k < w.count && w.first + k < m_samples->size(); ++k) {
-        const kvrsgpSample& s = (*m_samples)[w.first + k];
+        const kvrsgpSample s = (*m_samples)[w.first + k];
         if (!(result & RANGE_HAS_VALUES) && s.value >= vr.min && s.value <= vr.max)
             result |= RANGE_HAS_VALUES;
         if (!(result & RANGE_HAS_TIMES) && s.time >= tr.start && s.time <= tr.end)

@@ -281,7 +281,7 @@ public:
     int m_applyUserRange = 0;
 
     // Accessors for the sample window.
-    const kvrsgpSample& WindowSample(size_t r) const { return (*m_samples)[m_firstVisible + r]; }
+    kvrsgpSample WindowSample(size_t r) const { return (*m_samples)[m_firstVisible + r]; }
     // Smallest and largest finite value of the window (no number and the
     // infinities are passed over). False, with both 0, for a window without
     // a finite value.
@@ -291,7 +291,7 @@ private:
     // Block summaries of the attached list, made by SetData and remade when
     // the list's storage or length has changed since.
     bool SummariesFresh() const {
-        return m_samples && m_summaryData == m_samples->data() &&
+        return m_samples && m_summaryData == m_samples->Values() &&
                m_summarySize == m_samples->size();
     }
     void RebuildSummaries();
@@ -301,7 +301,7 @@ private:
     const kvrsgpSample* m_backStepData = nullptr;
     size_t m_backStepSize = 0;
     std::vector<kvrsgpBlockSummary> m_summaries;
-    const kvrsgpSample* m_summaryData = nullptr;
+    const double* m_summaryData = nullptr;
     size_t m_summarySize = 0;
 
     // The curve of a very large plan on a memory DC's pixels; false when the

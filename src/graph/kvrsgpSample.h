@@ -1,9 +1,13 @@
 // Samples shown by a graph, and the bit masks of the view operations.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "graph/kvrsgpColumn.h"
 
 // One plotted point. Times are 64-bit so that clock data past January 2038
 // neither wraps nor sorts wrongly.
@@ -21,18 +25,162 @@ struct kvrsgpSamplePair {
     double second = 0.0;
 };
 
-// Samples in file order, held contiguously (one allocation for the whole list,
-// never one per sample). Element access and the count are what the graph uses.
-class kvrsgpSampleArray : public std::vector<kvrsgpSample> {
-public:
-    using std::vector<kvrsgpSample>::vector;
+// Time and value of one sample, as the drawing walks them.
+struct kvrsgpPoint {
+    int64_t time = 0;
+    double value = 0.0;
+};
 
-    void Add(const kvrsgpSample& sample) { push_back(sample); }
-    void Add(int64_t time, double value, bool gap = false) { push_back({time, value, gap}); }
+// The times of a panel's samples, shared by its graphs: one time per line,
+// and the few samples that are gaps as a sorted list of their indices.
+struct kvrsgpTimeColumn {
+    kvrsgpColumn<int64_t> times;
+    std::vector<size_t> gaps;
+};
+
+// Walks the points of a sample list from some index on (no gap flags).
+class kvrsgpPointCursor {
+public:
+    kvrsgpPointCursor(const int64_t* times, const double* values) : m_t(times), m_v(values) {}
+    kvrsgpPoint operator[](size_t i) const { return {m_t[i], m_v[i]}; }
+    kvrsgpPointCursor operator+(size_t n) const { return {m_t + n, m_v + n}; }
+
+private:
+    const int64_t* m_t;
+    const double* m_v;
+};
+
+// Samples in file order, kept as columns: a time column that the lists of a
+// panel's graphs share, one value column per list. A list made on its own owns
+// its time column; a copy owns a copy. Samples are handed out by value.
+class kvrsgpSampleArray {
+public:
+    kvrsgpSampleArray() : m_times(std::make_shared<kvrsgpTimeColumn>()) {}
+    kvrsgpSampleArray(const kvrsgpSampleArray& other)
+        : m_times(std::make_shared<kvrsgpTimeColumn>(*other.m_times)), m_values(other.m_values) {
+        m_times->times.Truncate(m_values.size());
+    }
+    kvrsgpSampleArray(kvrsgpSampleArray&& other) : kvrsgpSampleArray() { Swap(other); }
+    kvrsgpSampleArray& operator=(kvrsgpSampleArray other) {
+        Swap(other);
+        return *this;
+    }
+    void Swap(kvrsgpSampleArray& other) noexcept {
+        m_times.swap(other.m_times);
+        m_values.Swap(other.m_values);
+    }
+
+    size_t size() const { return m_values.size(); }
+    bool empty() const { return m_values.empty(); }
     size_t GetCount() const { return size(); }
-    const kvrsgpSample& Item(size_t index) const { return (*this)[index]; }
-    // Empties the list; the list object itself stays.
-    void ClearSamples() { clear(); }
+    size_t capacity() const { return m_values.capacity(); }
+
+    int64_t Time(size_t i) const { return m_times->times[i]; }
+    double Value(size_t i) const { return m_values[i]; }
+    bool IsGap(size_t i) const {
+        const std::vector<size_t>& g = m_times->gaps;
+        return std::binary_search(g.begin(), g.end(), i);
+    }
+    kvrsgpSample operator[](size_t i) const { return {Time(i), Value(i), IsGap(i)}; }
+    kvrsgpSample Item(size_t i) const { return (*this)[i]; }
+    const int64_t* Times() const { return m_times->times.data(); }
+    const double* Values() const { return m_values.data(); }
+    kvrsgpPointCursor Points(size_t first = 0) const {
+        return kvrsgpPointCursor(Times(), Values()) + first;
+    }
+
+    // Appends time, gap flag and value: for a list that owns its times.
+    void Add(const kvrsgpSample& s) { Add(s.time, s.value, s.gap); }
+    void Add(int64_t time, double value, bool gap = false) {
+        m_times->times.push_back(time);
+        if (gap) m_times->gaps.push_back(m_values.size());
+        m_values.push_back(value);
+    }
+    // Appends only a value, for a list whose times another list appends.
+    void AddValue(double value) { m_values.push_back(value); }
+    void SetValue(size_t i, double value) { m_values[i] = value; }
+
+    // Appends the samples of `more`: its times and gap flags too when
+    // `withTimes`, otherwise only its values (for a list sharing the times of
+    // one that appends them). Room is taken exactly, all of it before the
+    // first sample is copied, so a failure leaves the list as it was.
+    void AppendSamples(const kvrsgpSampleArray& more, bool withTimes) {
+        const size_t base = size();
+        const size_t n = more.size();
+        kvrsgpColumn<int64_t>& times = m_times->times;
+        std::vector<size_t>& gaps = m_times->gaps;
+        if (withTimes) {
+            times.Truncate(base);
+            times.reserve(base + n);
+            gaps.reserve(gaps.size() + more.m_times->gaps.size());
+        }
+        m_values.reserve(base + n);
+        if (withTimes) {
+            times.Append(more.Times(), n);
+            for (size_t g : more.m_times->gaps)
+                if (g < n) gaps.push_back(base + g);
+        }
+        m_values.Append(more.Values(), n);
+    }
+    // This list takes its times from `owner` from now on; its values go.
+    void ShareTimesWith(const kvrsgpSampleArray& owner) {
+        m_times = owner.m_times;
+        m_values.Release();
+    }
+    // Room for `n` samples in the value column and the time column.
+    void reserve(size_t n) {
+        m_times->times.reserve(n);
+        m_values.reserve(n);
+    }
+    // Keeps the first `n` samples (times and gaps too).
+    void Truncate(size_t n) {
+        m_values.Truncate(n);
+        m_times->times.Truncate(n);
+        std::vector<size_t>& g = m_times->gaps;
+        g.erase(std::lower_bound(g.begin(), g.end(), n), g.end());
+    }
+    // Empties the list and gives its memory back; a list sharing the times
+    // sees them gone as well.
+    void ClearSamples() {
+        m_values.Release();
+        m_times->times.Release();
+        std::vector<size_t>().swap(m_times->gaps);
+    }
+    void clear() { ClearSamples(); }
+    void shrink_to_fit() {
+        m_values.shrink_to_fit();
+        m_times->times.shrink_to_fit();
+        m_times->gaps.shrink_to_fit();
+    }
+
+    // The columns themselves, for the loader that fills them in place.
+    kvrsgpTimeColumn& TimeColumn() { return *m_times; }
+    kvrsgpColumn<double>& ValueColumn() { return m_values; }
+    bool SharesTimesWith(const kvrsgpSampleArray& other) const { return m_times == other.m_times; }
+
+    class const_iterator {
+    public:
+        using value_type = kvrsgpSample;
+        using difference_type = std::ptrdiff_t;
+        const_iterator(const kvrsgpSampleArray* a, size_t i) : m_a(a), m_i(i) {}
+        kvrsgpSample operator*() const { return (*m_a)[m_i]; }
+        const_iterator& operator++() {
+            ++m_i;
+            return *this;
+        }
+        bool operator==(const const_iterator& o) const { return m_i == o.m_i; }
+        bool operator!=(const const_iterator& o) const { return m_i != o.m_i; }
+
+    private:
+        const kvrsgpSampleArray* m_a;
+        size_t m_i;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    std::shared_ptr<kvrsgpTimeColumn> m_times;
+    kvrsgpColumn<double> m_values;
 };
 
 // Axis bits.

@@ -139,9 +139,8 @@ bool kvrsgpBase::AddLine(const char* line, size_t length) {
 }
 
 void kvrsgpBase::ClearSamples(kvrsgpSampleArray* list) {
-    if (!list) return;
     // Give the memory back as well: a re-read fills a fresh list.
-    kvrsgpSampleArray().swap(*list);
+    if (list) list->ClearSamples();
 }
 
 void kvrsgpBase::SwapSampleLists() {
@@ -168,9 +167,19 @@ bool kvrsgpBase::SetFileName(const wxString& path) {
 
 bool kvrsgpBase::CheckFile() {
     if (!m_forceReload && m_compression != COMPRESSION_NONE) return true;
-    int64_t size = GetFileSize(m_fileName);
-    if (!m_forceReload && size == m_fileSize) return true;
-    m_fileSize = size;
+    // A read under way is not disturbed; where it ends decides next time.
+    if (!m_forceReload && m_readThread) return true;
+    int follow = FOLLOW_WHOLE;
+    if (!m_forceReload && m_dataValid) {
+        const kvrsgpFileStamp now = kvrsgpStampOfPath(m_fileName);
+        std::string fingerprint;
+        if (now.SameFile(m_readEnd.stamp) && now.size > m_readEnd.end)
+            fingerprint = kvrsgpReadFingerprintAt(m_fileName, m_readEnd.stamp, m_readEnd.end,
+                                                  m_readEnd.fingerprint.size());
+        follow = kvrsgpChooseFollow(m_readEnd, now, fingerprint);
+        if (follow == FOLLOW_NOTHING) return true;
+    }
+    m_fileSize = GetFileSize(m_fileName);
     m_compression = GetCompression(m_fileName);
     if (m_readThread) return true;
     if (m_forceReload) {
@@ -188,7 +197,7 @@ bool kvrsgpBase::CheckFile() {
         // its until it has ended.
         WaitForReaderToEnd();
         ClearLoadingSamples();
-        if (StartReading()) return true;
+        if (follow == FOLLOW_APPENDED ? StartReadingAppended() : StartReading()) return true;
         m_message =
             BilingualString("The thread to read the file could not be started!",
                             "Der Thread zum Lesen der Datei konnte nicht gestartet werden!");
@@ -205,10 +214,7 @@ bool kvrsgpBase::CheckFile() {
     return false;
 }
 
-bool kvrsgpBase::StartReading() {
-    ++m_readNumber;
-    auto* thread =
-        new kvrsgpReadFileThread(this, m_fileName, m_compression, m_readNumber, m_fileSize);
+bool kvrsgpBase::RunLoader(kvrsgpReadThread* thread) {
     {
         wxCriticalSectionLocker lock(m_threadCS);
         m_liveThread = thread;
@@ -223,6 +229,21 @@ bool kvrsgpBase::StartReading() {
     wxMutexLocker lock(*m_mutex);
     m_checkTimer->Stop();
     return true;
+}
+
+bool kvrsgpBase::StartReading() {
+    m_readIsAppend = false;
+    ++m_readNumber;
+    return RunLoader(
+        new kvrsgpReadFileThread(this, m_fileName, m_compression, m_readNumber, m_fileSize));
+}
+
+bool kvrsgpBase::StartReadingAppended() {
+    m_readIsAppend = true;
+    ++m_readNumber;
+    return RunLoader(new kvrsgpReadFileThread(this, m_fileName, m_compression, m_readNumber,
+                                              m_fileSize, m_readEnd.resumeOffset,
+                                              m_readEnd.resumeState));
 }
 
 void kvrsgpBase::StopReading() {
@@ -272,12 +293,27 @@ void kvrsgpBase::OnReadDone(wxCommandEvent& event) {
     // must not touch the current read.
     if (static_cast<unsigned long>(event.GetExtraLong()) != m_readNumber || !m_readThread) return;
     m_readThread = nullptr;
-    if (event.GetInt() == READ_DONE) {
-        // The loader has ended its work on the lists; wait for its last touch
-        // so that a following read starts from a quiet panel.
-        WaitForReaderToEnd();
+    // The loader has ended its work on the lists; wait for its last touch
+    // so that a following read starts from a quiet panel.
+    WaitForReaderToEnd();
+    if (event.GetInt() == READ_DONE && m_readIsAppend) {
+        try {
+            const size_t keep = m_readEnd.resumeSamples;
+            InvalidateGraphs();
+            MergeAppended(keep);
+            m_loadingEnd.resumeSamples += keep;
+        } catch (const std::bad_alloc&) {
+            event.SetInt(READ_FAILED);
+            event.SetString(BilingualString("Not enough memory to read the file!",
+                                            "Nicht genug Speicher, um die Datei zu lesen!"));
+            ClearLoadingSamples();
+        }
+    } else if (event.GetInt() == READ_DONE) {
         InvalidateGraphs();
         SwapSampleLists();
+    }
+    if (event.GetInt() == READ_DONE) {
+        m_readEnd = m_loadingEnd;
         m_displayState = STATE_GRAPHS;
         m_dataValid = true;
         m_checkTimer->Start(kvrsgpCHECK_PERIOD_MS, wxTIMER_CONTINUOUS);

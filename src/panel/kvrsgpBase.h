@@ -23,10 +23,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "graph/kvrsgpGraph.h"
 #include "graph/kvrsgpSample.h"
 #include "panel/kvrsgpFiles.h"
+#include "panel/kvrsgpFollow.h"
 
 class kvrAutoAnimatedGauge;
 class kvrsgpReadThread;
@@ -93,6 +95,8 @@ public:
     virtual bool CheckFile();
     virtual void SwapSampleLists();
     virtual bool StartReading();
+    // Starts the loader for what was appended since the last read.
+    bool StartReadingAppended();
     virtual void StopReading();
     virtual void ClearSamples(kvrsgpSampleArray* list);
     virtual wxArrayString GetStatsDirs() = 0;
@@ -197,20 +201,43 @@ protected:
     virtual void ClearLoadingSamples() { ClearSamples(m_loadingSamples.get()); }
     // Loader thread: room for about `lines` samples in every loading list, so
     // that a large file is not copied again and again while its lists grow.
-    virtual void ReserveLoadingSamples(size_t lines) { m_loadingSamples->reserve(lines); }
+    // Only a hint: when the room cannot be had, the lists grow as they go.
+    virtual void ReserveLoadingSamples(size_t lines) {
+        try {
+            m_loadingSamples->reserve(lines);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    // Loader thread: samples in the loading list(s) so far.
+    size_t LoadingCount() const { return m_loadingSamples->size(); }
+    // Loader thread: the parse state a file kind carries from line to line
+    // (the expected time of the next loopstats line); 0 for kinds without.
+    virtual int64_t GetParseState() const { return 0; }
+    virtual void SetParseState(int64_t state) { (void)state; }
+    // After a read of what was appended: the shown samples made from the
+    // bytes before the read's start stay (the first `keep`), the new ones
+    // follow them.
+    virtual void MergeAppended(size_t keep) {
+        m_samples->Truncate(keep);
+        m_samples->AppendSamples(*m_loadingSamples, true);
+        m_loadingSamples->ClearSamples();
+        m_graph->SetData(m_samples.get());
+    }
     // Loader thread, at the end of a read: gives back room a wrong estimate
     // left unused.
     virtual void TrimLoadingSamples() { Trim(*m_loadingSamples); }
     // Loader thread: reads a large plain file on both cores when the file kind
     // allows it; false when it does not, and the caller reads it line by line.
     // `cancelled` tells whether a stop request ended the read.
+    // `end` tells where the read ended.
     virtual bool ReadInTwoParts(int fd, int64_t size, const kvrsgpReadThread& reader,
-                                bool& cancelled) {
-        (void)fd, (void)size, (void)reader, (void)cancelled;
+                                bool& cancelled, kvrsgpReadEnd& end) {
+        (void)fd, (void)size, (void)reader, (void)cancelled, (void)end;
         return false;
     }
+    // Shrinking gives back the room in place: the columns never move for it.
     static void Trim(kvrsgpSampleArray& list) {
-        if (list.capacity() > list.size() + list.size() / 8 + 64) list.shrink_to_fit();
+        if (list.capacity() > list.size()) list.shrink_to_fit();
     }
     // Asks a running loader to stop and waits until it has let go of the panel.
     // Every file kind's destructor calls it first: the loader calls the kind's
@@ -240,6 +267,11 @@ protected:
     wxString m_fileName;
     int64_t m_fileSize = 0;
     bool m_forceReload = true;
+    // Where the read of the shown samples ended (a plain file's), and where
+    // the current read ends; the loader writes the latter before it reports.
+    kvrsgpReadEnd m_readEnd;
+    kvrsgpReadEnd m_loadingEnd;
+    bool m_readIsAppend = false;  // the current read reads only what was appended
     wxPoint m_dragStart{0, 0};
     wxPoint m_dragEnd{0, 0};
     bool m_selecting = false;
@@ -271,6 +303,9 @@ private:
     bool m_graphsShown = false;
     unsigned long m_paintCount = 0;
     unsigned long m_renderCount = 0;
+    // Starts `thread` as the current loader; false (and the thread deleted)
+    // when it cannot run.
+    bool RunLoader(kvrsgpReadThread* thread);
 
     wxDECLARE_ABSTRACT_CLASS(kvrsgpBase);
     wxDECLARE_EVENT_TABLE();

@@ -137,11 +137,18 @@ size_t kvrsgpEstimateLines(int fd, int64_t size) {
     const char* first = static_cast<const char*>(std::memchr(block, '\n', got));
     const char* last = static_cast<const char*>(memrchr(block, '\n', got));
     if (!first || first == last) return 0;
-    int64_t lines = 0;
-    for (const char* p = first; p < last; ++p) lines += *p == '\n';
+    int64_t lines = 0, usable = 0;
+    for (const char* p = first + 1; p <= last;) {
+        const char* next = static_cast<const char*>(std::memchr(p, '\n', last - p + 1));
+        const size_t length = static_cast<size_t>(next - p) + 1;
+        ++lines;
+        if (length >= kvrsgpMIN_SAMPLE_PIECE) ++usable;
+        p = next + 1;
+    }
     if (lines < 16) return 0;
-    const double perLine = static_cast<double>(last - first) / static_cast<double>(lines);
-    return static_cast<size_t>(static_cast<double>(size) / perLine * 1.02) + 64;
+    const double share = static_cast<double>(usable) / static_cast<double>(last - first);
+    const double bound = static_cast<double>(size) / kvrsgpMIN_SAMPLE_PIECE;
+    return static_cast<size_t>(std::min(static_cast<double>(size) * share * 1.02, bound)) + 64;
 }
 
 int64_t kvrsgpFindLineStart(int fd, int64_t from, int64_t limit) {

@@ -73,7 +73,13 @@ private:
     int64_t m_limit = INT64_MAX;
 };
 
-// Estimates the number of lines of `size` bytes from the first pieces read,
+// No line piece shorter than this can give a sample (seven fields of one
+// character each, separated by single spaces). Estimates count only pieces
+// this long, so that a file of mostly empty lines does not ask for room for
+// samples it cannot hold.
+constexpr size_t kvrsgpMIN_SAMPLE_PIECE = 13;
+
+// Estimates the number of samples of `size` bytes from the first pieces read,
 // so that the sample lists can be sized once instead of growing step by step.
 class kvrsgpLineEstimate {
 public:
@@ -83,10 +89,11 @@ public:
     size_t Feed(size_t length) {
         if (m_done) return 0;
         m_bytes += static_cast<int64_t>(length);
+        if (length >= kvrsgpMIN_SAMPLE_PIECE) ++m_long;
         if (++m_count < kSample) return 0;
         m_done = true;
         if (m_size <= 0 || m_bytes <= 0) return 0;
-        return static_cast<size_t>(m_size * m_count / m_bytes) * 21 / 20 + 64;
+        return static_cast<size_t>(m_size * m_long / m_bytes) * 21 / 20 + 64;
     }
 
 private:
@@ -94,12 +101,14 @@ private:
     int64_t m_size;
     int64_t m_bytes = 0;
     int64_t m_count = 0;
+    int64_t m_long = 0;  // pieces long enough for a sample
     bool m_done = false;
 };
 
-// Number of lines of a plain file of `size` bytes, judged from the line
-// lengths in a sample from its middle (more typical of the whole than its
-// first lines); 0 when the sample holds too few lines to tell.
+// Number of samples a plain file of `size` bytes can give, judged from the
+// lines long enough for one in a sample from its middle (more typical of the
+// whole than its first lines); 0 when the sample holds too few lines to tell.
+// Never more than size / kvrsgpMIN_SAMPLE_PIECE.
 size_t kvrsgpEstimateLines(int fd, int64_t size);
 
 // Offset of the first line start at or after `from` (the byte after a line

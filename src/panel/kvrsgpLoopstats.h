@@ -20,6 +20,7 @@ public:
                         int64_t& state) const override;
     bool CanParseInParts() const override { return true; }
     void SetParseState(int64_t state) override { m_nextTime = state; }
+    int64_t GetParseState() const override { return m_nextTime; }
     wxArrayString GetStatsDirs() override;
     wxString GetFilePattern() override { return m_filePattern; }
     wxString GetDefaultFileName() override { return m_defaultFileName; }

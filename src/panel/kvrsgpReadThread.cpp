@@ -1,67 +1,117 @@
 #include "panel/kvrsgpReadThread.h"
 
-#include "ui/kvrLanguage.h"
+#include <exception>
+#include <new>
+
 #include "panel/kvrsgpBase.h"
 #include "panel/kvrsgpFiles.h"
+#include "panel/kvrsgpFollow.h"
+#include "ui/kvrLanguage.h"
 
 kvrsgpReadThread::kvrsgpReadThread(kvrsgpBase* panel, const wxString& fileName, int compression,
-                                   unsigned long readNumber, int64_t fileSize)
+                                   unsigned long readNumber, int64_t fileSize, int64_t start,
+                                   int64_t startState)
     : wxThread(wxTHREAD_DETACHED),
       m_panel(panel),
       m_fileName(fileName.Clone()),  // own buffer: no sharing with the GUI thread's string
       m_compression(compression),
       m_readNumber(readNumber),
-      m_fileSize(fileSize) {}
+      m_fileSize(fileSize),
+      m_start(start),
+      m_startState(startState) {}
 
 kvrsgpReadThread::~kvrsgpReadThread() {
     wxCriticalSectionLocker lock(m_panel->m_threadCS);
     if (m_panel->m_liveThread == this) m_panel->m_liveThread = nullptr;
 }
 
-bool kvrsgpReadFileThread::ReadLines(int fd) {
-    kvrsgpLineReader reader(fd, m_panel->GetLineBufferSize());
+bool kvrsgpReadFileThread::ReadLines(int fd, kvrsgpReadEnd& end) {
+    const bool plain = m_compression == COMPRESSION_NONE;
+    // Plain files are read with positioned reads from the start offset.
+    kvrsgpLineReader reader = plain ? kvrsgpLineReader(fd, m_panel->GetLineBufferSize(),
+                                                       kvrsgpLineReader::kBlockSize, m_start)
+                                    : kvrsgpLineReader(fd, m_panel->GetLineBufferSize());
     const char* piece;
     size_t length;
     // The lines of a statistics file are about equally long; a compressed
     // file's size says nothing about its lines.
-    kvrsgpLineEstimate estimate(m_compression == COMPRESSION_NONE ? m_fileSize : -1);
-    if (m_compression == COMPRESSION_NONE) {
+    kvrsgpLineEstimate estimate(plain ? m_fileSize - m_start : -1);
+    if (plain && m_start == 0) {
         if (size_t n = kvrsgpEstimateLines(fd, m_fileSize)) {
             m_panel->ReserveLoadingSamples(n);
             estimate = kvrsgpLineEstimate(-1);  // settled
         }
     }
+    m_panel->SetParseState(m_startState);
+    int64_t position = m_start;
+    end.resumeOffset = m_start;
+    end.resumeSamples = 0;
+    end.resumeState = m_startState;
     for (;;) {
         if (StopRequested()) return true;
-        if (!reader.Next(piece, length)) return false;
+        if (!reader.Next(piece, length)) break;
         if (size_t n = estimate.Feed(length)) m_panel->ReserveLoadingSamples(n);
         m_panel->AddLine(piece, length);
+        position += static_cast<int64_t>(length);
+        if (piece[length - 1] == '\n') {
+            end.resumeOffset = position;
+            end.resumeSamples = m_panel->LoadingCount();
+            end.resumeState = m_panel->GetParseState();
+        }
     }
+    end.end = position;
+    return false;
 }
 
 wxThread::ExitCode kvrsgpReadFileThread::Entry() {
     wxCommandEvent done(kvrsgpEVT_READ_DONE, ID_READ_DONE);
     int status = READ_DONE;
-    {
+    wxString message;
+    // Whatever ends the read, the panel hears of it: a loader that vanished
+    // silently would leave the loading screen up for good.
+    try {
         kvrsgpInput input;
         if (input.Open(m_fileName, m_compression)) {
+            kvrsgpReadEnd& end = m_panel->m_loadingEnd;
+            end = kvrsgpReadEnd();
             bool cancelled = false;
-            if (m_compression != COMPRESSION_NONE ||
-                !m_panel->ReadInTwoParts(input.Fd(), m_fileSize, *this, cancelled))
-                cancelled = ReadLines(input.Fd());
-            if (cancelled)
+            if (m_compression != COMPRESSION_NONE || m_start > 0 ||
+                !m_panel->ReadInTwoParts(input.Fd(), m_fileSize, *this, cancelled, end))
+                cancelled = ReadLines(input.Fd(), end);
+            if (cancelled) {
                 status = READ_CANCELLED;
-            else
+            } else {
                 m_panel->TrimLoadingSamples();
+                if (m_compression == COMPRESSION_NONE) {
+                    end.stamp = kvrsgpStampOfFd(input.Fd());
+                    kvrsgpTakeFingerprint(input.Fd(), end);
+                }
+            }
         } else {
             status = READ_FAILED;
-            done.SetString(BilingualString("The file could not be opened!",
-                                           "Die Datei konnte nicht ge\xF6"
-                                           "ffnet werden"));
+            message = BilingualString("The file could not be opened!",
+                                      "Die Datei konnte nicht ge\xF6"
+                                      "ffnet werden");
         }
         // The input is closed and a decompressor reaped before the panel
         // hears of the end, so no child outlives a completed read.
+    } catch (const std::bad_alloc&) {
+        status = READ_FAILED;
+        message = BilingualString("Not enough memory to read the file!",
+                                  "Nicht genug Speicher, um die Datei zu lesen!");
+    } catch (...) {
+        status = READ_FAILED;
+        message = BilingualString("The file could not be read!",
+                                  "Die Datei konnte nicht gelesen werden!");
     }
+    if (status == READ_FAILED) {
+        // What was read so far is of no use; give its memory back now.
+        try {
+            m_panel->ClearLoadingSamples();
+        } catch (...) {
+        }
+    }
+    done.SetString(message);
     done.SetInt(status);
     done.SetExtraLong(static_cast<long>(m_readNumber));
     wxQueueEvent(m_panel, done.Clone());

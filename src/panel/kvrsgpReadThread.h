@@ -9,13 +9,17 @@
 #include <cstdint>
 
 class kvrsgpBase;
+struct kvrsgpReadEnd;
 
 class kvrsgpReadThread : public wxThread {
 public:
     // fileSize: the size at the check that started the read, for an estimate
-    // of the number of lines (-1 or 0: unknown).
+    // of the number of lines (-1 or 0: unknown). start > 0: a plain file is
+    // read from that offset on (a line start), with the parse state
+    // `startState` there.
     kvrsgpReadThread(kvrsgpBase* panel, const wxString& fileName, int compression,
-                     unsigned long readNumber, int64_t fileSize = -1);
+                     unsigned long readNumber, int64_t fileSize = -1, int64_t start = 0,
+                     int64_t startState = 0);
     // Tells the panel that the loader is gone (its last touch of the panel).
     ~kvrsgpReadThread() override;
 
@@ -29,6 +33,8 @@ protected:
     int m_compression;
     unsigned long m_readNumber;
     int64_t m_fileSize;
+    int64_t m_start;
+    int64_t m_startState;
     std::atomic<bool> m_stop{false};
 };
 
@@ -38,6 +44,7 @@ public:
 
 protected:
     ExitCode Entry() override;
-    // All lines of the input in one go; true when a stop request ended it.
-    bool ReadLines(int fd);
+    // All lines of the input from m_start on in one go; true when a stop
+    // request ended it. Notes where the read ended in `end`.
+    bool ReadLines(int fd, kvrsgpReadEnd& end);
 };

@@ -38,7 +38,6 @@ public:
         return false;
     }
     virtual bool CanParseInParts() const { return false; }
-    virtual void SetParseState(int64_t state) { (void)state; }
 
     // Plain files from this size on are parsed on two cores.
     static int64_t s_partsMinSize;
@@ -72,14 +71,18 @@ protected:
     }
     void ReserveLoadingSamples(size_t lines) override {
         kvrsgpBase::ReserveLoadingSamples(lines);
-        m_loadingSamples2->reserve(lines);
+        try {
+            m_loadingSamples2->reserve(lines);
+        } catch (const std::bad_alloc&) {
+        }
     }
-    bool ReadInTwoParts(int fd, int64_t size, const kvrsgpReadThread& reader,
-                        bool& cancelled) override;
+    bool ReadInTwoParts(int fd, int64_t size, const kvrsgpReadThread& reader, bool& cancelled,
+                        kvrsgpReadEnd& end) override;
     void TrimLoadingSamples() override {
         kvrsgpBase::TrimLoadingSamples();
         Trim(*m_loadingSamples2);
     }
+    void MergeAppended(size_t keep) override;
 
     std::unique_ptr<kvrsgpGraph> m_graph2;
     kvrsgpGraph* m_activeGraph = nullptr;

@@ -116,7 +116,11 @@ TEST(CurvePlan, BreaksBackStepsMarkersAndPulling) {
 TEST(CurvePlan, GapFlagDoesNotChangeTheDrawing) {
     CurveFixture plain({{0, 1}, {5, 2}, {10, 3}, {40, 4}, {45, 5}});
     CurveFixture gaps({{0, 1}, {5, 2}, {10, 3}, {40, 4}, {45, 5}});
-    for (kvrsgpSample& s : gaps.s) s.gap = true;
+    kvrsgpSampleArray flagged;
+    for (const kvrsgpSample& s : gaps.s) flagged.Add(s.time, s.value, true);
+    gaps.s = flagged;
+    gaps.g.SetData(&gaps.s);
+    ASSERT_TRUE(gaps.s[4].gap);
     EXPECT_EQ(Describe(gaps.g.PlanCurve(true)), Describe(plain.g.PlanCurve(true)));
 }
 
@@ -211,12 +215,12 @@ TEST(CurvePlan, ReductionKeepsEveryDecisionAndColumnExtent) {
 TEST(WindowValueRange, SummariesGiveThePlainMinimumAndMaximumOfTheFiniteValues) {
     kvrsgpSampleArray s;
     for (int i = 0; i < 1000; ++i) s.Add(i, (i * 7919) % 1009 - 500.0);
-    s[300].value = NAN;
-    s[500].value = INFINITY;  // no number and the infinities stay off the axis
-    s[501].value = -INFINITY;
-    s[640].value = 9999;
-    s[641].value = 1e300;                              // a huge but finite value is on it
-    for (int i = 700; i < 780; ++i) s[i].value = NAN;  // a whole block without a number
+    s.SetValue(300, NAN);
+    s.SetValue(500, INFINITY);  // no number and the infinities stay off the axis
+    s.SetValue(501, -INFINITY);
+    s.SetValue(640, 9999);
+    s.SetValue(641, 1e300);                              // a huge but finite value is on it
+    for (int i = 700; i < 780; ++i) s.SetValue(i, NAN);  // a whole block without a number
     kvrsgpGraph g;
     g.SetData(&s);
     const struct {

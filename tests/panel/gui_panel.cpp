@@ -554,7 +554,9 @@ TEST(PanelRead, LargePlainFileReadInTwoPartsGivesTheSameSamples) {
 
 TEST(PanelLifetime, DestroyDuringATwoPartRead) {
     ScratchDir dir;
-    std::string path = Fixture(dir, "loopstats", LoopstatsText(400000));
+    // Large enough that the read on two cores is still under way after the
+    // window has come up.
+    std::string path = Fixture(dir, "loopstats", LoopstatsText(1500000));
     const int64_t saved = kvrsgpTwoGraphs::s_partsMinSize;
     kvrsgpTwoGraphs::s_partsMinSize = 1;
     auto host = std::make_unique<Host<kvrsgpLoopstats>>();
