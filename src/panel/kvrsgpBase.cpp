@@ -233,6 +233,7 @@ bool kvrsgpBase::RunLoader(kvrsgpReadThread* thread) {
 
 bool kvrsgpBase::StartReading() {
     m_readIsAppend = false;
+    m_readStart = 0;
     ++m_readNumber;
     return RunLoader(
         new kvrsgpReadFileThread(this, m_fileName, m_compression, m_readNumber, m_fileSize));
@@ -240,6 +241,7 @@ bool kvrsgpBase::StartReading() {
 
 bool kvrsgpBase::StartReadingAppended() {
     m_readIsAppend = true;
+    m_readStart = m_readEnd.resumeOffset;
     ++m_readNumber;
     return RunLoader(new kvrsgpReadFileThread(this, m_fileName, m_compression, m_readNumber,
                                               m_fileSize, m_readEnd.resumeOffset,

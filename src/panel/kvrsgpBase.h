@@ -174,6 +174,10 @@ public:
     const wxString& GetMessage() const { return m_message; }
     const wxString& GetFileName() const { return m_fileName; }
     int64_t GetCurrentFileSize() const { return m_fileSize; }
+    // Offset the last read started at (0: the whole file), and where the read
+    // of the shown samples ended.
+    int64_t GetLastReadStart() const { return m_readStart; }
+    const kvrsgpReadEnd& GetReadEnd() const { return m_readEnd; }
     bool IsDataValid() const { return m_dataValid; }
     bool IsReading() const { return m_readThread != nullptr; }
     // The kept picture shows graphs (not loading, error or nothing yet).
@@ -272,6 +276,7 @@ protected:
     kvrsgpReadEnd m_readEnd;
     kvrsgpReadEnd m_loadingEnd;
     bool m_readIsAppend = false;  // the current read reads only what was appended
+    int64_t m_readStart = 0;
     wxPoint m_dragStart{0, 0};
     wxPoint m_dragEnd{0, 0};
     bool m_selecting = false;

@@ -163,6 +163,8 @@ TEST(LineReader, LineEstimateFromTheFirstPieces) {
     got = estimate.Feed(50);
     EXPECT_EQ(got, 100u * 21 / 20 + 64);
     EXPECT_EQ(estimate.Feed(50), 0u);  // once only
+    kvrsgpLineEstimate empty(5000);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(empty.Feed(1), i == 31 ? 64u : 0u);
     kvrsgpLineEstimate unknown(-1);
     for (int i = 0; i < 40; ++i) EXPECT_EQ(unknown.Feed(50), 0u);
 }
@@ -178,6 +180,8 @@ TEST(LineReader, LineCountFromTheMiddleOfTheFile) {
         {std::string(10, 'x') + "\n" + std::string(20, 'y') + "\n", 0, 0},
         {LoopstatsText(20000), 20000, 20000 * 105 / 100 + 64},
         {LoopstatsText(100), 100, 100 * 105 / 100 + 64},
+        // lines too short for a sample ask for no room
+        {LoopstatsText(1) + std::string(200000, '\n') + LoopstatsText(1), 0, 64},
     };
     for (const Case& c : cases) {
         WriteText(dir.File("in"), c.text);
