@@ -1,9 +1,13 @@
 #include "panel/kvrsgpParse.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -34,38 +38,6 @@ int64_t SaturatedMul(int64_t a, int64_t b) {
     return r;
 }
 
-// Decides whether a decimal text that from_chars rejected as out of range was
-// too large (true) or too small: the position of its first significant digit
-// relative to the decimal point, plus the written exponent.
-bool IsOverflow(const char* p, const char* end) {
-    int64_t magnitude = 0;
-    bool seenPoint = false, seenDigit = false;
-    for (; p < end; ++p) {
-        if (*p == '.') {
-            seenPoint = true;
-        } else if (IsDigit(*p)) {
-            if (!seenDigit && *p != '0') seenDigit = true;
-            if (seenDigit && !seenPoint) ++magnitude;
-            if (!seenDigit && seenPoint) --magnitude;
-        } else {
-            break;
-        }
-    }
-    if (p < end && (*p == 'e' || *p == 'E' || *p == 'p' || *p == 'P')) {
-        ++p;
-        bool negative = false;
-        if (p < end && (*p == '+' || *p == '-')) negative = (*p++ == '-');
-        int64_t exponent = 0;
-        for (; p < end && IsDigit(*p); ++p)
-            exponent = std::min<int64_t>(exponent * 10 + (*p - '0'), 1000000000);
-        magnitude += negative ? -exponent : exponent;
-    }
-    return magnitude > 0;
-}
-
-constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
 }  // namespace
 
 namespace {
@@ -88,67 +60,43 @@ inline __attribute__((always_inline)) int64_t ToInt64(const char* p, const char*
     return value == kMin ? kMax : -value;
 }
 
-double SlowToDouble(const char* p, const char* end, bool negative);
+double CLibraryToDouble(const char* text, const char* end);
 
 inline __attribute__((always_inline)) double ToDouble(const char* p, const char* end) {
+    const char* const text = p;
     p = SkipSpace(p, end);
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) negative = (*p++ == '-');
-
-    // Fast path for what statistics files hold: at most 15 significant digits
-    // and no exponent. Both the mantissa and the power of ten are exact
-    // doubles, so one division gives the correctly rounded result, the same
-    // as the C library's conversion.
-    {
-        const char* q = p;
-        uint64_t mantissa = 0;
-        int digits = 0, fraction = 0;
-        for (; q < end && IsDigit(*q) && digits <= 15; ++q, ++digits)
-            mantissa = mantissa * 10 + (*q - '0');
-        if (q < end && *q == '.') {
-            ++q;
-            for (; q < end && IsDigit(*q) && digits <= 15; ++q, ++digits, ++fraction)
-                mantissa = mantissa * 10 + (*q - '0');
-        }
-        bool plain =
-            digits > 0 && digits <= 15 &&
-            !(q < end && (IsDigit(*q) || *q == 'e' || *q == 'E' || *q == 'x' || *q == 'X'));
-        if (plain) {
-            double v = static_cast<double>(mantissa) / kPow10[fraction];
-            return negative ? -v : v;
-        }
-    }
-    return SlowToDouble(p, end, negative);
-}
-
-// Exponents, hexadecimal, inf/nan, long mantissas and out-of-range numbers.
-__attribute__((noinline)) double SlowToDouble(const char* p, const char* end, bool negative) {
-    double value = 0.0;
-    bool converted = false;
-    if (end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        // Hexadecimal; "0x" without hexadecimal digits converts its "0".
-        const char* h = p + 2;
-        converted = true;
-        if (h < end && *h != '-' && *h != '+') {
-            auto [ptr, ec] = std::from_chars(h, end, value, std::chars_format::hex);
-            (void)ptr;
-            if (ec == std::errc::result_out_of_range)
-                value = IsOverflow(h, end) ? HUGE_VAL : 0.0;
-            else if (ec != std::errc())
-                value = 0.0;
-        }
-    } else if (p < end && *p != '-' && *p != '+') {
+    // What statistics files hold, plain decimals, go through from_chars: it
+    // rounds correctly, as the C library does, and needs no terminated copy.
+    // It reads no sign, no hexadecimal and reports no range errors the C
+    // library's way; those few go to the C library itself.
+    if (p < end && (IsDigit(*p) || *p == '.') &&
+        !(end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))) {
+        double value;
         auto [ptr, ec] = std::from_chars(p, end, value, std::chars_format::general);
         (void)ptr;
-        converted = ec != std::errc::invalid_argument;
-        if (ec == std::errc::result_out_of_range)
-            value = IsOverflow(p, end) ? HUGE_VAL : 0.0;
-        else if (ec != std::errc())
-            value = 0.0;
+        if (ec == std::errc()) return negative ? -value : value;
     }
-    // Nothing converted: the C library gives +0 whatever sign was written.
-    if (!converted) return 0.0;
-    return negative ? -value : value;
+    return CLibraryToDouble(text, end);
+}
+
+// The C library's own conversion in the "C" locale, whatever the process
+// locale is, over a terminated copy of the text.
+__attribute__((noinline)) double CLibraryToDouble(const char* text, const char* end) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    const size_t length = static_cast<size_t>(end - text);
+    char small[128];
+    std::string large;
+    char* copy = small;
+    if (length >= sizeof small) {
+        large.assign(text, length);
+        copy = large.data();
+    } else {
+        std::memcpy(small, text, length);
+        small[length] = '\0';
+    }
+    return strtod_l(copy, nullptr, cLocale);
 }
 
 }  // namespace

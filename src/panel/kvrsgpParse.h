@@ -1,7 +1,9 @@
 // Number conversion, field stepping and the line parsers of both file kinds.
-// Nothing here touches the process locale: the results are those of the C
-// library's "C" rules (atoi, strtoll, strtod), computed with locale-free code,
-// and damaged input saturates instead of running into undefined behaviour.
+// Nothing here depends on the process locale: the results are those of the C
+// library's "C" rules (atoi, strtoll, strtod) for every text, plain decimals
+// converted by from_chars, everything else by the C library under a "C"
+// locale object; damaged input saturates instead of running into undefined
+// behaviour.
 #pragma once
 
 #include <cstddef>

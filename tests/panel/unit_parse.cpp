@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "panel/kvrsgpParse.h"
 
@@ -308,3 +310,116 @@ TEST(FirstLineExpressions, RedUdodeNeedsEightIntegersAtTheStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Same double, NaN included (with its sign); a difference is shown in hex.
+bool SameDouble(double a, double b) {
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Text a number parser can trip over: pieces of numbers of every spelling,
+// long runs of zeros and digits, signs and white space in odd places.
+std::string Garbage(std::mt19937& rng) {
+    static const char* const pieces[] = {"0",
+                                         "1",
+                                         "9",
+                                         "5",
+                                         "00000000000000000000",
+                                         "99999999999999999999",
+                                         ".",
+                                         "e",
+                                         "E",
+                                         "p",
+                                         "P",
+                                         "x",
+                                         "X",
+                                         "0x",
+                                         "+",
+                                         "-",
+                                         " ",
+                                         "\t",
+                                         "a",
+                                         "f",
+                                         "F",
+                                         "inf",
+                                         "INF",
+                                         "infinity",
+                                         "in",
+                                         "nan",
+                                         "NaN",
+                                         "nan(12)",
+                                         "nan(",
+                                         ")",
+                                         "e-",
+                                         "e+",
+                                         "999",
+                                         "308",
+                                         "309",
+                                         "1024",
+                                         "1e",
+                                         "ap",
+                                         "\n",
+                                         "\r",
+                                         "_",
+                                         "i"};
+    std::string text;
+    const int n = static_cast<int>(rng() % 8);
+    for (int i = 0; i < n; ++i) {
+        const char* piece = pieces[rng() % (sizeof pieces / sizeof *pieces)];
+        const int repeat = rng() % 16 == 0 ? static_cast<int>(rng() % 40) : 1;
+        for (int r = 0; r < repeat; ++r) text += piece;
+    }
+    return text;
+}
+
+}  // namespace
+
+// Extreme and damaged numbers: the same result as the C library for every
+// text, whichever path the conversion takes.
+TEST(NumberConversion, GarbageConvertsAsTheCLibraryDoes) {
+    const std::string fixed[] = {
+        "0xap1024",
+        "1" + std::string(309, '0') + "..e-999",
+        "0." + std::string(400, '0') + "1e999",
+        "0xinf",
+        "0xnan",
+        "-0xinfinity",
+        "4.9406564584124654e-324",
+        "2.4703282292062327e-324",
+        "2.4703282292062328e-324",
+        "1.7976931348623158e308",
+        "1.7976931348623159e308",
+        "0x1.fffffffffffffp1023",
+        "0x1p-1075",
+        "0x1.8p-1074",
+        "1e-320",
+        "-nan",
+        "nan(abc)x",
+        "infinit",
+        "0x.8p1",
+        "0x.p1",
+        ".e1",
+        "1" + std::string(800, '0') + "e-800",
+    };
+    std::mt19937 rng(2026);
+    std::vector<std::string> texts(std::begin(fixed), std::end(fixed));
+    for (int i = 0; i < 200000; ++i) texts.push_back(Garbage(rng));
+    int wrongDouble = 0, wrongInt = 0;
+    for (const std::string& text : texts) {
+        const char* p = text.c_str();
+        const double expected = std::strtod(p, nullptr);
+        const double got = kvrsgpToDouble(p, p + text.size());
+        if (!SameDouble(got, expected) && ++wrongDouble <= 10)
+            ADD_FAILURE() << "'" << text << "': " << std::hexfloat << got << " instead of "
+                          << expected;
+        const long long expectedInt = std::strtoll(p, nullptr, 10);
+        const int64_t gotInt = kvrsgpToInt64(p, p + text.size());
+        if (gotInt != expectedInt && ++wrongInt <= 10)
+            ADD_FAILURE() << "'" << text << "': " << gotInt << " instead of " << expectedInt;
+    }
+    EXPECT_EQ(wrongDouble, 0);
+    EXPECT_EQ(wrongInt, 0);
+}
