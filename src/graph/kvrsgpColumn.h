@@ -4,8 +4,11 @@
 // copies them nor needs the old and the new block at the same time.
 #pragma once
 
+#include <sys/mman.h>
+
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -109,6 +112,16 @@ private:
         if (!p) throw std::bad_alloc();
         m_data = static_cast<T*>(p);
         m_capacity = n;
+        AdviseLargePages(p, n * sizeof(T));
+    }
+    // A large column is filled front to back at once: large pages spare the
+    // loader one page fault per 4 KiB. Only advice; ignored where unsupported.
+    static void AdviseLargePages(void* p, size_t bytes) {
+        constexpr size_t kLarge = size_t(2) << 20;
+        if (bytes < 2 * kLarge) return;
+        const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kLarge - 1);
+        if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     }
 
     T* m_data = nullptr;

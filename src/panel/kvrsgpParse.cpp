@@ -62,15 +62,40 @@ inline __attribute__((always_inline)) int64_t ToInt64(const char* p, const char*
 
 double CLibraryToDouble(const char* text, const char* end);
 
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 inline __attribute__((always_inline)) double ToDouble(const char* p, const char* end) {
     const char* const text = p;
     p = SkipSpace(p, end);
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) negative = (*p++ == '-');
-    // What statistics files hold, plain decimals, go through from_chars: it
-    // rounds correctly, as the C library does, and needs no terminated copy.
-    // It reads no sign, no hexadecimal and reports no range errors the C
-    // library's way; those few go to the C library itself.
+    // What statistics files hold: at most 15 significant digits and no
+    // exponent. Both the mantissa and the power of ten are exact doubles, so
+    // one division gives the correctly rounded result, as the C library's
+    // conversion does; measured faster than from_chars for such fields.
+    {
+        const char* q = p;
+        uint64_t mantissa = 0;
+        int digits = 0, fraction = 0;
+        for (; q < end && IsDigit(*q) && digits <= 15; ++q, ++digits)
+            mantissa = mantissa * 10 + (*q - '0');
+        if (q < end && *q == '.') {
+            ++q;
+            for (; q < end && IsDigit(*q) && digits <= 15; ++q, ++digits, ++fraction)
+                mantissa = mantissa * 10 + (*q - '0');
+        }
+        const bool plain =
+            digits > 0 && digits <= 15 &&
+            !(q < end && (IsDigit(*q) || *q == 'e' || *q == 'E' || *q == 'x' || *q == 'X'));
+        if (plain) {
+            const double v = static_cast<double>(mantissa) / kPow10[fraction];
+            return negative ? -v : v;
+        }
+    }
+    // Other decimals go through from_chars: it rounds correctly too and needs
+    // no terminated copy. It reads no sign, no hexadecimal and reports no
+    // range errors the C library's way; those few go to the C library itself.
     if (p < end && (IsDigit(*p) || *p == '.') &&
         !(end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))) {
         double value;
