@@ -163,6 +163,7 @@ void Load(wxFrame* frame, const std::string& path, long lines, double& seconds, 
           double& peak) {
     auto* panel = new Panel(frame, wxID_ANY);
     const long before = StatusBytes("VmRSS:");
+    static bool once = false;
     ResetPeak();
     auto start = Clock::now();
     panel->OpenFile(wxString::FromUTF8(path.c_str()));
@@ -173,6 +174,17 @@ void Load(wxFrame* frame, const std::string& path, long lines, double& seconds, 
     const long high = StatusBytes("VmHWM:");
     settled = static_cast<double>(after - before) / static_cast<double>(lines);
     peak = static_cast<double>(high - before) / static_cast<double>(lines);
+    if (!once) {
+        // The sample columns alone; the rest of the resident growth is the
+        // graphs' block summaries kept for drawing.
+        once = true;
+        const kvrsgpSampleArray& a = *panel->GetSamples();
+        const kvrsgpSampleArray& b = *panel->GetSamples2();
+        std::printf(
+            "  sample columns: %.1f bytes per line (%zu samples)\n",
+            static_cast<double>(a.capacity() * 16 + b.capacity() * 8) / static_cast<double>(lines),
+            a.size());
+    }
     panel->Destroy();
 }
 

@@ -157,6 +157,7 @@ void kvrsgpBase::InvalidateGraphs() {
 
 bool kvrsgpBase::SetFileName(const wxString& path) {
     m_fileName = path;
+    m_failedStamp = kvrsgpFileStamp();
     StopReading();
     InvalidateGraphs();
     m_messageMode = MESSAGE_NONE;
@@ -170,6 +171,12 @@ bool kvrsgpBase::CheckFile() {
     // A read under way is not disturbed; where it ends decides next time.
     if (!m_forceReload && m_readThread) return true;
     int follow = FOLLOW_WHOLE;
+    if (!m_forceReload && !m_dataValid && m_timerCheck && m_failedStamp.ok) {
+        const kvrsgpFileStamp now = kvrsgpStampOfPath(m_fileName);
+        if (now.SameFile(m_failedStamp) && now.size == m_failedStamp.size &&
+            now.mtimeNs == m_failedStamp.mtimeNs)
+            return true;
+    }
     if (!m_forceReload && m_dataValid) {
         const kvrsgpFileStamp now = kvrsgpStampOfPath(m_fileName);
         std::string fingerprint;
@@ -282,7 +289,9 @@ void kvrsgpBase::OnCheckTimer(wxTimerEvent&) {
     const int state = m_displayState;
     const wxString message = m_message;
     wxPanel::Update();
+    m_timerCheck = true;
     CheckFile();
+    m_timerCheck = false;
     // A file found unchanged leaves the picture as it is: redrawing a large
     // file every period would keep the window busy for nothing.
     if (read == m_readNumber && state == m_displayState && message == m_message && m_picture.IsOk())
@@ -314,6 +323,8 @@ void kvrsgpBase::OnReadDone(wxCommandEvent& event) {
         InvalidateGraphs();
         SwapSampleLists();
     }
+    m_failedStamp = kvrsgpFileStamp();
+    if (event.GetInt() == READ_FAILED) m_failedStamp = kvrsgpStampOfPath(m_fileName);
     if (event.GetInt() == READ_DONE) {
         m_readEnd = m_loadingEnd;
         m_displayState = STATE_GRAPHS;

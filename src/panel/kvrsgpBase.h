@@ -276,6 +276,11 @@ protected:
     kvrsgpReadEnd m_readEnd;
     kvrsgpReadEnd m_loadingEnd;
     bool m_readIsAppend = false;  // the current read reads only what was appended
+    // The file as it was when its read failed: the periodic retry leaves it
+    // alone until it changes (a file too large for the memory would be read
+    // in vain every few seconds); the reload button still tries.
+    kvrsgpFileStamp m_failedStamp;
+    bool m_timerCheck = false;
     int64_t m_readStart = 0;
     wxPoint m_dragStart{0, 0};
     wxPoint m_dragEnd{0, 0};

@@ -279,6 +279,9 @@ TEST(Follow, ReadThatRunsOutOfMemoryEndsOnTheErrorScreenAndReloadWorks) {
         EXPECT_EQ(p.panel->GetMessage(), "Not enough memory to read the file!");
         EXPECT_FALSE(p.panel->IsDataValid());
         EXPECT_TRUE(p.panel->GetCheckTimer()->IsRunning());
+        // The retry leaves the unchanged file alone; the reload button does not.
+        p.panel->GetCheckTimer()->Notify();
+        EXPECT_FALSE(p.panel->IsReading());
         p.panel->Update();  // the reload button
         ASSERT_TRUE(WaitFor([&] { return !p.panel->IsReading(); }, 20000));
         EXPECT_EQ(p.panel->GetDisplayState(), STATE_GRAPHS);
