@@ -100,25 +100,29 @@ public:
     void AddValue(double value) { m_values.push_back(value); }
     void SetValue(size_t i, double value) { m_values[i] = value; }
 
+    // Room to keep the first `keep` samples and append those of `more` (with
+    // its times and gap flags when `withTimes`). Changes no sample.
+    void ReserveAppend(size_t keep, const kvrsgpSampleArray& more, bool withTimes) {
+        const size_t n = keep + more.size();
+        if (withTimes) {
+            m_times->times.reserve(n);
+            m_times->gaps.reserve(m_times->gaps.size() + more.m_times->gaps.size());
+        }
+        m_values.reserve(n);
+    }
     // Appends the samples of `more`: its times and gap flags too when
     // `withTimes`, otherwise only its values (for a list sharing the times of
-    // one that appends them). Room is taken exactly, all of it before the
-    // first sample is copied, so a failure leaves the list as it was.
+    // one that appends them). All room is taken before the first sample is
+    // copied, so a failure leaves the list as it was.
     void AppendSamples(const kvrsgpSampleArray& more, bool withTimes) {
         const size_t base = size();
         const size_t n = more.size();
-        kvrsgpColumn<int64_t>& times = m_times->times;
-        std::vector<size_t>& gaps = m_times->gaps;
+        ReserveAppend(base, more, withTimes);
         if (withTimes) {
-            times.Truncate(base);
-            times.reserve(base + n);
-            gaps.reserve(gaps.size() + more.m_times->gaps.size());
-        }
-        m_values.reserve(base + n);
-        if (withTimes) {
-            times.Append(more.Times(), n);
+            m_times->times.Truncate(base);
+            m_times->times.Append(more.Times(), n);
             for (size_t g : more.m_times->gaps)
-                if (g < n) gaps.push_back(base + g);
+                if (g < n) m_times->gaps.push_back(base + g);
         }
         m_values.Append(more.Values(), n);
     }

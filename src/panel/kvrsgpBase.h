@@ -222,6 +222,7 @@ protected:
     // bytes before the read's start stay (the first `keep`), the new ones
     // follow them.
     virtual void MergeAppended(size_t keep) {
+        m_samples->ReserveAppend(keep, *m_loadingSamples, true);
         m_samples->Truncate(keep);
         m_samples->AppendSamples(*m_loadingSamples, true);
         m_loadingSamples->ClearSamples();

@@ -58,10 +58,10 @@ void kvrsgpTwoGraphs::SwapSampleLists() {
 }
 
 void kvrsgpTwoGraphs::MergeAppended(size_t keep) {
+    // All room first: once a list has changed, nothing may fail any more.
+    m_samples->ReserveAppend(keep, *m_loadingSamples, true);
+    m_samples2->ReserveAppend(keep, *m_loadingSamples2, false);
     m_samples2->Truncate(keep);
-    // Room for the second values first: the first list's merge cannot be
-    // undone once done.
-    m_samples2->ValueColumn().reserve(keep + m_loadingSamples2->size());
     kvrsgpBase::MergeAppended(keep);  // times, gaps and the first values
     m_samples2->AppendSamples(*m_loadingSamples2, false);
     ClearSamples(m_loadingSamples2.get());

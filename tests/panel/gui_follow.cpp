@@ -258,18 +258,20 @@ TEST(Follow, ReadThatRunsOutOfMemoryEndsOnTheErrorScreenAndReloadWorks) {
         const char* what;
         int64_t partsMinSize;
         int linesBefore;  // read before memory runs short; 0: none
-    } cases[] = {{"one core", INT64_MAX, 0}, {"two cores", 1, 0}, {"appended", INT64_MAX, 100}};
+        int linesAfter;   // then appended
+    } cases[] = {{"one core", INT64_MAX, 0, 300},
+                 {"two cores", 1, 0, 300},
+                 {"appended, read", INT64_MAX, 100, 200},
+                 {"appended, merged", INT64_MAX, 100, 30}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         kvrsgpTwoGraphs::s_partsMinSize = c.partsMinSize;
         Panel p(true);
+        WriteText(path, LoopstatsText(c.linesBefore));
         if (c.linesBefore) {
-            WriteText(path, LoopstatsText(c.linesBefore));
             ASSERT_TRUE(p.Open(path));
-            AppendText(path, LoopstatsText(200, 60000, 64 * c.linesBefore));
-        } else {
-            WriteText(path, LoopstatsText(300));
         }
+        AppendText(path, LoopstatsText(c.linesAfter, 60000, 64 * c.linesBefore));
         {
             // Room for 120 times or values per list, no more.
             ColumnLimit limit(120 * sizeof(double));
@@ -285,7 +287,8 @@ TEST(Follow, ReadThatRunsOutOfMemoryEndsOnTheErrorScreenAndReloadWorks) {
         p.panel->Update();  // the reload button
         ASSERT_TRUE(WaitFor([&] { return !p.panel->IsReading(); }, 20000));
         EXPECT_EQ(p.panel->GetDisplayState(), STATE_GRAPHS);
-        EXPECT_EQ(p.panel->GetSamples()->size(), 300u);
+        EXPECT_EQ(p.panel->GetSamples()->size(), size_t(c.linesBefore + c.linesAfter));
+        EXPECT_EQ(Shown(*p.panel), WholeRead(path, true));
     }
     kvrsgpTwoGraphs::s_partsMinSize = savedParts;
 }
