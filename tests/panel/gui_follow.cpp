@@ -313,3 +313,27 @@ TEST(Follow, NearlyEmptyLinesDoNotAskForRoomTheyCannotFill) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Follow, TwoPartReadWhoseEstimateFallsShortGivesTheSamplesOfAWholeRead) {
+    // The middle, where the estimate looks, holds long damaged lines; the
+    // rest many short valid ones: more samples than room for them.
+    ScratchDir dir;
+    const std::string path = dir.File("loopstats");
+    WriteText(
+        path, LoopstatsText(3000) + [] {
+            std::string garbage;
+            for (int i = 0; i < 800; ++i) garbage += std::string(199, 'x') + "\n";
+            return garbage;
+        }() + LoopstatsText(3000, 60003));
+    const int64_t savedParts = kvrsgpTwoGraphs::s_partsMinSize;
+    kvrsgpTwoGraphs::s_partsMinSize = 1;
+    Panel p(true);
+    ASSERT_TRUE(p.Open(path));
+    EXPECT_EQ(p.panel->GetSamples()->size(), 6000u);
+    EXPECT_EQ(Shown(*p.panel), WholeRead(path, true));
+    kvrsgpTwoGraphs::s_partsMinSize = savedParts;
+}
+
+}  // namespace
