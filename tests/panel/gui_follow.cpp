@@ -39,7 +39,8 @@ struct Panel {
         sizer->Add(panel, 1, wxEXPAND);
         frame->SetSizer(sizer);
         frame->Show();
-        panel->EnableDrawing();
+        // Drawing stays off: these tests are about the samples, and many
+        // checks run in a row.
     }
     ~Panel() {
         frame->Destroy();
@@ -142,7 +143,7 @@ TEST(Follow, GrowthInRandomPiecesGivesTheSamplesOfAWholeRead) {
         ASSERT_TRUE(p.Open(path));
         int appendedReads = 0;
         while (at < text.size()) {
-            size_t next = std::min(text.size(), at + 1 + rng() % 600);
+            size_t next = std::min(text.size(), at + 1 + rng() % 800);
             const size_t cr = text.find('\r', at + 1);
             if (rng() % 3 == 0 && cr != std::string::npos && cr < text.size()) next = cr + 1;
             const size_t nl = text.find('\n', at + 1);
