@@ -161,7 +161,7 @@ void kvrsgpGraph::MarkDirty() {
 
 void kvrsgpGraph::RebuildBackStepPositions() {
     m_backStepPositions.clear();
-    m_backStepData = m_samples ? m_samples->data() : nullptr;
+    m_backStepData = m_samples ? m_samples->Times() : nullptr;
     m_backStepSize = m_samples ? m_samples->size() : 0;
     for (size_t i = 1; i < m_backStepSize; ++i)
         if ((*m_samples)[i].time < (*m_samples)[i - 1].time) m_backStepPositions.push_back(i);
@@ -176,7 +176,7 @@ std::vector<int> kvrsgpGraph::FindBackSteps() const {
     // The window's first sample is compared with time 0, not with the sample
     // before the window.
     if ((*m_samples)[first].time < 0) steps.push_back(0);
-    if (m_backStepData == m_samples->data() && m_backStepSize == m_samples->size()) {
+    if (m_backStepData == m_samples->Times() && m_backStepSize == m_samples->size()) {
         auto from = std::upper_bound(m_backStepPositions.begin(), m_backStepPositions.end(), first);
         auto to = std::lower_bound(from, m_backStepPositions.end(), end);
         steps.reserve(steps.size() + static_cast<size_t>(to - from));

@@ -298,7 +298,7 @@ private:
     // Every position i where sample i is earlier than sample i - 1, in order.
     void RebuildBackStepPositions();
     std::vector<size_t> m_backStepPositions;
-    const kvrsgpSample* m_backStepData = nullptr;
+    const int64_t* m_backStepData = nullptr;
     size_t m_backStepSize = 0;
     std::vector<kvrsgpBlockSummary> m_summaries;
     const double* m_summaryData = nullptr;
