@@ -2,14 +2,8 @@
 
 #include <cmath>
 
-namespace kvrsgpColumnRasterDetail {
-
-// Liang-Barsky in doubles, so that the visible slope is kept. The far edges
-// reach just short of half a pixel beyond the box: rounding keeps the ends
-// inside.
-bool ClipToBox(double& ax, double& ay, double& bx, double& by, const kvrsgpPixelBox& box) {
-    const double xmin = box.left, xmax = box.right + 0.49;
-    const double ymin = box.top, ymax = box.bottom + 0.49;
+bool kvrsgpClipSegment(double& ax, double& ay, double& bx, double& by, double xmin, double xmax,
+                       double ymin, double ymax) {
     double t0 = 0, t1 = 1;
     const double dx = bx - ax, dy = by - ay;
     const double p[4] = {-dx, dx, -dy, dy};
@@ -32,6 +26,15 @@ bool ClipToBox(double& ax, double& ay, double& bx, double& by, const kvrsgpPixel
     bx = nbx;
     by = nby;
     return true;
+}
+
+namespace kvrsgpColumnRasterDetail {
+
+// The far edges reach just short of half a pixel beyond the box: rounding
+// keeps the ends inside.
+bool ClipToBox(double& ax, double& ay, double& bx, double& by, const kvrsgpPixelBox& box) {
+    return kvrsgpClipSegment(ax, ay, bx, by, box.left, box.right + 0.49, box.top,
+                             box.bottom + 0.49);
 }
 
 int64_t RoundHalfUpFar(double v) {

@@ -15,6 +15,12 @@ struct kvrsgpPixelBox {
     bool IsEmpty() const { return right < left || bottom < top; }
 };
 
+// Clips the segment a-b to the rectangle [xmin, xmax] x [ymin, ymax] in
+// doubles (Liang-Barsky), so that the visible slope is kept; false when
+// nothing of it is inside.
+bool kvrsgpClipSegment(double& ax, double& ay, double& bx, double& by, double xmin, double xmax,
+                       double ymin, double ymax);
+
 // Calls run(x, yLow, yHigh) once for every pixel column the 1-px line from
 // (ax, ay) to (bx, by) sets inside box, with the rows it sets there (yLow <=
 // yHigh). The line is clipped to the box in doubles first, then its ends are

@@ -124,31 +124,9 @@ void BitwiseRect(wxDC& dc, wxRect r, const wxColour& c, bool isAnd) {
 }
 
 // Clips segment a-b to the safe box around the plot; false when nothing of it
-// is inside. Liang-Barsky in doubles, so the visible slope is kept.
+// is inside.
 bool ClipToSafe(double& ax, double& ay, double& bx, double& by, double w, double h) {
-    const double xmin = -kSafe, xmax = w + kSafe, ymin = -kSafe, ymax = h + kSafe;
-    double t0 = 0, t1 = 1;
-    const double dx = bx - ax, dy = by - ay;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {ax - xmin, xmax - ax, ay - ymin, ymax - ay};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-        } else {
-            const double t = q[i] / p[i];
-            if (p[i] < 0)
-                t0 = std::max(t0, t);
-            else
-                t1 = std::min(t1, t);
-        }
-    }
-    if (t0 > t1) return false;
-    const double nbx = ax + t1 * dx, nby = ay + t1 * dy;
-    ax = ax + t0 * dx;
-    ay = ay + t0 * dy;
-    bx = nbx;
-    by = nby;
-    return true;
+    return kvrsgpClipSegment(ax, ay, bx, by, -kSafe, w + kSafe, -kSafe, h + kSafe);
 }
 
 bool InSafe(const kvrsgpPlotPoint& p, int w, int h) {
