@@ -246,8 +246,10 @@ void divuduruvevivaFrame::OnCharHook(wxKeyEvent& event) {
     // Lists and the notebook's tabs keep their own keys (arrows choose
     // there); so does anything with Alt, the menu's mnemonics.
     wxWindow* focus = wxWindow::FindFocus();
-    const bool focusWantsKeys =
-        focus && (wxDynamicCast(focus, wxChoice) || wxDynamicCast(focus, wxNotebook));
+    // IsKindOf, not wxDynamicCast: the macro's static_cast to the class asked
+    // about is undefined for a window of another class.
+    const bool focusWantsKeys = focus && (focus->IsKindOf(wxCLASSINFO(wxChoice)) ||
+                                          focus->IsKindOf(wxCLASSINFO(wxNotebook)));
     const int button =
         event.AltDown() || focusWantsKeys
             ? 0
