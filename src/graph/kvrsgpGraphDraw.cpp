@@ -84,20 +84,32 @@ private:
     wxAntialiasMode m_aa = wxANTIALIAS_DEFAULT;
 };
 
+// The DC's cairo context, or none.
+cairo_t* CairoOf(wxDC& dc) {
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    return gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+}
+
+// The context's target when its pixels can be written directly: a 32-bit
+// image surface without a device offset (a memory DC's bitmap); none for a
+// window DC.
+cairo_surface_t* PixelSurfaceOf(cairo_t* cr) {
+    cairo_surface_t* s = cairo_get_target(cr);
+    double dx = 0, dy = 0;
+    cairo_surface_get_device_offset(s, &dx, &dy);
+    if (cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE || dx != 0 || dy != 0) return nullptr;
+    const cairo_format_t f = cairo_image_surface_get_format(s);
+    return f == CAIRO_FORMAT_RGB24 || f == CAIRO_FORMAT_ARGB32 ? s : nullptr;
+}
+
 // Bitwise AND (isAnd) or OR of colour into the device rectangle r, on the
 // pixels of the DC's cairo image surface. Other surfaces (a window DC) get
 // cairo's MULTIPLY or LIGHTEN, which agree with AND/OR on white and black.
 void BitwiseRect(wxDC& dc, wxRect r, const wxColour& c, bool isAnd) {
     if (r.width <= 0 || r.height <= 0) return;
-    wxGraphicsContext* gc = dc.GetGraphicsContext();
-    cairo_t* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+    cairo_t* cr = CairoOf(dc);
     if (!cr) return;
-    cairo_surface_t* s = cairo_get_target(cr);
-    double dx = 0, dy = 0;
-    cairo_surface_get_device_offset(s, &dx, &dy);
-    if (cairo_surface_get_type(s) == CAIRO_SURFACE_TYPE_IMAGE && dx == 0 && dy == 0 &&
-        (cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24 ||
-         cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32)) {
+    if (cairo_surface_t* s = PixelSurfaceOf(cr)) {
         cairo_surface_flush(s);
         unsigned char* data = cairo_image_surface_get_data(s);
         const int stride = cairo_image_surface_get_stride(s);
@@ -140,15 +152,9 @@ bool InSafe(const kvrsgpPlotPoint& p, int w, int h) {
 class PixelCanvas {
 public:
     PixelCanvas(wxDC& dc, const wxRect& clip) : m_clip(clip) {
-        wxGraphicsContext* gc = dc.GetGraphicsContext();
-        cairo_t* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
-        if (!cr) return;
-        cairo_surface_t* s = cairo_get_target(cr);
-        double dx = 0, dy = 0;
-        cairo_surface_get_device_offset(s, &dx, &dy);
-        if (cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE || dx != 0 || dy != 0) return;
-        const cairo_format_t f = cairo_image_surface_get_format(s);
-        if (f != CAIRO_FORMAT_RGB24 && f != CAIRO_FORMAT_ARGB32) return;
+        cairo_t* cr = CairoOf(dc);
+        cairo_surface_t* s = cr ? PixelSurfaceOf(cr) : nullptr;
+        if (!s) return;
         cairo_surface_flush(s);
         m_data = cairo_image_surface_get_data(s);
         m_stride = cairo_image_surface_get_stride(s);
