@@ -1,0 +1,189 @@
+#include "panel/kvrsgpSpan.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "panel/kvrsgpParse.h"
+#include "ui/kvrLanguage.h"
+
+namespace {
+
+bool ParseRedUdode(const char* line, size_t length, kvrsgpSamplePair& pair, int64_t&) {
+    return kvrsgpParseRedUdodeLine(line, length, pair);
+}
+
+// How many leading pieces of a file may be looked at for its first time: a
+// few damaged or header lines do not hide it, a file of garbage is not read
+// through.
+constexpr int kFirstTimePieces = 64;
+
+}  // namespace
+
+kvrsgpSeriesKind kvrsgpGetSeriesKind(int kind) {
+    kvrsgpSeriesKind k;
+    if (kind == kvrsgpKIND_REDUDODE) {
+        k.files = {"redudode*", "redudode.log", kvrsgpRedUdodeLineRegex, 250};
+        k.parse = ParseRedUdode;
+    } else {
+        k.files = {"loopstats*", "loopstats", kvrsgpLoopstatsLineRegex, 100};
+        k.parse = kvrsgpParseLoopstatsLine;
+    }
+    return k;
+}
+
+int kvrsgpDetectKind(const wxString& path) {
+    for (int kind : {kvrsgpKIND_LOOPSTATS, kvrsgpKIND_REDUDODE})
+        if (kvrsgpIsValidFile(path, kvrsgpGetSeriesKind(kind).files)) return kind;
+    return -1;
+}
+
+// ---- rotation overlap ------------------------------------------------------------
+
+kvrsgpOverlap::kvrsgpOverlap(int bufferSize)
+    : m_pieceSize(bufferSize > 1 ? static_cast<size_t>(bufferSize - 1) : 1),
+      m_room(m_pieceSize * kRemembered) {}
+
+bool kvrsgpOverlap::Repeats(const char* piece, size_t length) {
+    if (!m_atStart) return false;
+    for (size_t i = 0; i < m_count; ++i)
+        if (m_lengths[i] == length && std::memcmp(&m_room[i * m_pieceSize], piece, length) == 0)
+            return true;
+    m_atStart = false;
+    return false;
+}
+
+void kvrsgpOverlap::Note(const char* piece, size_t length) {
+    length = std::min(length, m_pieceSize);
+    std::memcpy(&m_room[m_next * m_pieceSize], piece, length);
+    m_lengths[m_next] = length;
+    m_next = (m_next + 1) % kRemembered;
+    if (m_count < kRemembered) ++m_count;
+}
+
+// ---- order -----------------------------------------------------------------------
+
+bool kvrsgpFirstSampleTime(const wxString& path, const kvrsgpSeriesKind& kind, int64_t& time) {
+    kvrsgpInput input;
+    if (!input.Open(path, kvrsgpGetCompression(path))) return false;
+    kvrsgpLineReader reader(input.Fd(), kind.files.lineBufferSize, 8192);
+    const char* piece;
+    size_t length;
+    for (int i = 0; i < kFirstTimePieces && reader.Next(piece, length); ++i) {
+        kvrsgpSamplePair pair;
+        int64_t state = 0;
+        if (kind.parse(piece, length, pair, state)) {
+            time = pair.time;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<wxString> kvrsgpOrderSpan(const std::vector<wxString>& paths,
+                                      const kvrsgpSeriesKind& kind) {
+    struct Entry {
+        wxString path;
+        bool timed;
+        int64_t time;
+    };
+    std::vector<Entry> entries;
+    std::vector<std::pair<dev_t, ino_t>> seen;
+    for (const wxString& path : paths) {
+        struct stat st;
+        const std::string native = kvrsgpNativePath(path);
+        if (!native.empty() && stat(native.c_str(), &st) == 0) {
+            const std::pair<dev_t, ino_t> id(st.st_dev, st.st_ino);
+            if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+            seen.push_back(id);
+        }
+        Entry e{path, false, 0};
+        e.timed = kvrsgpFirstSampleTime(path, kind, e.time);
+        entries.push_back(std::move(e));
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.timed != b.timed) return a.timed;
+        if (a.timed && a.time != b.time) return a.time < b.time;
+        return a.path < b.path;
+    });
+    std::vector<wxString> ordered;
+    ordered.reserve(entries.size());
+    for (Entry& e : entries) ordered.push_back(std::move(e.path));
+    return ordered;
+}
+
+// ---- loading without a window -----------------------------------------------------
+
+bool kvrsgpReadSpanFile(int fd, const kvrsgpSeriesKind& kind, kvrsgpOverlap& overlap,
+                        int64_t& state, kvrsgpSeries& out, const std::atomic<bool>* stop) {
+    kvrsgpLineReader reader(fd, kind.files.lineBufferSize);
+    const char* piece;
+    size_t length;
+    overlap.StartFile();
+    kvrsgpSamplePair pair;
+    while (reader.Next(piece, length)) {
+        if (stop && stop->load(std::memory_order_relaxed)) return false;
+        if (overlap.Repeats(piece, length)) continue;
+        overlap.Note(piece, length);
+        if (!kind.parse(piece, length, pair, state)) continue;
+        out.first.Add(pair.time, pair.first, pair.gap);
+        out.second.AddValue(pair.second);
+    }
+    return true;
+}
+
+bool kvrsgpLoadSeries(const std::vector<wxString>& paths, int kindId, kvrsgpSeries& out,
+                      wxString& error, const std::atomic<bool>* stop) {
+    const kvrsgpSeriesKind kind = kvrsgpGetSeriesKind(kindId);
+    out.first.ClearSamples();
+    out.second.ClearSamples();
+    error.clear();
+    const std::vector<wxString> ordered = paths.size() > 1 ? kvrsgpOrderSpan(paths, kind) : paths;
+    try {
+        // Room for what the plain files hold, taken once; compressed files
+        // grow the columns as they go (a large column grows without a copy).
+        size_t estimate = 0;
+        for (const wxString& path : ordered) {
+            if (kvrsgpGetCompression(path) != COMPRESSION_NONE) continue;
+            const int fd = kvrsgpOpenRegularFile(kvrsgpNativePath(path));
+            if (fd < 0) continue;
+            estimate += kvrsgpEstimateLines(fd, kvrsgpGetFileSize(path));
+            close(fd);
+        }
+        if (estimate > 0) {
+            out.first.reserve(estimate);
+            out.second.ValueColumn().reserve(estimate);
+        }
+        kvrsgpOverlap overlap(kind.files.lineBufferSize);
+        int64_t state = 0;
+        for (const wxString& path : ordered) {
+            kvrsgpInput input;
+            if (!input.Open(path, kvrsgpGetCompression(path))) {
+                error = BilingualString("The file could not be opened!",
+                                        "Die Datei konnte nicht ge\xF6"
+                                        "ffnet werden");
+                break;
+            }
+            if (!kvrsgpReadSpanFile(input.Fd(), kind, overlap, state, out, stop)) {
+                error = BilingualString("Cancelled", "Abgebrochen");
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        error = BilingualString("Not enough memory to read the file!",
+                                "Nicht genug Speicher, um die Datei zu lesen!");
+    }
+    if (!error.empty()) {
+        out.first.ClearSamples();
+        out.second.ClearSamples();
+        return false;
+    }
+    out.first.shrink_to_fit();
+    out.second.shrink_to_fit();
+    return true;
+}

@@ -1,0 +1,104 @@
+// Several statistics files of one kind read as one series (a span: the days
+// of a statistics directory, rotated and compressed or not), and the loading
+// of one file or a span into sample columns without any window.
+//
+// Without a window (command-line reports, pictures made without a display):
+//
+//     kvrsgpSeries series;
+//     wxString error;
+//     if (!kvrsgpLoadSeries(paths, kvrsgpDetectKind(paths[0]), series, error)) ...
+//     // series.first: time offsets (ms), series.second: frequency (ppm) or tick,
+//     // both over the one time column they share.
+//
+// The files are put in time order first (kvrsgpOrderSpan), then read as if
+// they were one file: the parse state runs on across file boundaries, so
+// breaks and back steps come out as they would in the concatenated text,
+// except that a line repeated at the start of the next file (a rotation
+// overlap) is kept once. Needs no display.
+#pragma once
+
+#include <wx/string.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "graph/kvrsgpSample.h"
+#include "panel/kvrsgpFiles.h"
+
+enum { kvrsgpKIND_LOOPSTATS = 0, kvrsgpKIND_REDUDODE = 1 };
+
+// One line piece parsed with the state a kind carries from line to line (the
+// expected time of the next loopstats line; unused by the service log).
+using kvrsgpLineParser = bool (*)(const char* line, size_t length, kvrsgpSamplePair& pair,
+                                  int64_t& state);
+
+struct kvrsgpSeriesKind {
+    kvrsgpFileKind files;
+    kvrsgpLineParser parse = nullptr;
+};
+
+// kvrsgpKIND_LOOPSTATS or kvrsgpKIND_REDUDODE; anything else is loopstats.
+kvrsgpSeriesKind kvrsgpGetSeriesKind(int kind);
+// The kind whose first line the file matches (loopstats first), -1 for none.
+int kvrsgpDetectKind(const wxString& path);
+
+// Recognises the lines a rotated file repeats from the end of its
+// predecessor. Remembers the last few pieces of each file; at the start of
+// the next file, leading pieces equal to one of them are repeats. No
+// allocation per line: the pieces go into room taken once.
+class kvrsgpOverlap {
+public:
+    static constexpr size_t kRemembered = 4;
+
+    explicit kvrsgpOverlap(int bufferSize);
+    // A new file begins.
+    void StartFile() { m_atStart = m_count > 0; }
+    // The piece repeats the end of the previous file (only while the new
+    // file's leading pieces all do).
+    bool Repeats(const char* piece, size_t length);
+    // A piece that was kept.
+    void Note(const char* piece, size_t length);
+
+private:
+    size_t m_pieceSize;
+    std::vector<char> m_room;
+    size_t m_lengths[kRemembered] = {};
+    size_t m_next = 0;   // slot the next noted piece goes into
+    size_t m_count = 0;  // slots in use
+    bool m_atStart = false;
+};
+
+// The time of the first sample the file holds (through its decompressor),
+// looking at its first lines only; false when none of them gives one.
+bool kvrsgpFirstSampleTime(const wxString& path, const kvrsgpSeriesKind& kind, int64_t& time);
+
+// The files in time order: by the time of their first sample, equal times by
+// path; files without one (empty, or a live file just started) go last, so
+// that the file being written stays the newest. Names of one file (a hard
+// link beside the day's name) are kept once, as the first of them given.
+std::vector<wxString> kvrsgpOrderSpan(const std::vector<wxString>& paths,
+                                      const kvrsgpSeriesKind& kind);
+
+// The two sample lists of a series: `second` shares the time column of
+// `first`.
+struct kvrsgpSeries {
+    kvrsgpSampleArray first;
+    kvrsgpSampleArray second;
+    kvrsgpSeries() { second.ShareTimesWith(first); }
+    kvrsgpSeries(const kvrsgpSeries&) = delete;
+    kvrsgpSeries& operator=(const kvrsgpSeries&) = delete;
+};
+
+// Reads the files (one, or several in any order) as one series into `out`
+// (emptied first). False, with a message in the current language, when a
+// file cannot be opened, memory runs out, or `stop` became true; what was
+// read is then dropped.
+bool kvrsgpLoadSeries(const std::vector<wxString>& paths, int kind, kvrsgpSeries& out,
+                      wxString& error, const std::atomic<bool>* stop = nullptr);
+
+// Appends one open file's lines to the series with the parse state `state`,
+// repeats of the previous file left out. False when `stop` ended it.
+bool kvrsgpReadSpanFile(int fd, const kvrsgpSeriesKind& kind, kvrsgpOverlap& overlap,
+                        int64_t& state, kvrsgpSeries& out, const std::atomic<bool>* stop);

@@ -1,0 +1,179 @@
+// Several files read as one series: order, rotation overlap, compression, and
+// equality with reading the joined text.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "panel/kvrsgpParse.h"
+#include "panel/kvrsgpSpan.h"
+#include "support_panel.h"
+
+namespace {
+
+wxString W(const std::string& s) {
+    return wxString::FromUTF8(s.c_str());
+}
+
+// What reading `text` as one file gives, parsed line by line here.
+void ParseJoined(const std::string& text, kvrsgpSeries& out) {
+    int64_t state = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t nl = text.find('\n', at);
+        size_t end = nl == std::string::npos ? text.size() : nl + 1;
+        kvrsgpSamplePair pair;
+        if (kvrsgpParseLoopstatsLine(text.data() + at, end - at, pair, state)) {
+            out.first.Add(pair.time, pair.first, pair.gap);
+            out.second.AddValue(pair.second);
+        }
+        at = end;
+    }
+}
+
+void ExpectSameSeries(const kvrsgpSeries& got, const kvrsgpSeries& want, const std::string& what) {
+    ASSERT_EQ(got.first.size(), want.first.size()) << what;
+    ASSERT_EQ(got.second.size(), want.first.size()) << what;
+    for (size_t i = 0; i < want.first.size(); ++i) {
+        ASSERT_EQ(got.first[i].time, want.first[i].time) << what << " at " << i;
+        ASSERT_EQ(got.first[i].gap, want.first[i].gap) << what << " at " << i;
+        ASSERT_EQ(got.first.Value(i), want.first.Value(i)) << what << " at " << i;
+        ASSERT_EQ(got.second.Value(i), want.second.Value(i)) << what << " at " << i;
+    }
+}
+
+// Writes `text` under `name`, compressed when the name ends in .gz or .bz2.
+std::string Put(const ScratchDir& dir, const std::string& name, const std::string& text) {
+    const std::string path = dir.File(name);
+    const int kind = kvrsgpGetCompression(W(path));
+    const std::string raw = kind ? path.substr(0, path.rfind('.')) : path;
+    WriteText(raw, text);
+    if (kind) Compress(raw, kind == COMPRESSION_GZIP ? "gzip" : "bzip2");
+    return path;
+}
+
+// One day of loopstats lines from `second` on, 64 s apart.
+std::string Day(int64_t mjd, int count, int64_t second = 0) {
+    return LoopstatsText(count, mjd, second);
+}
+
+}  // namespace
+
+TEST(Span, JoinsFilesAsTheirTextInTimeOrder) {
+    const std::string d1 = Day(60000, 1350), d2 = Day(60001, 1350), d3 = Day(60002, 700);
+    // The last line of a day repeated as the first of the next (a rotation).
+    const std::string lastOfD1 = d1.substr(d1.rfind('\n', d1.size() - 2) + 1);
+    // The daemon restarted shortly before midnight: a gap, then lines whose
+    // spacing is off the poll interval, going on into the next day.
+    const std::string beforeRestart = Day(60000, 1300);
+    const std::string afterRestart = LoopstatsLine(60000, 86390, 0.001, -12.0, 6) +
+                                     LoopstatsLine(60000, 86399, 0.002, -12.1, 6) +
+                                     Day(60001, 20, 30);
+    const std::string nextDay = Day(60001, 50, 30 + 20 * 64);
+
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;  // name, text (in given order)
+        std::string joined;
+    };
+    const std::vector<Case> cases = {
+        {"days in order",
+         {{"loopstats.a", d1}, {"loopstats.b", d2}, {"loopstats.c", d3}},
+         d1 + d2 + d3},
+        // Names sort against time: the content decides.
+        {"days out of order",
+         {{"loopstats.a", d3}, {"loopstats.b", d1}, {"loopstats.c", d2}},
+         d1 + d2 + d3},
+        {"mixed compression",
+         {{"loopstats.3.bz2", d2}, {"loopstats", d3}, {"loopstats.1.gz", d1}},
+         d1 + d2 + d3},
+        {"overlap line at a rotation",
+         {{"loopstats.1", d1}, {"loopstats.2.gz", lastOfD1 + d2}},
+         d1 + d2},
+        {"restart across midnight",
+         {{"loopstats.2", afterRestart + nextDay}, {"loopstats.1", beforeRestart}},
+         beforeRestart + afterRestart + nextDay},
+        // A clock stepped back across the boundary: both files' lines stay,
+        // the back step shows as in the joined text.
+        {"back step at the boundary",
+         {{"loopstats.1", Day(60000, 100)}, {"loopstats.2", Day(60000, 10, 100 * 64 - 300)}},
+         Day(60000, 100) + Day(60000, 10, 100 * 64 - 300)},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        std::vector<wxString> paths;
+        for (const auto& [name, text] : c.files) paths.push_back(W(Put(dir, name, text)));
+        kvrsgpSeries got, want;
+        wxString error;
+        ASSERT_TRUE(kvrsgpLoadSeries(paths, kvrsgpKIND_LOOPSTATS, got, error)) << c.what;
+        EXPECT_TRUE(error.empty());
+        EXPECT_TRUE(got.second.SharesTimesWith(got.first));
+        ParseJoined(c.joined, want);
+        ExpectSameSeries(got, want, c.what);
+    }
+}
+
+TEST(Span, OnlyLeadingRepeatsOfTheLastLinesAreDropped) {
+    kvrsgpOverlap overlap(100);
+    const std::string a = "a\n", b = "b\n", c = "c\n";
+    for (const std::string& s : {a, b}) overlap.Note(s.data(), s.size());
+    overlap.StartFile();
+    EXPECT_TRUE(overlap.Repeats(b.data(), b.size()));
+    EXPECT_TRUE(overlap.Repeats(a.data(), a.size()));
+    EXPECT_FALSE(overlap.Repeats(c.data(), c.size()));
+    // Past the first new line a repeat is data of its own.
+    EXPECT_FALSE(overlap.Repeats(b.data(), b.size()));
+    // The first file has no predecessor to repeat.
+    kvrsgpOverlap fresh(100);
+    fresh.StartFile();
+    EXPECT_FALSE(fresh.Repeats(a.data(), a.size()));
+}
+
+TEST(Span, OrderKeepsTheLiveFileNewestAndOneNamePerFile) {
+    ScratchDir dir;
+    const kvrsgpSeriesKind kind = kvrsgpGetSeriesKind(kvrsgpKIND_LOOPSTATS);
+    const std::string today = Put(dir, "loopstats.20261216", Day(60001, 10));
+    const std::string yesterday = Put(dir, "loopstats.20261215.gz", Day(60000, 10));
+    // The live name is a second name of today's file.
+    const std::string live = dir.File("loopstats");
+    ASSERT_EQ(link(today.c_str(), live.c_str()), 0);
+    // Just after midnight the new day's file is still empty.
+    const std::string empty = Put(dir, "loopstats.20261217", "");
+    const std::vector<wxString> ordered =
+        kvrsgpOrderSpan({W(live), W(empty), W(today), W(yesterday)}, kind);
+    EXPECT_EQ(ordered, (std::vector<wxString>{W(yesterday), W(live), W(empty)}));
+}
+
+TEST(Span, FailuresDropWhatWasRead) {
+    ScratchDir dir;
+    const std::string good = Put(dir, "loopstats.1", Day(60000, 10));
+    kvrsgpSeries series;
+    wxString error;
+    EXPECT_FALSE(
+        kvrsgpLoadSeries({W(good), W(dir.File("gone"))}, kvrsgpKIND_LOOPSTATS, series, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(series.first.empty());
+    EXPECT_TRUE(series.second.empty());
+
+    std::atomic<bool> stop{true};
+    EXPECT_FALSE(kvrsgpLoadSeries({W(good)}, kvrsgpKIND_LOOPSTATS, series, error, &stop));
+    EXPECT_TRUE(series.first.empty());
+}
+
+TEST(Span, DetectsTheKindAndLoadsTheServiceLog) {
+    ScratchDir dir;
+    const std::string log = Put(dir, "redudode.log", RedUdodeText(30));
+    const std::string loop = Put(dir, "loopstats", Day(60000, 3));
+    const std::string other = Put(dir, "notes", "hello\n");
+    EXPECT_EQ(kvrsgpDetectKind(W(log)), kvrsgpKIND_REDUDODE);
+    EXPECT_EQ(kvrsgpDetectKind(W(loop)), kvrsgpKIND_LOOPSTATS);
+    EXPECT_EQ(kvrsgpDetectKind(W(other)), -1);
+    kvrsgpSeries series;
+    wxString error;
+    ASSERT_TRUE(kvrsgpLoadSeries({W(log)}, kvrsgpKIND_REDUDODE, series, error));
+    EXPECT_EQ(series.first.size(), 30u);
+    EXPECT_EQ(series.second.size(), 30u);
+    EXPECT_EQ(series.first[1].time - series.first[0].time, 10);
+}
