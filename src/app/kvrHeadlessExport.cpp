@@ -1,6 +1,7 @@
 #include "app/kvrHeadlessExport.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/filename.h>
@@ -99,21 +100,24 @@ int ExportWithToolkit(const kvrCommandLine& line, kvrPendingFile& out, const Mes
     const wxString path = name.GetFullPath();
     const wxSize size(line.pictureWidth, line.pictureHeight);
 
-    // Never shown. The panel has the picture's size, so that what it draws
-    // for itself on the way is what the picture shows.
+    // Never shown. The panel draws for its own window on the way, at a size
+    // the graphs always fit, as in the window: the picture's layout is its own,
+    // and a picture too small for the graphs is then told apart from data
+    // that cannot be shown.
+    const wxSize windowSize(800, 600);
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "timestats-viewer");
     struct FrameGuard {
         wxFrame* f;
         ~FrameGuard() { f->Destroy(); }
     } guard{frame};
-    frame->SetClientSize(size);
-    kvrsgpTwoGraphs* panel = PanelFor(frame, path, size);
+    frame->SetClientSize(windowSize);
+    kvrsgpTwoGraphs* panel = PanelFor(frame, path, windowSize);
     if (!panel) {
         Report(file, t("neither a loopstats file nor a redudode log",
                        "weder eine loopstats-Datei noch ein redudode-Log"));
         return 1;
     }
-    panel->SetSize(size);
+    panel->SetSize(windowSize);
     panel->GetGraph()->GetTimeScale()->m_utc = line.utc;
     panel->SetTitles();
     panel->EnableDrawing();
@@ -146,6 +150,10 @@ int ExportWithToolkit(const kvrCommandLine& line, kvrPendingFile& out, const Mes
         }
     }
 
+    if (!out.Create()) {
+        Report(line.exportPath, std::strerror(errno));
+        return 1;
+    }
     const wxString temp = FromCommandLine(out.TempPath());
     switch (panel->ExportPicture(temp, size.x, size.y)) {
         case EXPORT_OK:
@@ -172,15 +180,51 @@ int ExportWithToolkit(const kvrCommandLine& line, kvrPendingFile& out, const Mes
 
 }  // namespace
 
-kvrPendingFile::~kvrPendingFile() {
-    if (!m_temp.empty()) unlink(m_temp.c_str());
+namespace {
+
+// What a fatal signal removes; written only while no signal handler of ours
+// is installed.
+char s_pendingPath[4096];
+const int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction s_previous[3];
+
+void RemovePendingAndEnd(int sig) {
+    unlink(s_pendingPath);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void GuardPending(const std::string& path) {
+    if (path.size() >= sizeof s_pendingPath) return;
+    std::memcpy(s_pendingPath, path.c_str(), path.size() + 1);
+    struct sigaction action = {};
+    action.sa_handler = RemovePendingAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < 3; ++i) sigaction(kCleanupSignals[i], &action, &s_previous[i]);
+}
+
+void UnguardPending() {
+    if (!s_pendingPath[0]) return;
+    for (int i = 0; i < 3; ++i) sigaction(kCleanupSignals[i], &s_previous[i], nullptr);
+    s_pendingPath[0] = '\0';
+}
+
+}  // namespace
+
+std::string kvrPendingFile::Directory() const {
+    const size_t slash = m_target.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return m_target.substr(0, slash + 1);
+}
+
+bool kvrPendingFile::CanCreate() const {
+    const std::string dir = Directory();
+    return access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0;
 }
 
 bool kvrPendingFile::Create() {
-    const size_t slash = m_target.rfind('/');
-    const std::string dir =
-        slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
+    const std::string dir = Directory();
+    const std::string base = m_target.substr(dir.size());
     std::vector<char> name(dir.begin(), dir.end());
     const std::string tail = "." + base + ".XXXXXX";
     name.insert(name.end(), tail.begin(), tail.end());
@@ -189,7 +233,15 @@ bool kvrPendingFile::Create() {
     if (fd < 0) return false;
     close(fd);
     m_temp = name.data();
+    GuardPending(m_temp);
     return true;
+}
+
+void kvrPendingFile::Discard() {
+    if (m_temp.empty()) return;
+    unlink(m_temp.c_str());
+    UnguardPending();
+    m_temp.clear();
 }
 
 bool kvrPendingFile::Commit() {
@@ -202,11 +254,11 @@ bool kvrPendingFile::Commit() {
     umask(mask);
     if (chmod(m_temp.c_str(), 0666 & ~mask) != 0 || rename(m_temp.c_str(), m_target.c_str()) != 0) {
         const int e = errno;
-        unlink(m_temp.c_str());
-        m_temp.clear();
+        Discard();
         errno = e;
         return false;
     }
+    UnguardPending();
     m_temp.clear();
     return true;
 }
@@ -215,7 +267,7 @@ int kvrRunExport(const kvrCommandLine& line, int argc, char** argv, int language
     const Messages t{languageIndex};
     if (!CheckReadable(line.files.front(), t)) return 1;
     kvrPendingFile out(line.exportPath);
-    if (!out.Create()) {
+    if (!out.CanCreate()) {
         Report(line.exportPath, std::strerror(errno));
         return 1;
     }

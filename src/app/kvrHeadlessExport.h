@@ -17,13 +17,17 @@ int kvrRunExport(const kvrCommandLine& line, int argc, char** argv, int language
 // The picture goes to a temporary file next to its target and is renamed
 // into place only once it is complete, so a reader never sees half a PNG and
 // a failure leaves the old file alone. The temporary file goes with this
-// object unless committed.
+// object unless committed, and also when SIGINT, SIGTERM or SIGHUP end the
+// program meanwhile (one pending file at a time).
 class kvrPendingFile {
 public:
     explicit kvrPendingFile(const std::string& target) : m_target(target) {}
-    ~kvrPendingFile();
+    ~kvrPendingFile() { Discard(); }
     kvrPendingFile(const kvrPendingFile&) = delete;
     kvrPendingFile& operator=(const kvrPendingFile&) = delete;
+    // Whether the target's directory lets a file be made in it (errno set
+    // when not); asked before the slow work, the file is made after it.
+    bool CanCreate() const;
     // Creates the temporary file; false (errno set) when the directory does
     // not allow it.
     bool Create();
@@ -31,8 +35,10 @@ public:
     // Gives the file the usual mode for new files and renames it into place;
     // false (errno set, temporary file removed) on failure.
     bool Commit();
+    void Discard();
 
 private:
+    std::string Directory() const;
     std::string m_target;
     std::string m_temp;
 };
