@@ -1,7 +1,6 @@
 #include "app/kvrHeadlessExport.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/filename.h>
@@ -19,6 +18,7 @@
 #include "app/divuduruvevivaApp.h"
 #include "app/kvrPageViews.h"
 #include "app/kvrPrivateDisplay.h"
+#include "app/kvrSignalCleanup.h"
 #include "app/kvrTimeArgument.h"
 #include "graph/kvrsgpGraphScale.h"
 #include "panel/kvrsgpLoopstats.h"
@@ -180,37 +180,6 @@ int ExportWithToolkit(const kvrCommandLine& line, kvrPendingFile& out, const Mes
 
 }  // namespace
 
-namespace {
-
-// What a fatal signal removes; written only while no signal handler of ours
-// is installed.
-char s_pendingPath[4096];
-const int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction s_previous[3];
-
-void RemovePendingAndEnd(int sig) {
-    unlink(s_pendingPath);
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-void GuardPending(const std::string& path) {
-    if (path.size() >= sizeof s_pendingPath) return;
-    std::memcpy(s_pendingPath, path.c_str(), path.size() + 1);
-    struct sigaction action = {};
-    action.sa_handler = RemovePendingAndEnd;
-    sigemptyset(&action.sa_mask);
-    for (int i = 0; i < 3; ++i) sigaction(kCleanupSignals[i], &action, &s_previous[i]);
-}
-
-void UnguardPending() {
-    if (!s_pendingPath[0]) return;
-    for (int i = 0; i < 3; ++i) sigaction(kCleanupSignals[i], &s_previous[i], nullptr);
-    s_pendingPath[0] = '\0';
-}
-
-}  // namespace
-
 std::string kvrPendingFile::Directory() const {
     const size_t slash = m_target.rfind('/');
     if (slash == std::string::npos) return std::string();
@@ -233,14 +202,14 @@ bool kvrPendingFile::Create() {
     if (fd < 0) return false;
     close(fd);
     m_temp = name.data();
-    GuardPending(m_temp);
+    kvrCleanupOnSignal(kvrCLEANUP_PICTURE, m_temp);
     return true;
 }
 
 void kvrPendingFile::Discard() {
     if (m_temp.empty()) return;
     unlink(m_temp.c_str());
-    UnguardPending();
+    kvrCleanupOnSignal(kvrCLEANUP_PICTURE, std::string());
     m_temp.clear();
 }
 
@@ -258,7 +227,7 @@ bool kvrPendingFile::Commit() {
         errno = e;
         return false;
     }
-    UnguardPending();
+    kvrCleanupOnSignal(kvrCLEANUP_PICTURE, std::string());
     m_temp.clear();
     return true;
 }
@@ -284,6 +253,7 @@ int kvrRunExport(const kvrCommandLine& line, int argc, char** argv, int language
             return 1;
         }
         setenv("DISPLAY", display.Name().c_str(), 1);
+        setenv("XAUTHORITY", display.AuthorityFile().c_str(), 1);
         setenv("GDK_BACKEND", "x11", 1);
     }
 
@@ -294,6 +264,7 @@ int kvrRunExport(const kvrCommandLine& line, int argc, char** argv, int language
                      "che kann auf der Anzeige nicht starten"));
         return 1;
     }
+    display.ForgetAuthorityFile();
     const int status = ExportWithToolkit(line, out, t);
     wxEntryCleanup();
     return status;

@@ -18,7 +18,7 @@ int kvrRunExport(const kvrCommandLine& line, int argc, char** argv, int language
 // into place only once it is complete, so a reader never sees half a PNG and
 // a failure leaves the old file alone. The temporary file goes with this
 // object unless committed, and also when SIGINT, SIGTERM or SIGHUP end the
-// program meanwhile (one pending file at a time).
+// program meanwhile (kvrSignalCleanup; one pending file at a time).
 class kvrPendingFile {
 public:
     explicit kvrPendingFile(const std::string& target) : m_target(target) {}

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/random.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "app/kvrSignalCleanup.h"
 
 namespace {
 
@@ -19,7 +23,7 @@ namespace {
 const char* const kScreen = "640x480x24";
 
 // In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void ExecServer(const char* path, int readyFd, pid_t parent) {
+[[noreturn]] void ExecServer(const char* path, const char* authFile, int readyFd, pid_t parent) {
     // The server goes when this program goes, however it ends.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(126);
@@ -49,8 +53,10 @@ const char* const kScreen = "640x480x24";
     } while (n > 0 && len < 15);
     for (int i = 0; i < len; ++i) fdText[i] = rev[len - 1 - i];
     fdText[len] = '\0';
-    const char* argv[] = {"Xvfb",  "-displayfd", fdText, "-screen", "0",
-                          kScreen, "-nolisten",  "tcp",  nullptr};
+    // -noreset: the server would read the authority file again after its
+    // last client left, and that file is gone by then.
+    const char* argv[] = {"Xvfb",    "-displayfd", fdText,  "-auth",     authFile, "-noreset",
+                          "-screen", "0",          kScreen, "-nolisten", "tcp",    nullptr};
     execv(path, const_cast<char* const*>(argv));
     _exit(127);
 }
@@ -80,9 +86,11 @@ bool kvrPrivateDisplay::Start(std::string& error, int timeoutMs) {
         error = "no display, and Xvfb (package xvfb) is not installed";
         return false;
     }
+    if (!WriteAuthority(error)) return false;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         error = std::string("cannot start Xvfb: ") + std::strerror(errno);
+        RemoveAuthority();
         return false;
     }
     const pid_t parent = getpid();
@@ -91,9 +99,10 @@ bool kvrPrivateDisplay::Start(std::string& error, int timeoutMs) {
         error = std::string("cannot start Xvfb: ") + std::strerror(errno);
         close(fds[0]);
         close(fds[1]);
+        RemoveAuthority();
         return false;
     }
-    if (pid == 0) ExecServer(path.c_str(), fds[1], parent);
+    if (pid == 0) ExecServer(path.c_str(), m_authFile.c_str(), fds[1], parent);
     close(fds[1]);
     m_pid = pid;
 
@@ -133,11 +142,70 @@ bool kvrPrivateDisplay::Start(std::string& error, int timeoutMs) {
 }
 
 void kvrPrivateDisplay::Stop() {
-    if (m_pid <= 0) return;
-    kill(m_pid, SIGTERM);
-    int status = 0;
-    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
     }
     m_pid = -1;
     m_name.clear();
+    RemoveAuthority();
+}
+
+// One entry in the authority file format (big-endian lengths): any address
+// and any display number (family "wild", empty number), since the number is
+// known only once the server runs, and a random MIT-MAGIC-COOKIE-1.
+bool kvrPrivateDisplay::WriteAuthority(std::string& error) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/timestats-viewer-XXXXXX";
+    if (!mkdtemp(dir.data())) {
+        error = std::string("cannot start Xvfb: ") + std::strerror(errno);
+        return false;
+    }
+    m_authDir = dir;
+    m_authFile = dir + "/Xauthority";
+    kvrCleanupOnSignal(kvrCLEANUP_AUTHORITY_DIR, m_authDir);
+    kvrCleanupOnSignal(kvrCLEANUP_AUTHORITY_FILE, m_authFile);
+    unsigned char cookie[16];
+    size_t got = 0;
+    while (got < sizeof cookie) {
+        const ssize_t n = getrandom(cookie + got, sizeof cookie - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    const std::string name = "MIT-MAGIC-COOKIE-1";
+    std::vector<unsigned char> entry = {0xFF, 0xFF, 0, 0,
+                                        0,    0,    0, static_cast<unsigned char>(name.size())};
+    entry.insert(entry.end(), name.begin(), name.end());
+    entry.push_back(0);
+    entry.push_back(sizeof cookie);
+    entry.insert(entry.end(), cookie, cookie + sizeof cookie);
+    const int fd = open(m_authFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const bool written =
+        fd >= 0 && got == sizeof cookie &&
+        write(fd, entry.data(), entry.size()) == static_cast<ssize_t>(entry.size());
+    const int e = errno;
+    if (fd >= 0) close(fd);
+    if (!written) {
+        error = std::string("cannot start Xvfb: ") +
+                (got == sizeof cookie ? std::strerror(e) : "no random numbers");
+        RemoveAuthority();
+        return false;
+    }
+    return true;
+}
+
+void kvrPrivateDisplay::ForgetAuthorityFile() {
+    RemoveAuthority();
+}
+
+void kvrPrivateDisplay::RemoveAuthority() {
+    kvrCleanupOnSignal(kvrCLEANUP_AUTHORITY_FILE, std::string());
+    kvrCleanupOnSignal(kvrCLEANUP_AUTHORITY_DIR, std::string());
+    if (!m_authFile.empty()) unlink(m_authFile.c_str());
+    if (!m_authDir.empty()) rmdir(m_authDir.c_str());
+    m_authFile.clear();
+    m_authDir.clear();
 }

@@ -65,6 +65,13 @@ TEST(PrivateDisplay, StartsReportsItsDisplayAndStops) {
     EXPECT_EQ(stat(socket.c_str(), &st), 0) << socket;  // listening when Start returns
     const pid_t pid = display.Pid();
     EXPECT_TRUE(Alive(pid));
+    // Only a client with the cookie gets in.
+    const std::string authority = display.AuthorityFile();
+    EXPECT_EQ(stat(authority.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::string probe = "xdpyinfo -display " + display.Name() + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(("XAUTHORITY=" + authority + " " + probe).c_str()), 0);
+    EXPECT_NE(std::system(("XAUTHORITY=/nonexistent-tsv " + probe).c_str()), 0);
     EXPECT_TRUE(display.Start(error));  // a second Start keeps the one server
     EXPECT_EQ(display.Pid(), pid);
     display.Stop();
@@ -72,6 +79,7 @@ TEST(PrivateDisplay, StartsReportsItsDisplayAndStops) {
     EXPECT_EQ(display.Name(), "");
     EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1);  // already reaped
     EXPECT_NE(stat(socket.c_str(), &st), 0) << "the server cleaned up after itself";
+    EXPECT_NE(stat(authority.c_str(), &st), 0);
 }
 
 TEST(PrivateDisplay, MissingServerIsReported) {
@@ -86,7 +94,8 @@ TEST(PrivateDisplay, MissingServerIsReported) {
 }
 
 // The program killed while its server runs, even by SIGKILL, which it cannot
-// catch: the server goes with it.
+// catch: the server goes with it, and what the program made in the file
+// system goes when it can.
 TEST(PrivateDisplay, ServerEndsWithAKilledProgram) {
     const std::string program = std::string(TSV_BINARY_DIR) + "/timestats-viewer";
     const std::string file = std::string(TSV_SOURCE_DIR) + "/examples/loopstats.20261214";
@@ -104,6 +113,10 @@ TEST(PrivateDisplay, ServerEndsWithAKilledProgram) {
             if (std::string(*e).rfind("DISPLAY=", 0) != 0 &&
                 std::string(*e).rfind("WAYLAND_DISPLAY=", 0) != 0)
                 env.push_back(*e);
+        // The authority file goes into TMPDIR.
+        const std::string tmp = dir + "/tmp";
+        std::filesystem::create_directory(tmp);
+        env.push_back("TMPDIR=" + tmp);
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -123,7 +136,13 @@ TEST(PrivateDisplay, ServerEndsWithAKilledProgram) {
         EXPECT_TRUE(WIFSIGNALED(status));
         for (pid_t server : servers)
             EXPECT_TRUE(Eventually([&] { return !Alive(server); }, 5000)) << server;
-        EXPECT_TRUE(std::filesystem::is_empty(dir)) << "a picture or a temporary file was left";
+        EXPECT_FALSE(std::filesystem::exists(out));
+        // SIGKILL cannot be caught: only the server's own death is certain then.
+        if (sig != SIGKILL) {
+            EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "the authority file was left";
+        }
+        std::filesystem::remove_all(tmp);
+        EXPECT_TRUE(std::filesystem::is_empty(dir)) << "a temporary picture was left";
         std::system(("rm -rf " + dir).c_str());
     }
 }
