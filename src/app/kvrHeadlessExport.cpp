@@ -259,9 +259,18 @@ int kvrRunExport(const kvrCommandLine& line, int argc, char** argv, int language
 
     int toolkitArgc = argc;
     if (!wxEntryStart(toolkitArgc, argv)) {
-        Report("", t("the toolkit cannot start on the display",
-                     "die Oberfl\xC3\xA4"
-                     "che kann auf der Anzeige nicht starten"));
+        // A display named but not reachable (a stale DISPLAY in a cron job):
+        // without one the program would have drawn on its own.
+        if (display.Pid() > 0)
+            Report("", t("the toolkit cannot start on the private Xvfb",
+                         "die Oberfl\xC3\xA4"
+                         "che kann auf dem eigenen Xvfb nicht starten"));
+        else
+            Report("", t("the toolkit cannot start on the display; without DISPLAY the picture "
+                         "is drawn on a private Xvfb",
+                         "die Oberfl\xC3\xA4"
+                         "che kann auf der Anzeige nicht starten; ohne DISPLAY wird das Bild "
+                         "auf einem eigenen Xvfb gezeichnet"));
         return 1;
     }
     display.ForgetAuthorityFile();
