@@ -29,18 +29,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A scratch HOME (the toolkit writes its caches there) with a directory for
+// the files of a test, `path`.
 struct Scratch {
-    std::string path, oldHome;
+    std::string home, path, oldHome;
     Scratch() {
         char tmpl[] = "/tmp/tsv-headless-XXXXXX";
-        path = mkdtemp(tmpl);
+        home = mkdtemp(tmpl);
+        path = home + "/files";
+        fs::create_directory(path);
         if (const char* h = std::getenv("HOME")) oldHome = h;
-        setenv("HOME", path.c_str(), 1);
+        setenv("HOME", home.c_str(), 1);
     }
     ~Scratch() {
         setenv("HOME", oldHome.c_str(), 1);
         std::error_code ec;
-        fs::remove_all(path, ec);
+        fs::remove_all(home, ec);
     }
     std::string File(const std::string& name, const std::string& text) const {
         const std::string p = path + "/" + name;
@@ -63,7 +67,7 @@ struct ProgramRun {
 
 // The built program with no display in its environment.
 ProgramRun Headless(const Scratch& dir, const std::string& args) {
-    const std::string errFile = dir.path + "/../" + fs::path(dir.path).filename().string() + ".err";
+    const std::string errFile = dir.home + "/stderr.txt";
     const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(TSV_BINARY_DIR) +
                             "/timestats-viewer " + args + " 2>" + errFile;
     ProgramRun run;
