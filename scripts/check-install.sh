@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs a build tree into a scratch root (DESTDIR) and checks what a
-# desktop user gets: the program answers --version from bin/, and the desktop
+# desktop user gets: the program answers --version from bin/ and draws a
+# picture with --export without a display, and the desktop
 # entry, icons, metainfo, manual page and licence are where desktops look.
 # Usage: check-install.sh BUILD_DIR
 set -euo pipefail
@@ -33,6 +34,16 @@ case "$version" in
   "timestats-viewer "[0-9]*) ;;
   *) echo "--version said: $version"; fail=1 ;;
 esac
+# The installed program draws a picture without any display (cron, CI).
+src=$(cd "$(dirname "$0")/.." && pwd)
+picture="$root/check.png"
+if env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/timestats-viewer" --export "$picture" \
+     --size 640x400 "$src/examples/loopstats.20261214"; then
+  got=$(od -An -tu1 -j16 -N8 "$picture" | awk '{print $3*256+$4 "x" $7*256+$8}')
+  [ "$got" = "640x400" ] || { echo "--export wrote a picture of $got"; fail=1; }
+else
+  echo "--export without a display failed"; fail=1
+fi
 grep -q '^Exec=timestats-viewer %F$' "$root/usr/share/applications/de.kelvaro.TimestatsViewer.desktop" ||
   { echo "desktop entry: Exec line"; fail=1; }
 [ "$fail" = 0 ] && echo "install into DESTDIR: ok ($version)"

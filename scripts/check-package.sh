@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # CI: builds the Debian package from a clean copy of the tracked sources,
 # installs it into a scratch root, starts /usr/bin/timestats-viewer --version
-# from there and runs the validators a distribution would run: the desktop
-# entry, the AppStream metainfo (no network) and lintian (no errors).
+# and a headless --export from there and runs the validators a distribution
+# would run: the desktop entry, the AppStream metainfo (no network) and
+# lintian (no errors).
 # Set PACKAGE_INSTALL=system to install it on this machine with apt instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(dpkg-dev debhelper fakeroot lintian desktop-file-utils appstream
-          cmake g++ libwxgtk3.2-dev libcairo2-dev pkgconf)
+          cmake g++ libwxgtk3.2-dev libcairo2-dev pkgconf xvfb)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -44,6 +45,12 @@ else
   dpkg -x "$deb" "$root"
 fi
 echo "installed: $(env -u DISPLAY "$root/usr/bin/timestats-viewer" --version)"
+# A picture without any display, as a cron job would make it (private Xvfb).
+env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/timestats-viewer" --export "$work/check.png" \
+  examples/loopstats.20261214
+size=$(od -An -tu1 -j16 -N8 "$work/check.png" | awk '{print $3*256+$4 "x" $7*256+$8}')
+[ "$size" = "1000x600" ] || { echo "--export wrote a picture of $size"; exit 1; }
+echo "headless --export: ok ($size)"
 
 desktop-file-validate "$root/usr/share/applications/de.kelvaro.TimestatsViewer.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/de.kelvaro.TimestatsViewer.metainfo.xml"

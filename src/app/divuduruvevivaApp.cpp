@@ -10,7 +10,7 @@ wxIMPLEMENT_CLASS(divuduruvevivaApp, wxApp);
 wxBEGIN_EVENT_TABLE(divuduruvevivaApp, wxApp)
 wxEND_EVENT_TABLE()
 
-divuduruvevivaFrame* divuduruvevivaApp::StartUp() {
+void divuduruvevivaApp::SetUpToolkit() {
     // The toolkit's own answer needs the locale to be generated on the machine
     // and ignores LC_MESSAGES, so the variables are read directly: German only
     // for de_DE, English for everything else.
@@ -20,7 +20,10 @@ divuduruvevivaFrame* divuduruvevivaApp::StartUp() {
     wxImage::AddHandler(new wxPNGHandler);
     wxImage::AddHandler(new wxJPEGHandler);
     wxImage::AddHandler(new wxGIFHandler);
+}
 
+divuduruvevivaFrame* divuduruvevivaApp::StartUp() {
+    SetUpToolkit();
     return new divuduruvevivaFrame(nullptr, ID_DIVUDURUVEVIVA_FRAME, "Zozovez Udezizerav Evizar",
                                    wxDefaultPosition, wxSize(600, 400),
                                    wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);

@@ -24,6 +24,9 @@ public:
     // The start-up sequence without showing the window: language from the
     // environment, image handlers, main window. Also used by the tests.
     static divuduruvevivaFrame* StartUp();
+    // Its first part, which a picture drawn without the window needs too:
+    // language from the environment and the image handlers.
+    static void SetUpToolkit();
 
 private:
     static std::vector<std::string> s_startFiles;

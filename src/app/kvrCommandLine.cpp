@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/kvrTimeArgument.h"
 #include "kvrVersion.h"
 
 namespace {
@@ -33,6 +34,90 @@ const ToolkitOption* FindToolkitOption(const std::string& arg) {
     return nullptr;
 }
 
+// The program's own options that take a value ("--size 800x600" or
+// "--size=800x600"). apply returns what is wrong with the value, or nothing.
+// headlessOnly: meaningless without an option that ends without a window.
+struct ValueOption {
+    const char* name;
+    bool headlessOnly;
+    std::string (*apply)(kvrCommandLine& line, const std::string& value);
+};
+
+bool ParseSide(const std::string& text, int min, int& out) {
+    if (text.empty() || text.size() > 6) return false;
+    int v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v < min || v > kvrMAX_PICTURE_SIDE) return false;
+    out = v;
+    return true;
+}
+
+std::string SetExport(kvrCommandLine& line, const std::string& value) {
+    if (value.empty()) return "option --export needs a file name";
+    line.exportPath = value;
+    return {};
+}
+
+std::string SetSize(kvrCommandLine& line, const std::string& value) {
+    const size_t x = value.find_first_of("xX");
+    int w = 0, h = 0;
+    if (x == std::string::npos || !ParseSide(value.substr(0, x), kvrMIN_PICTURE_WIDTH, w) ||
+        !ParseSide(value.substr(x + 1), kvrMIN_PICTURE_HEIGHT, h))
+        return "bad picture size " + value + " (WIDTHxHEIGHT, from " +
+               std::to_string(kvrMIN_PICTURE_WIDTH) + "x" + std::to_string(kvrMIN_PICTURE_HEIGHT) +
+               " to " + std::to_string(kvrMAX_PICTURE_SIDE) + "x" +
+               std::to_string(kvrMAX_PICTURE_SIDE) + ")";
+    line.pictureWidth = w;
+    line.pictureHeight = h;
+    return {};
+}
+
+std::string SetTime(std::optional<int64_t>& out, const char* option, const std::string& value) {
+    int64_t t = 0;
+    if (!kvrParseIsoTime(value, t))
+        return std::string("bad time ") + value + " for " + option +
+               " (YYYY-MM-DD[THH:MM[:SS]][Z|+HH:MM])";
+    out = t;
+    return {};
+}
+
+std::string SetFrom(kvrCommandLine& line, const std::string& value) {
+    return SetTime(line.from, "--from", value);
+}
+
+std::string SetTo(kvrCommandLine& line, const std::string& value) {
+    return SetTime(line.to, "--to", value);
+}
+
+const ValueOption kValueOptions[] = {
+    {"--export", false, SetExport},
+    {"--size", true, SetSize},
+    {"--from", true, SetFrom},
+    {"--to", true, SetTo},
+};
+
+const ValueOption* FindValueOption(const std::string& arg) {
+    const std::string name = arg.substr(0, arg.find('='));
+    for (const ValueOption& o : kValueOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+// The first option given that only a headless option gives a meaning, and
+// what a headless run needs besides; empty when all is well.
+std::string CheckHeadless(const kvrCommandLine& line, const std::string& headlessOnly) {
+    if (!line.Headless()) {
+        if (!headlessOnly.empty()) return "option " + headlessOnly + " needs --export";
+        return {};
+    }
+    if (line.files.size() != 1) return "--export needs exactly one FILE";
+    if (line.from && line.to && *line.from >= *line.to) return "--from must be before --to";
+    return {};
+}
+
 kvrCommandLine Bad(std::string error) {
     kvrCommandLine result;
     result.action = kvrCommandLine::BAD;
@@ -44,7 +129,8 @@ kvrCommandLine Bad(std::string error) {
 
 kvrCommandLine kvrParseCommandLine(int argc, const char* const* argv) {
     kvrCommandLine result;
-    std::string error;  // the first one; --help or --version anywhere wins over it
+    std::string error;         // the first one; --help or --version anywhere wins over it
+    std::string headlessOnly;  // the first option that needs a headless one
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i] ? argv[i] : "";
@@ -58,7 +144,25 @@ kvrCommandLine kvrParseCommandLine(int argc, const char* const* argv) {
             if (result.action == kvrCommandLine::RUN) result.action = kvrCommandLine::HELP;
         } else if (arg == "-V" || arg == "--version") {
             if (result.action == kvrCommandLine::RUN) result.action = kvrCommandLine::VERSION;
+        } else if (const ValueOption* o = FindValueOption(arg)) {
+            const size_t eq = arg.find('=');
+            std::string value;
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+            } else if (i + 1 < argc) {
+                value = argv[++i] ? argv[i] : "";
+            } else {
+                if (error.empty()) error = "option " + arg + " needs a value";
+                continue;
+            }
+            const std::string wrong = o->apply(result, value);
+            if (error.empty()) error = wrong;
+            if (o->headlessOnly && headlessOnly.empty()) headlessOnly = o->name;
+        } else if (arg == "--utc") {
+            result.utc = true;
+            if (headlessOnly.empty()) headlessOnly = arg;
         } else if (const ToolkitOption* o = FindToolkitOption(arg)) {
+            if (std::string(o->name) == "--display") result.displayGiven = true;
             const bool inlineValue = arg.find('=') != std::string::npos;
             if (!o->takesValue && inlineValue) {
                 if (error.empty()) error = "option " + std::string(o->name) + " takes no value";
@@ -72,8 +176,13 @@ kvrCommandLine kvrParseCommandLine(int argc, const char* const* argv) {
             error = "unknown option " + arg;
         }
     }
+    if (error.empty()) error = CheckHeadless(result, headlessOnly);
     if (result.action == kvrCommandLine::RUN && !error.empty()) return Bad(error);
-    if (result.action != kvrCommandLine::RUN) result.files.clear();
+    if (result.action != kvrCommandLine::RUN) {
+        result.files.clear();
+        return result;
+    }
+    if (result.Headless()) result.action = kvrCommandLine::EXPORT;
     return result;
 }
 
@@ -86,14 +195,35 @@ std::string kvrUsageText(int languageIndex) {
                "\n"
                "  -h, --help           diese Hilfe zeigen und beenden\n"
                "  -V, --version        Name und Version zeigen und beenden\n"
-               "  --display=ANZEIGE    die X-Anzeige, auf der das Fenster erscheint\n";
+               "  --display=ANZEIGE    die X-Anzeige, auf der das Fenster erscheint\n"
+               "\n"
+               "Ohne Fenster und ohne Anzeige (cron, CI):\n"
+               "  --export=BILD.png    das Bild von DATEI schreiben, wie es \"Bild speichern\"\n"
+               "                       schreibt, und beenden\n"
+               "  --size=BxH           Bildgr\xC3\xB6\xC3\x9F"
+               "e in Pixeln (Vorgabe 1000x600)\n"
+               "  --from=ZEIT          gezeigtes Zeitfenster ab ZEIT (ISO 8601:\n"
+               "                       2026-12-14T10:00, mit Z oder +01:00 statt Ortszeit)\n"
+               "  --to=ZEIT            gezeigtes Zeitfenster bis ZEIT\n"
+               "  --utc                Zeitachse in UTC statt Ortszeit\n"
+               "Fehlt DISPLAY, startet das Programm daf\xC3\xBCr einen eigenen Xvfb.\n";
     return "Usage: timestats-viewer [OPTION...] [FILE...]\n"
            "Shows NTP loopstats files and the redudode log as graphs.\n"
            "Each FILE opens on the page of its kind.\n"
            "\n"
            "  -h, --help           show this help and exit\n"
            "  -V, --version        show name and version and exit\n"
-           "  --display=DISPLAY    the X display to show the window on\n";
+           "  --display=DISPLAY    the X display to show the window on\n"
+           "\n"
+           "Without a window and without a display (cron, CI):\n"
+           "  --export=PICTURE.png write the picture of FILE as \"Save Picture\" writes it,\n"
+           "                       and exit\n"
+           "  --size=WxH           picture size in pixels (default 1000x600)\n"
+           "  --from=TIME          shown time window from TIME (ISO 8601:\n"
+           "                       2026-12-14T10:00, with Z or +01:00 instead of local time)\n"
+           "  --to=TIME            shown time window up to TIME\n"
+           "  --utc                time axis in UTC instead of local time\n"
+           "Without DISPLAY the program starts a private Xvfb for this.\n";
 }
 
 std::string kvrVersionText() {
@@ -108,6 +238,7 @@ int kvrCommandLineExitCode(kvrCommandLine::Action action) {
         case kvrCommandLine::BAD:
             return 2;
         case kvrCommandLine::RUN:
+        case kvrCommandLine::EXPORT:
             break;
     }
     return -1;

@@ -2,15 +2,33 @@
 // --help and --version work without a display.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 struct kvrCommandLine {
-    enum Action { RUN, HELP, VERSION, BAD };
+    // EXPORT: write the picture of FILE and end, without showing a window.
+    enum Action { RUN, HELP, VERSION, BAD, EXPORT };
     Action action = RUN;
     std::vector<std::string> files;  // statistics files to open, in order
     std::string error;               // for BAD: what was wrong, in English
+
+    std::string exportPath;   // --export: where the PNG picture goes
+    int pictureWidth = 1000;  // --size
+    int pictureHeight = 600;
+    std::optional<int64_t> from, to;  // --from, --to: the shown time window
+    bool utc = false;                 // --utc: time labels in UTC
+    bool displayGiven = false;        // the toolkit's --display was given
+
+    // An option that ends the program without a window was given.
+    bool Headless() const { return !exportPath.empty(); }
 };
+
+// Picture sizes --size accepts; the window's export needs the same minimum.
+constexpr int kvrMIN_PICTURE_WIDTH = 101;
+constexpr int kvrMIN_PICTURE_HEIGHT = 71;
+constexpr int kvrMAX_PICTURE_SIDE = 16384;
 
 // Parses argv[1..argc-1]. The GTK options the toolkit consumes itself
 // (--display, --class, --name, --gtk-module, --sync ...) are let through.
@@ -25,5 +43,5 @@ std::string kvrUsageText(int languageIndex);
 std::string kvrVersionText();
 
 // Exit status for an action that ends the program before the window opens:
-// 0 for HELP and VERSION, 2 for BAD; -1 for RUN.
+// 0 for HELP and VERSION, 2 for BAD; -1 for RUN and EXPORT.
 int kvrCommandLineExitCode(kvrCommandLine::Action action);

@@ -7,6 +7,7 @@
 
 #include "app/divuduruvevivaApp.h"
 #include "app/kvrCommandLine.h"
+#include "app/kvrHeadlessExport.h"
 #include "ui/kvrLanguage.h"
 
 wxIMPLEMENT_APP_NO_MAIN(divuduruvevivaApp);
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "timestats-viewer: %s\n", line.error.c_str());
             std::fputs(kvrUsageText(languageIndex).c_str(), stderr);
             return kvrCommandLineExitCode(line.action);
+        case kvrCommandLine::EXPORT:
+            return kvrRunExport(line, argc, argv, languageIndex);
         case kvrCommandLine::RUN:
             break;
     }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,95 @@ TEST(CommandLineParse, ActionsFilesAndErrors) {
     EXPECT_EQ(Parse({"--bogus"}).error, "unknown option --bogus");
 }
 
+// The options of a run without a window: values, both spellings, and what
+// makes the command line wrong.
+TEST(CommandLineParse, HeadlessOptions) {
+    using A = kvrCommandLine::Action;
+    struct Case {
+        std::vector<const char*> args;
+        A action;
+        const char* error;  // BAD: what the message starts with
+        int width = 0, height = 0;
+        std::optional<int64_t> from = std::nullopt, to = std::nullopt;
+        bool utc = false;
+    };
+    const std::optional<int64_t> none;
+    const Case cases[] = {
+        {{"--export", "p.png", "f"}, A::EXPORT, "", 1000, 600, none, none, false},
+        {{"--export=p.png", "--size=800x500", "f"}, A::EXPORT, "", 800, 500, none, none, false},
+        {{"f", "--size", "101X71", "--export", "p.png"}, A::EXPORT, "", 101, 71, none, none, false},
+        {{"--export=p.png", "--size=16384x16384", "f"},
+         A::EXPORT,
+         "",
+         16384,
+         16384,
+         none,
+         none,
+         false},
+        {{"--export=p.png", "--from=1970-01-01T00:01Z", "--to", "1970-01-02Z", "--utc", "f"},
+         A::EXPORT,
+         "",
+         1000,
+         600,
+         60,
+         86400,
+         true},
+        {{"--export=p.png", "--to=1970-01-01T01:00+01:00", "f"},
+         A::EXPORT,
+         "",
+         1000,
+         600,
+         none,
+         0,
+         false},
+        {{"--help", "--export=p.png"}, A::HELP, "", 1000, 600, none, none, false},
+        {{"--export=p.png", "--display=:5", "f"}, A::EXPORT, "", 1000, 600, none, none, false},
+        {{"--export", "p.png"}, A::BAD, "--export needs exactly one FILE"},
+        {{"--export", "p.png", "f", "g"}, A::BAD, "--export needs exactly one FILE"},
+        {{"--export=", "f"}, A::BAD, "option --export needs a file name"},
+        {{"f", "--export"}, A::BAD, "option --export needs a value"},
+        {{"--size=800x600", "f"}, A::BAD, "option --size needs --export"},
+        {{"--utc", "f"}, A::BAD, "option --utc needs --export"},
+        {{"--from=2026-12-14", "f"}, A::BAD, "option --from needs --export"},
+        {{"--export=p", "--size=100x600", "f"}, A::BAD, "bad picture size 100x600"},
+        {{"--export=p", "--size=800x70", "f"}, A::BAD, "bad picture size"},
+        {{"--export=p", "--size=16385x600", "f"}, A::BAD, "bad picture size"},
+        {{"--export=p", "--size=800", "f"}, A::BAD, "bad picture size"},
+        {{"--export=p", "--size=x600", "f"}, A::BAD, "bad picture size"},
+        {{"--export=p", "--size=800x600x2", "f"}, A::BAD, "bad picture size"},
+        {{"--export=p", "--size=-800x600", "f"}, A::BAD, "bad picture size"},
+        {{"--export=p", "--size=99999999999x600", "f"}, A::BAD, "bad picture size"},
+        {{"--export=p", "--from=2026-12-14T25:00", "f"},
+         A::BAD,
+         "bad time 2026-12-14T25:00 for --from"},
+        {{"--export=p", "--to=now", "f"}, A::BAD, "bad time now for --to"},
+        {{"--export=p", "--from=2026-12-14T10:00Z", "--to=2026-12-14T10:00Z", "f"},
+         A::BAD,
+         "--from must be before --to"},
+        {{"--export=p", "--from=2026-12-14T11:00+01:00", "--to=2026-12-14T10:00Z", "f"},
+         A::BAD,
+         "--from must be before --to"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char* a : c.args) shown += std::string(a) + " ";
+        const kvrCommandLine line = Parse(c.args);
+        EXPECT_EQ(line.action, c.action) << shown;
+        EXPECT_EQ(line.error.rfind(c.error, 0), 0u) << shown << "-> " << line.error;
+        if (c.action != A::EXPORT) continue;
+        EXPECT_EQ(line.exportPath, "p.png") << shown;
+        EXPECT_EQ(line.files, std::vector<std::string>{"f"}) << shown;
+        EXPECT_EQ(line.pictureWidth, c.width) << shown;
+        EXPECT_EQ(line.pictureHeight, c.height) << shown;
+        EXPECT_EQ(line.from, c.from) << shown;
+        EXPECT_EQ(line.to, c.to) << shown;
+        EXPECT_EQ(line.utc, c.utc) << shown;
+    }
+    EXPECT_TRUE(Parse({"--export=p.png", "--display=:5", "f"}).displayGiven);
+    EXPECT_FALSE(Parse({"--export=p.png", "f"}).displayGiven);
+    EXPECT_EQ(kvrCommandLineExitCode(kvrCommandLine::EXPORT), -1);
+}
+
 TEST(CommandLineParse, ExitCodesAndTexts) {
     EXPECT_EQ(kvrCommandLineExitCode(kvrCommandLine::HELP), 0);
     EXPECT_EQ(kvrCommandLineExitCode(kvrCommandLine::VERSION), 0);
@@ -68,6 +158,8 @@ TEST(CommandLineParse, ExitCodesAndTexts) {
         const std::string usage = kvrUsageText(language);
         EXPECT_NE(usage.find("--help"), std::string::npos);
         EXPECT_NE(usage.find("--version"), std::string::npos);
+        for (const char* option : {"--export=", "--size=", "--from=", "--to=", "--utc"})
+            EXPECT_NE(usage.find(option), std::string::npos) << option;
         EXPECT_EQ(usage.back(), '\n');
     }
     EXPECT_EQ(kvrUsageText(0).rfind("Usage: timestats-viewer", 0), 0u);
@@ -115,6 +207,19 @@ TEST(CommandLineProgram, AnswersWithoutADisplay) {
         {"--version", "C", 0, "timestats-viewer 1.", nullptr},
         {"--bogus", "C", 2, nullptr, "timestats-viewer: unknown option --bogus\nUsage:"},
         {"--display", "C", 2, nullptr, "timestats-viewer: option --display needs a value"},
+        // A headless run answers before any display is needed when the file is missing.
+        {"--export=/tmp/tsv-none.png /nonexistent-tsv/loopstats", "C", 1, nullptr,
+         "timestats-viewer: /nonexistent-tsv/loopstats: no such file\n"},
+        {"--export=/tmp/tsv-none.png /nonexistent-tsv/loopstats", "de_DE.UTF-8", 1, nullptr,
+         "timestats-viewer: /nonexistent-tsv/loopstats: Datei nicht gefunden\n"},
+        {"--export=/tmp/tsv-none.png /", "C", 1, nullptr,
+         "timestats-viewer: /: not a regular file\n"},
+        {"--export=/nonexistent-tsv/p.png /proc/self/status", "C", 1, nullptr,
+         "timestats-viewer: /nonexistent-tsv/p.png: No such file or directory\n"},
+        {"--size=90x90 --export=/tmp/tsv-none.png f", "C", 2, nullptr,
+         "timestats-viewer: bad picture size 90x90"},
+        {"--from=2026-12-14T10:00Z f", "C", 2, nullptr,
+         "timestats-viewer: option --from needs --export\nUsage:"},
     };
     for (const Case& c : cases) {
         const ViewerRun run = RunViewer(c.args, c.lang);

@@ -1,0 +1,280 @@
+#include "app/kvrHeadlessExport.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/utils.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/divuduruvevivaApp.h"
+#include "app/kvrPageViews.h"
+#include "app/kvrPrivateDisplay.h"
+#include "app/kvrSignalCleanup.h"
+#include "app/kvrTimeArgument.h"
+#include "graph/kvrsgpGraphScale.h"
+#include "panel/kvrsgpLoopstats.h"
+#include "panel/kvrsgpRedUdode.h"
+
+namespace {
+
+// Texts here are UTF-8: they go to the error stream, not through the
+// toolkit's ISO-8859-1 texts.
+struct Messages {
+    int language = 0;
+    const char* operator()(const char* english, const char* german) const {
+        return language == 1 ? german : english;
+    }
+};
+
+void Report(const std::string& subject, const std::string& text) {
+    if (subject.empty())
+        std::fprintf(stderr, "timestats-viewer: %s\n", text.c_str());
+    else
+        std::fprintf(stderr, "timestats-viewer: %s: %s\n", subject.c_str(), text.c_str());
+}
+
+std::string Utf8(const wxString& text) {
+    const wxScopedCharBuffer buffer = text.utf8_str();
+    return std::string(buffer.data(), buffer.length());
+}
+
+// The file can be read: checked before any server or toolkit is started, so
+// that a wrong name is reported at once.
+bool CheckReadable(const std::string& path, const Messages& t) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        Report(path,
+               errno == ENOENT ? t("no such file", "Datei nicht gefunden") : std::strerror(errno));
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        Report(path, t("not a regular file", "keine gew\xC3\xB6hnliche Datei"));
+        return false;
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Report(path, std::strerror(errno));
+        return false;
+    }
+    close(fd);
+    return true;
+}
+
+wxString FromCommandLine(const std::string& text) {
+    // As for the files the window opens at start: UTF-8, else ISO-8859-1.
+    wxString name = wxString::FromUTF8(text.c_str(), text.size());
+    if (name.empty() && !text.empty()) name = wxString(text.c_str(), wxConvISO8859_1);
+    return name;
+}
+
+// The statistics panel of the file's kind, loopstats first as in the
+// window; null when neither kind takes the file.
+kvrsgpTwoGraphs* PanelFor(wxWindow* parent, const wxString& path, const wxSize& size) {
+    const long style = wxTAB_TRAVERSAL;
+    kvrsgpTwoGraphs* panel = new kvrsgpLoopstats(parent, wxID_ANY, wxDefaultPosition, size, style,
+                                                 "Loopstats Statistics");
+    if (panel->IsValidFile(path)) return panel;
+    panel->Destroy();
+    panel =
+        new kvrsgpRedUdode(parent, wxID_ANY, wxDefaultPosition, size, style, "RedUdode Statistics");
+    if (panel->IsValidFile(path)) return panel;
+    panel->Destroy();
+    return nullptr;
+}
+
+// With the toolkit running: read, show the window asked for, draw, write.
+int ExportWithToolkit(const kvrCommandLine& line, kvrPendingFile& out, const Messages& t) {
+    divuduruvevivaApp::SetUpToolkit();
+    const std::string& file = line.files.front();
+    wxFileName name(FromCommandLine(file));
+    name.MakeAbsolute();
+    const wxString path = name.GetFullPath();
+    const wxSize size(line.pictureWidth, line.pictureHeight);
+
+    // Never shown. The panel draws for its own window on the way, at a size
+    // the graphs always fit, as in the window: the picture's layout is its own,
+    // and a picture too small for the graphs is then told apart from data
+    // that cannot be shown.
+    const wxSize windowSize(800, 600);
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "timestats-viewer");
+    struct FrameGuard {
+        wxFrame* f;
+        ~FrameGuard() { f->Destroy(); }
+    } guard{frame};
+    frame->SetClientSize(windowSize);
+    kvrsgpTwoGraphs* panel = PanelFor(frame, path, windowSize);
+    if (!panel) {
+        Report(file, t("neither a loopstats file nor a redudode log",
+                       "weder eine loopstats-Datei noch ein redudode-Log"));
+        return 1;
+    }
+    panel->SetSize(windowSize);
+    panel->GetGraph()->GetTimeScale()->m_utc = line.utc;
+    panel->SetTitles();
+    panel->EnableDrawing();
+    panel->OpenFile(path);
+    panel->Update();
+    while (panel->IsReading()) {
+        wxTheApp->ProcessPendingEvents();
+        if (panel->IsReading()) wxMilliSleep(1);
+    }
+    wxTheApp->ProcessPendingEvents();
+    if (!panel->IsDataValid() || panel->GetDisplayState() == STATE_ERROR) {
+        Report(file, Utf8(panel->GetMessage()));
+        return 1;
+    }
+
+    if (line.from || line.to) {
+        const auto window =
+            kvrChooseTimeWindow(line.from, line.to, kvrsgpCoveringTimeRange(*panel->GetGraph()));
+        if (!window) {
+            Report(file, t("--from and --to leave no time window within the file's times",
+                           "--from und --to lassen kein Zeitfenster in den Zeiten der Datei"));
+            return 1;
+        }
+        kvrPageView view;
+        view.time = *window;
+        kvrShowView(*panel, view);
+        if (panel->GetDisplayState() == STATE_ERROR) {
+            Report(file, Utf8(panel->GetMessage()));
+            return 1;
+        }
+    }
+
+    if (!out.Create()) {
+        Report(line.exportPath, std::strerror(errno));
+        return 1;
+    }
+    const wxString temp = FromCommandLine(out.TempPath());
+    switch (panel->ExportPicture(temp, size.x, size.y)) {
+        case EXPORT_OK:
+            break;
+        case EXPORT_TOO_SMALL:
+            Report(line.exportPath, t("the picture is too small for the graphs",
+                                      "das Bild ist zu klein f\xC3\xBCr die Graphen"));
+            return 1;
+        case EXPORT_NO_PICTURE:
+            Report(line.exportPath, t("no room for a picture of this size",
+                                      "kein Speicher f\xC3\xBCr ein Bild dieser Gr\xC3\xB6\xC3\x9F"
+                                      "e"));
+            return 1;
+        default:
+            Report(line.exportPath, t("cannot be written", "kann nicht geschrieben werden"));
+            return 1;
+    }
+    if (!out.Commit()) {
+        Report(line.exportPath, std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string kvrPendingFile::Directory() const {
+    const size_t slash = m_target.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return m_target.substr(0, slash + 1);
+}
+
+bool kvrPendingFile::CanCreate() const {
+    const std::string dir = Directory();
+    return access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0;
+}
+
+bool kvrPendingFile::Create() {
+    const std::string dir = Directory();
+    const std::string base = m_target.substr(dir.size());
+    std::vector<char> name(dir.begin(), dir.end());
+    const std::string tail = "." + base + ".XXXXXX";
+    name.insert(name.end(), tail.begin(), tail.end());
+    name.push_back('\0');
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    close(fd);
+    m_temp = name.data();
+    kvrCleanupOnSignal(kvrCLEANUP_PICTURE, m_temp);
+    return true;
+}
+
+void kvrPendingFile::Discard() {
+    if (m_temp.empty()) return;
+    unlink(m_temp.c_str());
+    kvrCleanupOnSignal(kvrCLEANUP_PICTURE, std::string());
+    m_temp.clear();
+}
+
+bool kvrPendingFile::Commit() {
+    if (m_temp.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    // mkstemp makes the file private; a picture gets what any new file gets.
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (chmod(m_temp.c_str(), 0666 & ~mask) != 0 || rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        const int e = errno;
+        Discard();
+        errno = e;
+        return false;
+    }
+    kvrCleanupOnSignal(kvrCLEANUP_PICTURE, std::string());
+    m_temp.clear();
+    return true;
+}
+
+int kvrRunExport(const kvrCommandLine& line, int argc, char** argv, int languageIndex) {
+    const Messages t{languageIndex};
+    if (!CheckReadable(line.files.front(), t)) return 1;
+    kvrPendingFile out(line.exportPath);
+    if (!out.CanCreate()) {
+        Report(line.exportPath, std::strerror(errno));
+        return 1;
+    }
+
+    // The user's display when there is one (the picture then is exactly what
+    // the window would save there); a private one otherwise.
+    kvrPrivateDisplay display;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!line.displayGiven && !(x11 && *x11) && !(wayland && *wayland)) {
+        std::string error;
+        if (!display.Start(error)) {
+            Report("", error);
+            return 1;
+        }
+        setenv("DISPLAY", display.Name().c_str(), 1);
+        setenv("XAUTHORITY", display.AuthorityFile().c_str(), 1);
+        setenv("GDK_BACKEND", "x11", 1);
+    }
+
+    int toolkitArgc = argc;
+    if (!wxEntryStart(toolkitArgc, argv)) {
+        // A display named but not reachable (a stale DISPLAY in a cron job):
+        // without one the program would have drawn on its own.
+        if (display.Pid() > 0)
+            Report("", t("the toolkit cannot start on the private Xvfb",
+                         "die Oberfl\xC3\xA4"
+                         "che kann auf dem eigenen Xvfb nicht starten"));
+        else
+            Report("", t("the toolkit cannot start on the display; without DISPLAY the picture "
+                         "is drawn on a private Xvfb",
+                         "die Oberfl\xC3\xA4"
+                         "che kann auf der Anzeige nicht starten; ohne DISPLAY wird das Bild "
+                         "auf einem eigenen Xvfb gezeichnet"));
+        return 1;
+    }
+    display.ForgetAuthorityFile();
+    const int status = ExportWithToolkit(line, out, t);
+    wxEntryCleanup();
+    return status;
+}

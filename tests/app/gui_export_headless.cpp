@@ -1,0 +1,223 @@
+// --export without a display: the program started with DISPLAY unset writes
+// the very picture the window's "Save Picture" writes for the same file,
+// size and view, and leaves nothing behind when it cannot.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/divuduruvevivaFrame.h"
+#include "app/kvrPageViews.h"
+#include "common/tz_guard.h"
+#include "common/wait_for.h"
+#include "control/kvrsgpTwoGraphsControl.h"
+#include "graph/kvrsgpGraphScale.h"
+#include "panel/kvrsgpTwoGraphs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch HOME (the toolkit writes its caches there) with a directory for
+// the files of a test, `path`.
+struct Scratch {
+    std::string home, path, oldHome;
+    Scratch() {
+        char tmpl[] = "/tmp/tsv-headless-XXXXXX";
+        home = mkdtemp(tmpl);
+        path = home + "/files";
+        fs::create_directory(path);
+        if (const char* h = std::getenv("HOME")) oldHome = h;
+        setenv("HOME", home.c_str(), 1);
+    }
+    ~Scratch() {
+        setenv("HOME", oldHome.c_str(), 1);
+        std::error_code ec;
+        fs::remove_all(home, ec);
+    }
+    std::string File(const std::string& name, const std::string& text) const {
+        const std::string p = path + "/" + name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+    // Everything in the directory, hidden files included.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(path)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+struct ProgramRun {
+    int status = -1;
+    std::string err;
+};
+
+// The built program with no display in its environment.
+ProgramRun Headless(const Scratch& dir, const std::string& args) {
+    const std::string errFile = dir.home + "/stderr.txt";
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(TSV_BINARY_DIR) +
+                            "/timestats-viewer " + args + " 2>" + errFile;
+    ProgramRun run;
+    const int st = std::system(cmd.c_str());
+    run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::ifstream in(errFile);
+    run.err.assign(std::istreambuf_iterator<char>(in), {});
+    std::remove(errFile.c_str());
+    return run;
+}
+
+std::string Example(const char* name) {
+    return std::string(TSV_SOURCE_DIR) + "/examples/" + name;
+}
+
+int CountColour(const wxImage& img, unsigned char r, unsigned char g, unsigned char b) {
+    int n = 0;
+    const unsigned char* p = img.GetData();
+    for (long i = 0, end = long(img.GetWidth()) * img.GetHeight(); i < end; ++i, p += 3)
+        if (p[0] == r && p[1] == g && p[2] == b) ++n;
+    return n;
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b) {
+    return a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + size_t(a.GetWidth()) * a.GetHeight() * 3,
+                      b.GetData());
+}
+
+// The window with the file open on its page, as `timestats-viewer FILE` shows it.
+struct Window {
+    divuduruvevivaFrame* frame = new divuduruvevivaFrame(nullptr);
+    kvrsgpTwoGraphs* panel = nullptr;
+    explicit Window(const std::string& file) {
+        frame->Show();
+        const int page = frame->OpenFileAtStart(wxString::FromUTF8(file.c_str()));
+        kvrsgpTwoGraphsControl* control = page == 1 ? frame->adjtmControl : frame->loopstatsControl;
+        panel = control->m_statsPanel;
+        WaitFor([&] {
+            return !panel->IsReading() && panel->IsDataValid() &&
+                   panel->GetDisplayState() == STATE_GRAPHS;
+        });
+    }
+    ~Window() {
+        frame->Destroy();
+        WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
+    }
+    wxImage Export(const std::string& path, int w, int h) {
+        EXPECT_EQ(panel->ExportPicture(wxString::FromUTF8(path.c_str()), w, h), EXPORT_OK);
+        return wxImage(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
+    }
+};
+
+TEST(HeadlessExport, PictureEqualsTheWindowsExport) {
+    // A zone an hour off UTC, so that --utc shows in the labels.
+    TzGuard tz("CET-1CEST,M3.5.0,M10.5.0/3");
+    struct Case {
+        const char* file;
+        const char* options;  // besides --export
+        wxSize size;
+        std::optional<int64_t> from, to;  // what --from and --to ask for
+        bool utc;
+    };
+    const Case cases[] = {
+        {"loopstats.20261214", "", wxSize(1000, 600), std::nullopt, std::nullopt, false},
+        {"redudode.log", "--size=640x400", wxSize(640, 400), std::nullopt, std::nullopt, false},
+        // 2026-12-14 13:00 to 18:30 UTC
+        {"loopstats.20261214",
+         "--size 800x500 --from 2026-12-14T14:00:00+01:00 --to=2026-12-14T18:30Z --utc",
+         wxSize(800, 500), 1797253200, 1797273000, true},
+        // 2026-12-15 11:00 UTC to the file's end
+        {"loopstats.20261215", "--from=2026-12-15T12:00", wxSize(1000, 600), 1797332400,
+         std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.options);
+        Scratch dir;
+        const std::string file = Example(c.file);
+        const std::string headlessPng = dir.path + "/headless.png";
+        const ProgramRun run =
+            Headless(dir, "--export " + headlessPng + " " + c.options + " " + file);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"headless.png"});
+        const wxImage headless(headlessPng, wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(headless.IsOk());
+        EXPECT_EQ(headless.GetSize(), c.size);
+        // both curves, in their colours
+        EXPECT_GT(CountColour(headless, 255, 40, 40), 100);
+        EXPECT_GT(CountColour(headless, 40, 255, 40), 100);
+
+        Window window(file);
+        const wxImage plain = window.Export(dir.path + "/plain.png", c.size.x, c.size.y);
+        if (!c.from && !c.to && !c.utc) {
+            EXPECT_TRUE(SamePixels(headless, plain));
+            continue;
+        }
+        window.panel->GetGraph()->GetTimeScale()->m_utc = c.utc;
+        if (c.from || c.to) {
+            const kvrsgpTimeRange data = kvrsgpCoveringTimeRange(*window.panel->GetGraph());
+            kvrPageView view;
+            view.time = kvrsgpTimeRange(c.from.value_or(data.start), c.to.value_or(data.end));
+            kvrShowView(*window.panel, view);
+        }
+        const wxImage shown = window.Export(dir.path + "/shown.png", c.size.x, c.size.y);
+        EXPECT_FALSE(SamePixels(headless, plain)) << "the options changed nothing";
+        EXPECT_TRUE(SamePixels(headless, shown));
+    }
+}
+
+// A file that cannot be shown, or a picture that cannot be written: a message,
+// a failing status and no picture; a picture already there stays as it was.
+TEST(HeadlessExport, FailuresLeaveNoPicture) {
+    struct Case {
+        const char* name;
+        const char* content;  // nullptr: the name is a directory
+        const char* options;
+        const char* message;  // what stderr holds
+    };
+    const Case cases[] = {
+        {"notes.txt", "hello\n", "", "neither a loopstats file nor a redudode log"},
+        {"loopstats.1", "61388 64.000 0.000001 -12.0 0.000005 0.001 6\n", "", "less than 2 values"},
+        {"loopstats.2",
+         "61388 64.000 0.000001 -12.0 0.000005 0.001 6\n"
+         "61388 128.000 0.000002 -12.1 0.000005 0.001 6\n",
+         "--from=2030-01-01", "no time window"},
+        {"loopstats.3",
+         "61388 64.000 0.000001 -12.0 0.000005 0.001 6\n"
+         "61388 128.000 0.000002 -12.1 0.000005 0.001 6\n",
+         "--size=101x71", "too small"},
+        // a display named that cannot be reached
+        {"loopstats.4",
+         "61388 64.000 0.000001 -12.0 0.000005 0.001 6\n"
+         "61388 128.000 0.000002 -12.1 0.000005 0.001 6\n",
+         "--display=:777", "without DISPLAY the picture is drawn on a private Xvfb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch dir;
+        const std::string file = dir.File(c.name, c.content);
+        const std::string target = dir.File("old.png", "old picture");
+        const ProgramRun run =
+            Headless(dir, std::string("--export ") + target + " " + c.options + " " + file);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("timestats-viewer: "), std::string::npos) << run.err;
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{c.name, "old.png"}));
+        std::ifstream in(target);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old picture");
+    }
+}
+
+}  // namespace
