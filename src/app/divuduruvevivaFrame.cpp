@@ -30,6 +30,8 @@ wxBEGIN_EVENT_TABLE(divuduruvevivaFrame, wxFrame)
     EVT_MENU(ID_MENU_GERMAN, divuduruvevivaFrame::OnLanguageGerman)
     EVT_MENU(wxID_ABOUT, divuduruvevivaFrame::OnAbout)
     EVT_MENU(wxID_EXIT, divuduruvevivaFrame::OnQuit)
+    EVT_MENU(ID_MENU_STATISTICS, divuduruvevivaFrame::OnStatistics)
+    EVT_MENU(ID_MENU_EXPORT_CSV, divuduruvevivaFrame::OnExportCsv)
     EVT_MENU(wxID_OPEN, divuduruvevivaFrame::OnPageCommand)
     EVT_MENU(wxID_SAVE, divuduruvevivaFrame::OnPageCommand)
     EVT_MENU(wxID_REFRESH, divuduruvevivaFrame::OnPageCommand)
@@ -87,12 +89,17 @@ void divuduruvevivaFrame::CreateControls() {
     languageMenu->AppendRadioItem(ID_MENU_GERMAN, "German", wxEmptyString);
     fileMenu->Append(wxID_OPEN, "&Open...\tCtrl+O");
     fileMenu->Append(wxID_SAVE, "&Save Picture...\tCtrl+S");
+    fileMenu->Append(ID_MENU_EXPORT_CSV, "&Export data as CSV...");
     fileMenu->Append(wxID_REFRESH, "&Reload\tF5");
     fileMenu->AppendSeparator();
     fileMenu->Append(ID_MENU_LANGUAGE, "&Language", languageMenu, wxEmptyString);
     fileMenu->Append(wxID_ABOUT, "&About", wxEmptyString, wxITEM_NORMAL);
     fileMenu->Append(wxID_EXIT, "&Quit\tCtrl+Q", wxEmptyString, wxITEM_NORMAL);
     menuBar->Append(fileMenu, "&File");
+    viewMenu = new wxMenu;
+    // Its key S is one of the page keys (kvrKeyBindings), like L and +.
+    viewMenu->AppendCheckItem(ID_MENU_STATISTICS, "&Statistics");
+    menuBar->Append(viewMenu, "&View");
     SetMenuBar(menuBar);
 
     mainSizer = new wxBoxSizer(wxVERTICAL);
@@ -163,6 +170,10 @@ void divuduruvevivaFrame::UpdateLabels() {
                                           "\tCtrl+O");
         fileMenu->SetLabel(wxID_SAVE,
                            BilingualString("&Save Picture...", "Bild &speichern...") + "\tCtrl+S");
+        // The ellipsis is no ISO-8859-1 character.
+        fileMenu->SetLabel(ID_MENU_EXPORT_CSV,
+                           BilingualString("&Export data as CSV", "Daten als &CSV exportieren") +
+                               wxString::FromUTF8("\xE2\x80\xA6"));
         fileMenu->SetLabel(wxID_REFRESH, BilingualString("&Reload", "&Neu laden") + "\tF5");
         wxMenuItem* languageItem = fileMenu->FindItem(ID_MENU_LANGUAGE);
         languageItem->SetItemLabel(BilingualString("&Language", "Sp&rache"));
@@ -176,6 +187,12 @@ void divuduruvevivaFrame::UpdateLabels() {
                                                        "\xDC"
                                                        "&ber"));
         fileMenu->SetLabel(wxID_EXIT, BilingualString("&Quit", "B&eenden") + "\tCtrl+Q");
+    }
+    if (wxMenuBar* menuBar = GetMenuBar(); menuBar && viewMenu) {
+        for (size_t i = 0; i < menuBar->GetMenuCount(); ++i)
+            if (menuBar->GetMenu(i) == viewMenu)
+                menuBar->SetMenuLabel(i, BilingualString("&View", "&Ansicht"));
+        viewMenu->SetLabel(ID_MENU_STATISTICS, BilingualString("&Statistics", "&Statistik"));
     }
     if (mainSizer) mainSizer->Layout();
 }
@@ -220,6 +237,20 @@ void divuduruvevivaFrame::OnQuit(wxCommandEvent&) {
     Close(false);
 }
 
+void divuduruvevivaFrame::OnStatistics(wxCommandEvent& event) {
+    ShowStatistics(event.IsChecked());
+}
+
+void divuduruvevivaFrame::ShowStatistics(bool show) {
+    if (viewMenu) viewMenu->Check(ID_MENU_STATISTICS, show);
+    for (kvrsgpTwoGraphsControl* page : {loopstatsControl, adjtmControl})
+        if (page && page->m_statsPanel) page->m_statsPanel->ShowStatistics(show);
+}
+
+void divuduruvevivaFrame::OnExportCsv(wxCommandEvent&) {
+    if (kvrsgpTwoGraphsControl* page = CurrentPage()) page->ExportCsv();
+}
+
 kvrsgpTwoGraphsControl* divuduruvevivaFrame::CurrentPage() const {
     if (!notebook) return nullptr;
     return wxDynamicCast(notebook->GetCurrentPage(), kvrsgpTwoGraphsControl);
@@ -256,6 +287,10 @@ void divuduruvevivaFrame::OnCharHook(wxKeyEvent& event) {
             : kvrViewKeyButton(event.GetKeyCode(), event.ShiftDown(), event.ControlDown());
     kvrsgpTwoGraphsControl* page = CurrentPage();
     if (button > 0 && PressPageButton(page, button)) return;
+    if (button == KVR_KEY_STATISTICS) {
+        ShowStatistics(!(viewMenu && viewMenu->IsChecked(ID_MENU_STATISTICS)));
+        return;
+    }
     if (button < 0 && page && page->m_statsPanel && page->m_statsPanel->IsDataValid()) {
         if (button == KVR_KEY_ZOOM_IN) {
             kvrZoomInTime(*page->m_statsPanel);

@@ -20,6 +20,8 @@ class kvrsgpTwoGraphsControl;
 #define ID_MENU_LANGUAGE 10029
 #define ID_MENU_ENGLISH 10032
 #define ID_MENU_GERMAN 10033
+#define ID_MENU_STATISTICS 10041
+#define ID_MENU_EXPORT_CSV 10042
 
 class divuduruvevivaFrame : public wxFrame {
     wxDECLARE_DYNAMIC_CLASS(divuduruvevivaFrame);
@@ -60,6 +62,11 @@ public:
     void OnLanguageGerman(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
+    // The statistics box over every graph, on both pages at once.
+    void OnStatistics(wxCommandEvent& event);
+    void ShowStatistics(bool show);
+    // The samples the page in front shows, as CSV.
+    void OnExportCsv(wxCommandEvent& event);
     // Open, save picture and reload act on the page in front, as its buttons.
     void OnPageCommand(wxCommandEvent& event);
     // Graph-page keys (see kvrKeyBindings) press the page's tool buttons.
@@ -94,6 +101,7 @@ public:
     kvrsgpTwoGraphsControl* loopstatsControl;
     kvrsgpTwoGraphsControl* adjtmControl;
     wxMenu* fileMenu;
+    wxMenu* viewMenu = nullptr;
     bool initialising;
 
 private:

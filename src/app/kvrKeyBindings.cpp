@@ -37,6 +37,9 @@ int kvrViewKeyButton(int keyCode, bool shift, bool control) {
         case 'l':
         case 'L':
             return ID_LOCK_VIEW;
+        case 's':
+        case 'S':
+            return KVR_KEY_STATISTICS;
         default:
             return 0;
     }

@@ -3,9 +3,9 @@
 #pragma once
 
 // Keys with no tool button of their own.
-enum { KVR_KEY_ZOOM_IN = -1, KVR_KEY_BACK = -2 };
+enum { KVR_KEY_ZOOM_IN = -1, KVR_KEY_BACK = -2, KVR_KEY_STATISTICS = -3 };
 
-// The tool-button id a key press on a graph page acts as, KVR_KEY_ZOOM_IN or
-// KVR_KEY_BACK, or 0 for a key the page does not use. keyCode is the toolkit's key code (WXK_*, or
-// the character for printable keys), shift/control the modifier state.
+// The tool-button id a key press on a graph page acts as, KVR_KEY_ZOOM_IN,
+// KVR_KEY_BACK, KVR_KEY_STATISTICS, or 0 for a key the page does not use. keyCode is the toolkit's
+// key code (WXK_*, or the character for printable keys), shift/control the modifier state.
 int kvrViewKeyButton(int keyCode, bool shift, bool control);

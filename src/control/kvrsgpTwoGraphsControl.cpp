@@ -19,6 +19,7 @@
 #include "control/kvrsgpSetPicSizeDialog.h"
 #include "graphics/kvrGraphics.h"
 #include "panel/kvrsgpFiles.h"
+#include "panel/kvrsgpShownCsv.h"
 #include "panel/kvrsgpTwoGraphs.h"
 #include "ui/kvrLanguage.h"
 
@@ -590,6 +591,29 @@ void kvrsgpTwoGraphsControl::ExportAtSize(const wxSize& size) {
     if (!kvrsgpBase::WritePicture(picture, name))
         error(BilingualString("The picture could not be written!",
                               "Das Bild konnte nicht geschrieben werden!"));
+}
+
+void kvrsgpTwoGraphsControl::ExportCsv() {
+    if (!m_statsPanel) return;
+    const wxString title = BilingualString("Statistics Error", "Statistics Fehler");
+    if (!m_statsPanel->IsDataValid()) {
+        m_dialogs.messageBox(
+            BilingualString("There is no data to export!", "Es gibt keine Daten zum Exportieren!"),
+            title, wxOK | wxICON_ERROR);
+        return;
+    }
+    wxString filter = "CSV %s (*.csv)|*.csv";
+    filter.Replace("%s", BilingualString("Files", "Dateien"));
+    const wxString name = m_dialogs.selectFile(
+        BilingualString("Choose a file name", "W\xE4hlen Sie einen Dateinamen aus"),
+        m_statsPanel->GetFileName() + ".csv", "csv", filter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (name.empty()) return;
+    std::string reason;
+    if (!kvrsgpWriteShownCsv(*m_statsPanel, kvrsgpNativePath(name), reason))
+        m_dialogs.messageBox(BilingualString("The data could not be written!",
+                                             "Die Daten konnten nicht geschrieben werden!") +
+                                 "\n" + wxString::FromUTF8(reason.c_str()),
+                             title, wxOK | wxICON_ERROR);
 }
 
 void kvrsgpTwoGraphsControl::OnTopScrollUp(wxCommandEvent&) {

@@ -100,6 +100,8 @@ public:
     void OnSaveImage(wxCommandEvent& event);
     // The export after the size dialog: checks, file name, picture, messages.
     void ExportAtSize(const wxSize& size);
+    // Asks for a file name and writes the shown samples there as CSV.
+    void ExportCsv();
     void OnTopScrollUp(wxCommandEvent& event);
     void OnTopAutoScale(wxCommandEvent& event);
     void OnTopZoomOut(wxCommandEvent& event);

@@ -26,6 +26,10 @@ public:
     wxString GetDefaultFileName() override { return m_defaultFileName; }
     int GetLineBufferSize() override { return 100; }
     wxString GetLineRegex() override { return m_lineRegex; }
+    // Successive differences of the frequency are its wander.
+    kvrsgpDiffName GetDiffName(int graph) const override {
+        return graph == 0 ? DIFF_JITTER : DIFF_WANDER;
+    }
 
     // The NTP configuration files searched for "statsdir" (tests point them
     // at fixtures).

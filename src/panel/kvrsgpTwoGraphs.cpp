@@ -119,9 +119,25 @@ void kvrsgpTwoGraphs::DrawGraphs(wxDC& dc) {
     }
     DrawBackground(dc);
     m_graph->DrawBase(dc);
+    DrawStatsBox(dc, 0);
     if (m_messageMode == MESSAGE_TEMPORARY) DrawMessage(dc);
     m_graph2->DrawBase(dc);
+    DrawStatsBox(dc, 1);
     PostNotification(kvrsgpEVT_DISPLAY_STATE, 1);
+}
+
+void kvrsgpTwoGraphs::ShowStatistics(bool show) {
+    if (show == m_showStatistics) return;
+    m_showStatistics = show;
+    Redraw();
+}
+
+void kvrsgpTwoGraphs::DrawStatsBox(wxDC& dc, int graph) {
+    if (!m_showStatistics) return;
+    const kvrsgpGraph& g = graph == 0 ? *m_graph : *m_graph2;
+    // A new read may leave the columns where they were: its number tells.
+    m_statsBoxes[graph].Update(g, m_readNumber);
+    m_statsBoxes[graph].Draw(dc, g, GetDiffName(graph));
 }
 
 bool kvrsgpTwoGraphs::HasOverlays() const {

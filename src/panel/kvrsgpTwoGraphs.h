@@ -3,6 +3,7 @@
 #pragma once
 
 #include "panel/kvrsgpBase.h"
+#include "panel/kvrsgpStatsBox.h"
 
 class kvrsgpTwoGraphs : public kvrsgpBase {
 public:
@@ -60,6 +61,16 @@ public:
     using kvrsgpBase::UnlockAxes;
     using kvrsgpBase::ZoomOut;
 
+    // The statistics box over each graph, on or off; drawn into the picture.
+    void ShowStatistics(bool show);
+    bool IsStatisticsShown() const { return m_showStatistics; }
+    // graph: 0 upper, 1 lower.
+    const kvrsgpStatsBox& GetStatsBox(int graph) const { return m_statsBoxes[graph ? 1 : 0]; }
+    // What the RMS of successive differences of a graph's values is called.
+    virtual kvrsgpDiffName GetDiffName(int graph) const {
+        return graph == 0 ? DIFF_JITTER : DIFF_PLAIN;
+    }
+
     kvrsgpGraph* GetGraph2() const { return m_graph2.get(); }
     const kvrsgpSampleArray* GetSamples2() const { return m_samples2.get(); }
     kvrsgpGraph* GetActiveGraph() const { return m_activeGraph; }
@@ -88,4 +99,9 @@ protected:
     kvrsgpGraph* m_activeGraph = nullptr;
     std::unique_ptr<kvrsgpSampleArray> m_loadingSamples2;
     std::unique_ptr<kvrsgpSampleArray> m_samples2;
+
+private:
+    void DrawStatsBox(wxDC& dc, int graph);
+    bool m_showStatistics = false;
+    kvrsgpStatsBox m_statsBoxes[2];
 };

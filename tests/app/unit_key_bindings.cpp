@@ -28,6 +28,9 @@ TEST(KeyBindings, KeysToToolButtons) {
         {WXK_HOME, false, false, ID_ZOOM_ALL},
         {'L', false, false, ID_LOCK_VIEW},
         {'l', true, false, ID_LOCK_VIEW},
+        {'S', false, false, KVR_KEY_STATISTICS},
+        {'s', false, false, KVR_KEY_STATISTICS},
+        {'S', false, true, 0},  // Ctrl+S saves the picture
         // the menu's keys and unused ones
         {'L', false, true, 0},
         {WXK_LEFT, false, true, 0},

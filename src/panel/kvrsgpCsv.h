@@ -1,0 +1,39 @@
+// Samples written as CSV: a header row, then one row per sample with its
+// time in ISO 8601 UTC and the values in the graphs' base units, written to
+// a temporary file that replaces the target only when all went well.
+// Display-free.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "panel/kvrsgpSeries.h"
+
+// "1970-01-01T00:00:00Z"; with sub-second digits "…:00.412Z".
+std::string kvrsgpFormatUtc(int64_t seconds, kvrsgpSubSecond sub = {});
+// The same into `out` (room for kvrsgpUTC_TEXT_MAX bytes); returns the length.
+constexpr size_t kvrsgpUTC_TEXT_MAX = 64;
+size_t kvrsgpFormatUtc(int64_t seconds, kvrsgpSubSecond sub, char* out);
+
+// "time_utc,offset_ms,frequency_ppm" or "time_utc,offset_ms,tick".
+std::string kvrsgpCsvHeader(kvrsgpKindId kind);
+
+// The rows to write: samples first .. first + count - 1 of the columns whose
+// time lies in [from, to]. subSeconds, when given, holds the sub-second
+// parts of samples first .. first + count - 1 (its element 0 is sample first).
+struct kvrsgpCsvRows {
+    kvrsgpKindId kind = KIND_LOOPSTATS;
+    const int64_t* times = nullptr;
+    const double* first = nullptr;
+    const double* second = nullptr;
+    const kvrsgpSubSecond* subSeconds = nullptr;
+    size_t begin = 0;
+    size_t count = 0;
+    int64_t from = INT64_MIN;
+    int64_t to = INT64_MAX;
+};
+
+// Writes the file; false with `error` (the system's reason, English) when it
+// could not be written, and the target is then left as it was.
+bool kvrsgpWriteCsv(const std::string& nativePath, const kvrsgpCsvRows& rows, std::string& error);

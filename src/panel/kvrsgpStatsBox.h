@@ -1,0 +1,35 @@
+// The statistics box over a graph: the statistics of the samples in the
+// time window the graph shows, in the unit of its value axis, drawn into the
+// panel's picture in the top right corner of the plot area.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "graph/kvrsgpStatistics.h"
+#include "panel/kvrsgpStatsText.h"
+
+class kvrsgpGraph;
+class wxDC;
+
+class kvrsgpStatsBox {
+public:
+    // Statistics of the graph's visible samples; computed again only when
+    // the samples, their window or `generation` (a new read) changed since.
+    // Needs the graph laid out.
+    const kvrsgpStatistics& Update(const kvrsgpGraph& graph, unsigned long generation);
+    // Draws the box for the statistics Update gave last.
+    void Draw(wxDC& dc, const kvrsgpGraph& graph, kvrsgpDiffName diff) const;
+    // How many times the statistics were computed (not taken from before).
+    unsigned long GetComputeCount() const { return m_computed; }
+
+private:
+    kvrsgpStatsCalculator m_calculator;
+    kvrsgpStatistics m_stats;
+    bool m_valid = false;
+    const double* m_values = nullptr;
+    size_t m_size = 0, m_first = 0, m_count = 0;
+    int64_t m_from = 0, m_to = 0;
+    unsigned long m_generation = 0;
+    unsigned long m_computed = 0;
+};
