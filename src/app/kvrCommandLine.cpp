@@ -92,11 +92,15 @@ std::string SetTo(kvrCommandLine& line, const std::string& value) {
     return SetTime(line.to, "--to", value);
 }
 
+std::string SetCsv(kvrCommandLine& line, const std::string& value) {
+    if (value.empty()) return "option --csv needs a FILE";
+    line.csvPath = value;
+    return {};
+}
+
 const ValueOption kValueOptions[] = {
-    {"--export", false, SetExport},
-    {"--size", true, SetSize},
-    {"--from", true, SetFrom},
-    {"--to", true, SetTo},
+    {"--export", false, SetExport}, {"--csv", false, SetCsv}, {"--size", true, SetSize},
+    {"--from", true, SetFrom},      {"--to", true, SetTo},
 };
 
 const ValueOption* FindValueOption(const std::string& arg) {
@@ -113,7 +117,10 @@ std::string CheckHeadless(const kvrCommandLine& line, const std::string& headles
         if (!headlessOnly.empty()) return "option " + headlessOnly + " needs --export";
         return {};
     }
-    if (line.files.size() != 1) return "--export needs exactly one FILE";
+    if (!line.exportPath.empty() && line.files.size() != 1)
+        return "--export needs exactly one FILE";
+    if (line.files.empty())
+        return std::string(line.stats ? "--stats" : "--csv") + " needs a FILE to read";
     if (line.from && line.to && *line.from >= *line.to) return "--from must be before --to";
     return {};
 }
@@ -158,6 +165,8 @@ kvrCommandLine kvrParseCommandLine(int argc, const char* const* argv) {
             const std::string wrong = o->apply(result, value);
             if (error.empty()) error = wrong;
             if (o->headlessOnly && headlessOnly.empty()) headlessOnly = o->name;
+        } else if (arg == "--stats") {
+            result.stats = true;
         } else if (arg == "--utc") {
             result.utc = true;
             if (headlessOnly.empty()) headlessOnly = arg;
@@ -182,7 +191,8 @@ kvrCommandLine kvrParseCommandLine(int argc, const char* const* argv) {
         result.files.clear();
         return result;
     }
-    if (result.Headless()) result.action = kvrCommandLine::EXPORT;
+    if (result.Headless())
+        result.action = result.exportPath.empty() ? kvrCommandLine::TABLES : kvrCommandLine::EXPORT;
     return result;
 }
 
@@ -206,7 +216,18 @@ std::string kvrUsageText(int languageIndex) {
                "                       2026-12-14T10:00, mit Z oder +01:00 statt Ortszeit)\n"
                "  --to=ZEIT            gezeigtes Zeitfenster bis ZEIT\n"
                "  --utc                Zeitachse in UTC statt Ortszeit\n"
-               "Fehlt DISPLAY, startet das Programm daf\xC3\xBCr einen eigenen Xvfb.\n";
+               "Fehlt DISPLAY, startet das Programm daf\xC3\xBC"
+               "r einen eigenen Xvfb.\n"
+               "  --stats              Statistik der DATEIen (als ein Zeitraum) ausgeben:\n"
+               "                       Anzahl, Mittel, Standardabweichung (Teiler n), RMS,\n"
+               "                       Min., Max., Perzentile 1/5/50/95/99 nach dem\n"
+               "                       n\xC3\xA4"
+               "chsten Rang (der Wert an Rang ceil(p/100*n) der\n"
+               "                       sortierten Werte) und RMS der Differenzen\n"
+               "                       aufeinanderfolgender Werte (Jitter, Wander)\n"
+               "  --csv=CSV-DATEI      die Werte der DATEIen als CSV schreiben\n"
+               "  --from und --to gelten auch f\xC3\xBCr --stats und --csv.\n";
+
     return "Usage: timestats-viewer [OPTION...] [FILE...]\n"
            "Shows NTP loopstats files and the redudode log as graphs.\n"
            "Each FILE opens on the page of its kind.\n"
@@ -223,7 +244,14 @@ std::string kvrUsageText(int languageIndex) {
            "                       2026-12-14T10:00, with Z or +01:00 instead of local time)\n"
            "  --to=TIME            shown time window up to TIME\n"
            "  --utc                time axis in UTC instead of local time\n"
-           "Without DISPLAY the program starts a private Xvfb for this.\n";
+           "Without DISPLAY the program starts a private Xvfb for this.\n"
+           "  --stats              print statistics of the FILEs (as one span): count,\n"
+           "                       mean, standard deviation (divisor n), RMS, min, max,\n"
+           "                       percentiles 1/5/50/95/99 by nearest rank (the value\n"
+           "                       at rank ceil(p/100*n) of the sorted values) and the\n"
+           "                       RMS of successive differences (jitter, wander)\n"
+           "  --csv=CSVFILE        write the samples of the FILEs as CSV\n"
+           "  --from and --to apply to --stats and --csv as well.\n";
 }
 
 std::string kvrVersionText() {
@@ -239,6 +267,7 @@ int kvrCommandLineExitCode(kvrCommandLine::Action action) {
             return 2;
         case kvrCommandLine::RUN:
         case kvrCommandLine::EXPORT:
+        case kvrCommandLine::TABLES:
             break;
     }
     return -1;

@@ -9,7 +9,8 @@
 
 struct kvrCommandLine {
     // EXPORT: write the picture of FILE and end, without showing a window.
-    enum Action { RUN, HELP, VERSION, BAD, EXPORT };
+    // TABLES: print statistics and/or write CSV of FILEs, without a window.
+    enum Action { RUN, HELP, VERSION, BAD, EXPORT, TABLES };
     Action action = RUN;
     std::vector<std::string> files;  // statistics files to open, in order
     std::string error;               // for BAD: what was wrong, in English
@@ -20,10 +21,19 @@ struct kvrCommandLine {
     std::optional<int64_t> from, to;  // --from, --to: the shown time window
     bool utc = false;                 // --utc: time labels in UTC
     bool displayGiven = false;        // the toolkit's --display was given
+    bool stats = false;               // --stats: print the statistics table
+    std::string csvPath;              // --csv: write the samples as CSV there
 
     // An option that ends the program without a window was given.
-    bool Headless() const { return !exportPath.empty(); }
+    bool Headless() const { return !exportPath.empty() || WantsTables(); }
+    bool WantsTables() const { return stats || !csvPath.empty(); }
 };
+
+// The tables are to be made (alone, or before the picture of --export).
+inline bool kvrIsTableRun(const kvrCommandLine& line) {
+    return (line.action == kvrCommandLine::TABLES || line.action == kvrCommandLine::EXPORT) &&
+           line.WantsTables();
+}
 
 // Picture sizes --size accepts; the window's export needs the same minimum.
 constexpr int kvrMIN_PICTURE_WIDTH = 101;
@@ -43,5 +53,5 @@ std::string kvrUsageText(int languageIndex);
 std::string kvrVersionText();
 
 // Exit status for an action that ends the program before the window opens:
-// 0 for HELP and VERSION, 2 for BAD; -1 for RUN and EXPORT.
+// 0 for HELP and VERSION, 2 for BAD; -1 for RUN, EXPORT and TABLES.
 int kvrCommandLineExitCode(kvrCommandLine::Action action);

@@ -8,6 +8,7 @@
 #include "app/divuduruvevivaApp.h"
 #include "app/kvrCommandLine.h"
 #include "app/kvrHeadlessExport.h"
+#include "app/kvrTableRun.h"
 #include "ui/kvrLanguage.h"
 
 wxIMPLEMENT_APP_NO_MAIN(divuduruvevivaApp);
@@ -26,7 +27,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "timestats-viewer: %s\n", line.error.c_str());
             std::fputs(kvrUsageText(languageIndex).c_str(), stderr);
             return kvrCommandLineExitCode(line.action);
+        case kvrCommandLine::TABLES:
         case kvrCommandLine::EXPORT:
+            if (kvrIsTableRun(line)) {
+                SetLanguage(SystemLanguageCountryCode());
+                if (const int status = kvrRunTables(line, stdout, stderr); status != 0)
+                    return status;
+            }
+            if (line.action == kvrCommandLine::TABLES) return 0;
             return kvrRunExport(line, argc, argv, languageIndex);
         case kvrCommandLine::RUN:
             break;
