@@ -1,0 +1,105 @@
+// Times and numbers of the CSV export and the statistics table as text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include "panel/kvrsgpCsv.h"
+#include "panel/kvrsgpSeries.h"
+#include "panel/kvrsgpStatsText.h"
+
+TEST(CsvTimes, IsoUtcWithTheFileDigits) {
+    struct Case {
+        int64_t seconds;
+        kvrsgpSubSecond sub;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, {}, "1970-01-01T00:00:00Z"},
+        {-1, {}, "1969-12-31T23:59:59Z"},
+        {951782400, {}, "2000-02-29T00:00:00Z"},  // a leap day of a century year
+        {4107542399, {}, "2100-02-28T23:59:59Z"},
+        {4107542400, {}, "2100-03-01T00:00:00Z"},  // 2100 is no leap year
+        {1797206437, {412000000, 3}, "2026-12-14T00:00:37.412Z"},
+        {1797206437, {500000000, 1}, "2026-12-14T00:00:37.5Z"},
+        {1797228000, {22107400, 7}, "2026-12-14T06:00:00.0221074Z"},
+        {4294967296, {}, "2106-02-07T06:28:16Z"},  // past 32 bits
+    };
+    for (const Case& c : cases) EXPECT_EQ(kvrsgpFormatUtc(c.seconds, c.sub), c.text) << c.seconds;
+}
+
+TEST(CsvTimes, SubSecondsAsTheLinesWriteThem) {
+    struct Case {
+        const char* line;
+        uint32_t nanos;
+        int digits;
+    };
+    const Case loopstats[] = {
+        {"61388 37.412 -0.0000039 -12.346 0.0000094 0.002184 6\n", 412000000, 3},
+        {"61388 37.5 0 0 0 0 6\n", 500000000, 1},
+        {"61388 37 0 0 0 0 6\n", 0, 0},
+        {"61388 37.123456789123 0 0 0 0 6\n", 123456789, 9},  // at most 9 kept
+        {"61388", 0, 0},
+    };
+    for (const Case& c : loopstats) {
+        const kvrsgpSubSecond s = kvrsgpLoopstatsSubSecond(c.line, std::strlen(c.line));
+        EXPECT_EQ(s.nanos, c.nanos) << c.line;
+        EXPECT_EQ(s.digits, c.digits) << c.line;
+    }
+    const char* service = "134417016000221074 0 0 195 -48 0 1 156254\n";
+    const kvrsgpSubSecond s = kvrsgpRedUdodeSubSecond(service, std::strlen(service));
+    EXPECT_EQ(s.nanos, 22107400u);
+    EXPECT_EQ(s.digits, 7);
+}
+
+TEST(StatsText, NumbersInTheAxisUnit) {
+    const kvrsgpGraphUnit ms(kvrsgpTimeOffsetUnitTable(), kvrsgpTIME_OFFSET_BASE_INDEX,
+                             kvrsgpTIME_OFFSET_UNIT_COUNT, kvrsgpTIME_OFFSET_MAX_DIGITS);
+    const kvrsgpGraphUnit tick(1.0, "", 0);
+    struct Case {
+        const kvrsgpGraphUnit* unit;
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&ms, 0.04497, "0.04497"},  // four significant digits
+        {&ms, 1.8321, "1.832"},     // never fewer than the unit's 3 decimals
+        {&ms, 0.0, "0.000"},       {&tick, 156249.4, "156249"},
+        {&tick, 0.9775, "0.9775"}, {&tick, std::numeric_limits<double>::quiet_NaN(), "-"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kvrsgpFormatStatValue(c.value, *c.unit), c.text);
+}
+
+TEST(StatsText, TableLinesUpAndPicksTheUnitOfItsNumbers) {
+    const kvrsgpGraphUnit ms(kvrsgpTimeOffsetUnitTable(), kvrsgpTIME_OFFSET_BASE_INDEX,
+                             kvrsgpTIME_OFFSET_UNIT_COUNT, kvrsgpTIME_OFFSET_MAX_DIGITS);
+    kvrsgpStatistics small;
+    small.count = 3;
+    small.min = -0.02;
+    small.max = 0.03;  // some tens of microseconds
+    const kvrsgpGraphUnit us = kvrsgpStatsUnit(small, ms);
+    EXPECT_NE(us.GetCurrent().name, ms.GetCurrent().name);
+    EXPECT_EQ(kvrsgpFormatStatValue(0.03, us).substr(0, 2), "30");
+
+    kvrsgpStatistics wide = small;
+    wide.count = 1234567;
+    wide.max = 250.0;
+    const kvrsgpGraphUnit ppm(1.0, "ppm", 3);
+    const std::string table =
+        kvrsgpFormatStatsTable({{wxString::FromUTF8("Time Offs. [\xC2\xB5s]"), small, &us},
+                                {"Freq. Offs. [ppm]", wide, &ppm}});
+    std::istringstream lines(table);
+    std::string header, one, two;
+    std::getline(lines, header);
+    std::getline(lines, one);
+    std::getline(lines, two);
+    EXPECT_EQ(header.find("n"), header.find_first_not_of(' '));
+    // Every line as wide, counted in characters (the micro sign is two bytes).
+    EXPECT_EQ(header.size(), two.size());
+    EXPECT_EQ(one.size(), two.size() + 1);
+    EXPECT_NE(two.find("1234567"), std::string::npos);
+    EXPECT_EQ(table.back(), '\n');
+}
