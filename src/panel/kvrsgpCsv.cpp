@@ -103,8 +103,9 @@ std::string kvrsgpFormatUtc(int64_t seconds, kvrsgpSubSecond sub) {
     return std::string(buf, kvrsgpFormatUtc(seconds, sub, buf));
 }
 
-std::string kvrsgpCsvHeader(kvrsgpKindId kind) {
-    return kind == KIND_REDUDODE ? "time_utc,offset_ms,tick" : "time_utc,offset_ms,frequency_ppm";
+std::string kvrsgpCsvHeader(int kind) {
+    return kind == kvrsgpKIND_REDUDODE ? "time_utc,offset_ms,tick"
+                                       : "time_utc,offset_ms,frequency_ppm";
 }
 
 bool kvrsgpWriteCsv(const std::string& nativePath, const kvrsgpCsvRows& rows, std::string& error) {
@@ -120,8 +121,10 @@ bool kvrsgpWriteCsv(const std::string& nativePath, const kvrsgpCsvRows& rows, st
         const int64_t t = rows.times[i];
         if (t < rows.from || t > rows.to) continue;
         char time[kvrsgpUTC_TEXT_MAX];
-        chunk.append(time, kvrsgpFormatUtc(
-                               t, rows.subSeconds ? rows.subSeconds[i - rows.begin] : kvrsgpSubSecond{}, time));
+        chunk.append(
+            time,
+            kvrsgpFormatUtc(
+                t, rows.subSeconds ? rows.subSeconds[i - rows.begin] : kvrsgpSubSecond{}, time));
         chunk += ',';
         AppendNumber(chunk, rows.first[i]);
         chunk += ',';

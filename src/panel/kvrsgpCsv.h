@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "panel/kvrsgpSeries.h"
+#include "panel/kvrsgpSpan.h"
+#include "panel/kvrsgpSubSeconds.h"
 
 // "1970-01-01T00:00:00Z"; with sub-second digits "…:00.412Z".
 std::string kvrsgpFormatUtc(int64_t seconds, kvrsgpSubSecond sub = {});
@@ -17,13 +18,13 @@ constexpr size_t kvrsgpUTC_TEXT_MAX = 64;
 size_t kvrsgpFormatUtc(int64_t seconds, kvrsgpSubSecond sub, char* out);
 
 // "time_utc,offset_ms,frequency_ppm" or "time_utc,offset_ms,tick".
-std::string kvrsgpCsvHeader(kvrsgpKindId kind);
+std::string kvrsgpCsvHeader(int kind);  // kvrsgpKIND_*
 
 // The rows to write: samples first .. first + count - 1 of the columns whose
 // time lies in [from, to]. subSeconds, when given, holds the sub-second
 // parts of samples first .. first + count - 1 (its element 0 is sample first).
 struct kvrsgpCsvRows {
-    kvrsgpKindId kind = KIND_LOOPSTATS;
+    int kind = kvrsgpKIND_LOOPSTATS;
     const int64_t* times = nullptr;
     const double* first = nullptr;
     const double* second = nullptr;

@@ -17,7 +17,8 @@ bool kvrsgpWriteShownCsv(const kvrsgpTwoGraphs& panel, const std::string& native
         first->empty())
         return false;
     kvrsgpCsvRows rows;
-    rows.kind = panel.IsKindOf(wxCLASSINFO(kvrsgpRedUdode)) ? KIND_REDUDODE : KIND_LOOPSTATS;
+    rows.kind =
+        panel.IsKindOf(wxCLASSINFO(kvrsgpRedUdode)) ? kvrsgpKIND_REDUDODE : kvrsgpKIND_LOOPSTATS;
     rows.times = first->Times();
     rows.first = first->Values();
     rows.second = second->Values();
@@ -30,18 +31,9 @@ bool kvrsgpWriteShownCsv(const kvrsgpTwoGraphs& panel, const std::string& native
 
     // The sample columns keep whole seconds; the digits below them come from
     // the file, whose n-th sample is the panel's n-th while it only grows.
-    std::vector<kvrsgpSubSecond> subs(rows.count);
-    const size_t end = rows.begin + rows.count;
-    size_t index = 0;
-    bool same = true;
-    const bool read = kvrsgpForEachSample(panel.GetFileName(), rows.kind,
-                                          [&](const kvrsgpSamplePair& p, kvrsgpSubSecond sub) {
-                                              if (index >= rows.begin && index < end) {
-                                                  if (p.time != rows.times[index]) same = false;
-                                                  subs[index - rows.begin] = sub;
-                                              }
-                                              ++index;
-                                          });
-    if (read && same && index >= end) rows.subSeconds = subs.data();
+    std::vector<kvrsgpSubSecond> subs;
+    if (kvrsgpReadSubSeconds({panel.GetFileName()}, rows.kind, rows.times, rows.begin, rows.count,
+                             subs))
+        rows.subSeconds = subs.data();
     return kvrsgpWriteCsv(nativePath, rows, error);
 }

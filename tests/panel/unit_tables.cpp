@@ -8,7 +8,7 @@
 #include <string>
 
 #include "panel/kvrsgpCsv.h"
-#include "panel/kvrsgpSeries.h"
+#include "panel/kvrsgpSubSeconds.h"
 #include "panel/kvrsgpStatsText.h"
 
 TEST(CsvTimes, IsoUtcWithTheFileDigits) {
