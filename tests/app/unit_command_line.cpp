@@ -4,9 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -150,6 +153,38 @@ TEST(CommandLineParse, HeadlessOptions) {
     EXPECT_EQ(kvrCommandLineExitCode(kvrCommandLine::EXPORT), -1);
 }
 
+TEST(CommandLineParse, TableOptions) {
+    struct Case {
+        std::vector<const char*> args;
+        bool table, stats;
+        std::string csv;
+        std::vector<std::string> files;
+        const char* error;  // nullptr: none
+    };
+    const Case cases[] = {
+        {{"--stats", "a"}, true, true, "", {"a"}, nullptr},
+        {{"a", "b", "--stats"}, true, true, "", {"a", "b"}, nullptr},
+        {{"--csv", "out.csv", "a"}, true, false, "out.csv", {"a"}, nullptr},
+        {{"--csv=out.csv", "--stats", "a"}, true, true, "out.csv", {"a"}, nullptr},
+        {{"a"}, false, false, "", {"a"}, nullptr},
+        {{"--stats"}, false, true, "", {}, "--stats needs a FILE to read"},
+        {{"--csv=x.csv"}, false, false, "x.csv", {}, "--csv needs a FILE to read"},
+        {{"a", "--csv"}, false, false, "", {"a"}, "option --csv needs a value"},
+        {{"--csv="}, false, false, "", {}, "option --csv needs a FILE"},
+    };
+    for (const Case& c : cases) {
+        const kvrCommandLine line = Parse(c.args);
+        std::string shown;
+        for (const char* a : c.args) shown += std::string(a) + " ";
+        EXPECT_EQ(kvrIsTableRun(line), c.table) << shown;
+        EXPECT_EQ(line.error, c.error ? c.error : "") << shown;
+        if (c.error) continue;
+        EXPECT_EQ(line.stats, c.stats) << shown;
+        EXPECT_EQ(line.csvPath, c.csv) << shown;
+        EXPECT_EQ(line.files, c.files) << shown;
+    }
+}
+
 TEST(CommandLineParse, ExitCodesAndTexts) {
     EXPECT_EQ(kvrCommandLineExitCode(kvrCommandLine::HELP), 0);
     EXPECT_EQ(kvrCommandLineExitCode(kvrCommandLine::VERSION), 0);
@@ -161,6 +196,9 @@ TEST(CommandLineParse, ExitCodesAndTexts) {
         for (const char* option : {"--export=", "--size=", "--from=", "--to=", "--utc"})
             EXPECT_NE(usage.find(option), std::string::npos) << option;
         EXPECT_EQ(usage.back(), '\n');
+        EXPECT_NE(usage.find("--stats"), std::string::npos);
+        EXPECT_NE(usage.find("ceil(p/100*n)"), std::string::npos);  // the percentile's rank
+        EXPECT_NE(usage.find("--csv"), std::string::npos);
     }
     EXPECT_EQ(kvrUsageText(0).rfind("Usage: timestats-viewer", 0), 0u);
     EXPECT_EQ(kvrUsageText(1).rfind("Aufruf: timestats-viewer", 0), 0u);
@@ -220,6 +258,19 @@ TEST(CommandLineProgram, AnswersWithoutADisplay) {
          "timestats-viewer: bad picture size 90x90"},
         {"--from=2026-12-14T10:00Z f", "C", 2, nullptr,
          "timestats-viewer: option --from needs --export\nUsage:"},
+        {"--stats", "C", 2, nullptr, "timestats-viewer: --stats needs a FILE to read\nUsage:"},
+        {"--stats /nonexistent/loopstats", "C", 1, nullptr,
+         "timestats-viewer: /nonexistent/loopstats: no such file\n"},
+        {"--csv /tmp/x.csv /nonexistent/loopstats", "C", 1, nullptr,
+         "timestats-viewer: /nonexistent/loopstats: no such file\n"},
+        {"--stats " TSV_SOURCE_DIR "/README.md", "C", 1, nullptr,
+         "timestats-viewer: " TSV_SOURCE_DIR
+         "/README.md: neither a loopstats file nor a service log\n"},
+        {"--stats " TSV_SOURCE_DIR "/examples/loopstats.20261214 " TSV_SOURCE_DIR
+         "/examples/redudode.log",
+         "C", 1, nullptr,
+         "timestats-viewer: " TSV_SOURCE_DIR
+         "/examples/redudode.log: not of the kind of the first file\n"},
     };
     for (const Case& c : cases) {
         const ViewerRun run = RunViewer(c.args, c.lang);
@@ -229,6 +280,47 @@ TEST(CommandLineProgram, AnswersWithoutADisplay) {
         EXPECT_EQ(out, c.outStart ? c.outStart : "") << c.args;
         EXPECT_EQ(err, c.errStart ? c.errStart : "") << c.args;
     }
+}
+
+// The tables of the example files: statistics rows with their units, and a
+// CSV whose rows read back as the samples of the files, in time order.
+TEST(CommandLineProgram, TablesOfFilesWithoutADisplay) {
+    const std::string examples = std::string(TSV_SOURCE_DIR) + "/examples/";
+    const std::string csv = std::string(TSV_BINARY_DIR) + "/cmdline-span.csv";
+    std::remove(csv.c_str());
+    // Days given out of order: the span is read in time order.
+    const ViewerRun run = RunViewer("--stats --csv " + csv + " " + examples +
+                                    "loopstats.20261215 " + examples + "loopstats.20261214");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    std::istringstream out(run.out);
+    std::string header, offset, frequency, more;
+    std::getline(out, header);
+    std::getline(out, offset);
+    std::getline(out, frequency);
+    EXPECT_FALSE(std::getline(out, more));
+    EXPECT_NE(header.find("p99"), std::string::npos);
+    EXPECT_EQ(offset.rfind("Time Offs. [", 0), 0u) << offset;
+    EXPECT_EQ(frequency.rfind("Freq. Offs. [ppm]", 0), 0u) << frequency;
+    EXPECT_EQ(header.size(), frequency.size());
+
+    std::ifstream in(csv);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "time_utc,offset_ms,frequency_ppm");
+    std::vector<std::string> rows;
+    while (std::getline(in, line)) rows.push_back(line);
+    ASSERT_EQ(rows.size(), 551u + 338u);  // every line of both days
+    EXPECT_EQ(rows.front(), "2026-12-14T00:00:37.412Z,-0.0039,-12.346");
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));  // ISO times sort as text
+    EXPECT_NE(std::find_if(rows.begin(), rows.end(),
+                           [](const std::string& r) { return r.rfind("2026-12-15T", 0) == 0; }),
+              rows.end());
+
+    const ViewerRun german = RunViewer("--stats " + examples + "redudode.log", "de_DE.UTF-8");
+    EXPECT_EQ(german.status, 0);
+    EXPECT_NE(german.out.find("Zeit Abw. ["), std::string::npos);
+    EXPECT_NE(german.out.find("Tick Wert "), std::string::npos);
 }
 
 }  // namespace
