@@ -20,6 +20,7 @@ public:
     const kvrsgpStatistics& Update(const kvrsgpGraph& graph, unsigned long generation);
     // Draws the box for the statistics Update gave last.
     void Draw(wxDC& dc, const kvrsgpGraph& graph, kvrsgpDiffName diff) const;
+    const kvrsgpStatistics& GetStatistics() const { return m_stats; }
     // How many times the statistics were computed (not taken from before).
     unsigned long GetComputeCount() const { return m_computed; }
 
