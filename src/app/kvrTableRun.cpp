@@ -69,6 +69,8 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
     if (!kvrsgpLoadSeries(paths, kind, series, error)) return fail(line.files.front(), error);
 
     const size_t n = series.first.size();
+    const int64_t from = line.from.value_or(INT64_MIN);
+    const int64_t to = line.to.value_or(INT64_MAX);
     if (line.stats) {
         kvrsgpStatsCalculator calculator;
         std::vector<kvrsgpGraphUnit> units;
@@ -76,7 +78,8 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
         units.reserve(2);
         const kvrsgpSampleArray* lists[2] = {&series.first, &series.second};
         for (int g = 0; g < 2; ++g) {
-            rows[g].stats = calculator.Compute(lists[g]->Values(), n);
+            rows[g].stats =
+                calculator.Compute(series.first.Times(), lists[g]->Values(), n, from, to);
             units.push_back(kvrsgpStatsUnit(rows[g].stats, BaseUnit(kind, g)));
             rows[g].unit = &units.back();
             rows[g].caption =
@@ -92,6 +95,8 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
         rows.first = series.first.Values();
         rows.second = series.second.Values();
         rows.count = n;
+        rows.from = from;
+        rows.to = to;
         std::vector<kvrsgpSubSecond> subs;
         if (kvrsgpReadSubSeconds(paths, kind, rows.times, 0, n, subs))
             rows.subSeconds = subs.data();

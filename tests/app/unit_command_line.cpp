@@ -185,6 +185,19 @@ TEST(CommandLineParse, TableOptions) {
     }
 }
 
+// The time window applies to the tables too (its forms are tested with
+// their parser).
+TEST(CommandLineParse, TimeWindowOfTheTables) {
+    const kvrCommandLine line =
+        Parse({"--stats", "--from", "2026-12-14Z", "--to=2026-12-15Z", "f"});
+    EXPECT_EQ(line.from, 1797206400);
+    EXPECT_EQ(line.to, 1797292800);
+    EXPECT_EQ(line.action, kvrCommandLine::TABLES);
+    EXPECT_EQ(Parse({"--stats", "--from", "soon", "f"}).error.rfind("bad time soon for --from", 0),
+              0u);
+    EXPECT_EQ(Parse({"--stats", "f", "--to"}).error, "option --to needs a value");
+}
+
 TEST(CommandLineParse, ExitCodesAndTexts) {
     EXPECT_EQ(kvrCommandLineExitCode(kvrCommandLine::HELP), 0);
     EXPECT_EQ(kvrCommandLineExitCode(kvrCommandLine::VERSION), 0);
@@ -316,6 +329,12 @@ TEST(CommandLineProgram, TablesOfFilesWithoutADisplay) {
     EXPECT_NE(std::find_if(rows.begin(), rows.end(),
                            [](const std::string& r) { return r.rfind("2026-12-15T", 0) == 0; }),
               rows.end());
+
+    // A window: only its samples (the afternoon of the first day).
+    const ViewerRun window = RunViewer("--stats --from 2026-12-14T12:00Z --to=2026-12-14T18:00Z " +
+                                       examples + "loopstats.20261214");
+    EXPECT_EQ(window.status, 0);
+    EXPECT_NE(window.out.find("Freq. Offs. [ppm]  190 "), std::string::npos) << window.out;
 
     const ViewerRun german = RunViewer("--stats " + examples + "redudode.log", "de_DE.UTF-8");
     EXPECT_EQ(german.status, 0);
