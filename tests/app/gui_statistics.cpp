@@ -123,6 +123,15 @@ TEST(StatisticsBox, KeySShowsItOverBothGraphsAndItFollowsTheView) {
     frame->ProcessWindowEvent(check);
     EXPECT_TRUE(panel->IsStatisticsShown());
 
+    // Lines appended and read again: the box counts them.
+    {
+        std::ofstream out(file, std::ios::app);
+        for (int i = 500; i < 520; ++i)
+            out << "61388 " << 64 * i << ".000 0.000050 -12.310 0.000005 0.001 6\n";
+    }
+    panel->Update();
+    EXPECT_TRUE(WaitFor([&] { return panel->GetStatsBox(0).GetStatistics().count == 520u; }));
+
     frame->Destroy();
     WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
 }
