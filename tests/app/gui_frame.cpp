@@ -89,11 +89,18 @@ protected:
         EXPECT_EQ(frame->GetTitle(), Utf8(t.title));
         wxMenuBar* bar = frame->GetMenuBar();
         ASSERT_NE(bar, nullptr);
-        ASSERT_EQ(bar->GetMenuCount(), 1u);
+        ASSERT_EQ(bar->GetMenuCount(), 2u);
         EXPECT_EQ(bar->GetMenuLabelText(0), Utf8(t.file));
+        const bool inGerman = &t == &kGerman;
+        EXPECT_EQ(bar->GetMenuLabelText(1), inGerman ? "Ansicht" : "View");
+        EXPECT_EQ(bar->FindItem(ID_MENU_STATISTICS)->GetItemLabelText(),
+                  inGerman ? "Statistik" : "Statistics");
+        EXPECT_EQ(bar->FindItem(ID_MENU_EXPORT_CSV)->GetItemLabelText(),
+                  Utf8(inGerman ? "Daten als CSV exportieren\xE2\x80\xA6"
+                                : "Export data as CSV\xE2\x80\xA6"));
         // The page commands, a separator, then language, about and quit.
-        const int ids[] = {wxID_OPEN,        wxID_SAVE,  wxID_REFRESH, wxID_SEPARATOR,
-                           ID_MENU_LANGUAGE, wxID_ABOUT, wxID_EXIT};
+        const int ids[] = {wxID_OPEN,      wxID_SAVE,        ID_MENU_EXPORT_CSV, wxID_REFRESH,
+                           wxID_SEPARATOR, ID_MENU_LANGUAGE, wxID_ABOUT,         wxID_EXIT};
         ASSERT_EQ(frame->fileMenu->GetMenuItemCount(), std::size(ids));
         for (size_t i = 0; i < std::size(ids); ++i)
             EXPECT_EQ(frame->fileMenu->FindItemByPosition(i)->GetId(), ids[i]) << i;
