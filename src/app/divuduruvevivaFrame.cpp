@@ -274,13 +274,16 @@ void divuduruvevivaFrame::OnPageCommand(wxCommandEvent& event) {
 }
 
 void divuduruvevivaFrame::OnCharHook(wxKeyEvent& event) {
-    // Lists and the notebook's tabs keep their own keys (arrows choose
-    // there); so does anything with Alt, the menu's mnemonics.
+    // Lists keep their own keys (typing and arrows choose there), the
+    // notebook's tabs only the keys that switch pages: the tabs hold the
+    // focus after start-up and after a click on a tab, and the view keys
+    // must still work then. Anything with Alt is the menu's mnemonics.
     wxWindow* focus = wxWindow::FindFocus();
     // IsKindOf, not wxDynamicCast: the macro's static_cast to the class asked
     // about is undefined for a window of another class.
-    const bool focusWantsKeys = focus && (focus->IsKindOf(wxCLASSINFO(wxChoice)) ||
-                                          focus->IsKindOf(wxCLASSINFO(wxNotebook)));
+    const bool focusWantsKeys =
+        focus && (focus->IsKindOf(wxCLASSINFO(wxChoice)) ||
+                  (focus->IsKindOf(wxCLASSINFO(wxNotebook)) && kvrTabKey(event.GetKeyCode())));
     const int button =
         event.AltDown() || focusWantsKeys
             ? 0

@@ -44,3 +44,19 @@ int kvrViewKeyButton(int keyCode, bool shift, bool control) {
             return 0;
     }
 }
+
+bool kvrTabKey(int keyCode) {
+    switch (keyCode) {
+        case WXK_LEFT:
+        case WXK_RIGHT:
+        case WXK_NUMPAD_LEFT:
+        case WXK_NUMPAD_RIGHT:
+        case WXK_HOME:
+        case WXK_END:
+        case WXK_NUMPAD_HOME:
+        case WXK_NUMPAD_END:
+            return true;
+        default:
+            return false;
+    }
+}

@@ -9,3 +9,6 @@ enum { KVR_KEY_ZOOM_IN = -1, KVR_KEY_BACK = -2, KVR_KEY_STATISTICS = -3 };
 // KVR_KEY_BACK, KVR_KEY_STATISTICS, or 0 for a key the page does not use. keyCode is the toolkit's
 // key code (WXK_*, or the character for printable keys), shift/control the modifier state.
 int kvrViewKeyButton(int keyCode, bool shift, bool control);
+
+// Keys the notebook's tab strip uses to switch pages while it has the focus.
+bool kvrTabKey(int keyCode);

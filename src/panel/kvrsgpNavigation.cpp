@@ -73,6 +73,9 @@ void kvrsgpBase::OnMouseMotion(wxMouseEvent& event) {
 }
 
 void kvrsgpBase::OnMouseLeftDown(wxMouseEvent& event) {
+    // A click on the graphs makes them the target of the view keys (arrows
+    // scroll here, where the tab strip would switch pages).
+    SetFocus();
     // No new drag while motion is ignored (busy, loading, error): its band
     // would never be computed and the zoom would use a stale or empty one.
     if (m_selecting || !m_mouseInPlot || m_displayState != STATE_GRAPHS) return;

@@ -146,6 +146,31 @@ TEST(Keyboard, ZoomInAndBackThroughTheViews) {
     EXPECT_EQ(w.TimeRange()->span, all.span);
 }
 
+// As a user meets it: the tab strip holds the focus after start-up, and a
+// click on the graphs (not a programmatic focus) must make them the target.
+TEST(Keyboard, ViewKeysWorkFromTheTabsAndAfterAClickOnTheGraphs) {
+    TempHome home;
+    Window w(home.File("loopstats.1", 400));
+    ASSERT_TRUE(w.WaitDrawn());
+    const kvrsgpTimeRange all = *w.TimeRange();
+    wxUIActionSimulator sim;
+
+    w.frame->notebook->SetFocus();
+    WaitFor([] { return false; }, 50);
+    sim.Char('+');
+    ASSERT_TRUE(WaitFor([&] { return w.TimeRange()->span < all.span; }, 3000));
+    const kvrsgpTimeRange in = *w.TimeRange();
+
+    const wxRect r = w.page->m_statsPanel->GetScreenRect();
+    sim.MouseMove(r.x + r.width / 2, r.y + r.height / 4);
+    WaitFor([] { return false; }, 50);
+    sim.MouseClick();
+    WaitFor([] { return false; }, 150);
+    sim.Char(WXK_RIGHT);  // scrolls the graphs instead of switching pages
+    ASSERT_TRUE(WaitFor([&] { return w.TimeRange()->start > in.start; }, 3000));
+    EXPECT_EQ(w.frame->notebook->GetSelection(), 0);
+}
+
 TEST(Keyboard, MenuAcceleratorsActOnThePageInFront) {
     TempHome home;
     Window w(home.File("loopstats.1", 100));
