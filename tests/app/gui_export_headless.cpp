@@ -65,11 +65,12 @@ struct ProgramRun {
     std::string err;
 };
 
-// The built program with no display in its environment.
-ProgramRun Headless(const Scratch& dir, const std::string& args) {
+// The built program with no display in its environment, or on the tests'
+// display.
+ProgramRun Headless(const Scratch& dir, const std::string& args, bool keepDisplay = false) {
     const std::string errFile = dir.home + "/stderr.txt";
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(TSV_BINARY_DIR) +
-                            "/timestats-viewer " + args + " 2>" + errFile;
+    const std::string cmd = std::string(keepDisplay ? "" : "env -u DISPLAY -u WAYLAND_DISPLAY ") +
+                            TSV_BINARY_DIR + "/timestats-viewer " + args + " 2>" + errFile;
     ProgramRun run;
     const int st = std::system(cmd.c_str());
     run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -130,10 +131,14 @@ TEST(HeadlessExport, PictureEqualsTheWindowsExport) {
         wxSize size;
         std::optional<int64_t> from, to;  // what --from and --to ask for
         bool utc;
+        bool keepDisplay = false;
     };
     const Case cases[] = {
         {"loopstats.20261214", "", wxSize(1000, 600), std::nullopt, std::nullopt, false},
         {"redudode.log", "--size=640x400", wxSize(640, 400), std::nullopt, std::nullopt, false},
+        // on the display it finds instead of a private one
+        {"redudode.log", "--size=640x400", wxSize(640, 400), std::nullopt, std::nullopt, false,
+         true},
         // 2026-12-14 13:00 to 18:30 UTC
         {"loopstats.20261214",
          "--size 800x500 --from 2026-12-14T14:00:00+01:00 --to=2026-12-14T18:30Z --utc",
@@ -143,12 +148,12 @@ TEST(HeadlessExport, PictureEqualsTheWindowsExport) {
          std::nullopt, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " " + c.options);
+        SCOPED_TRACE(std::string(c.file) + " " + c.options + (c.keepDisplay ? " (display)" : ""));
         Scratch dir;
         const std::string file = Example(c.file);
         const std::string headlessPng = dir.path + "/headless.png";
         const ProgramRun run =
-            Headless(dir, "--export " + headlessPng + " " + c.options + " " + file);
+            Headless(dir, "--export " + headlessPng + " " + c.options + " " + file, c.keepDisplay);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(dir.Names(), std::vector<std::string>{"headless.png"});
