@@ -114,6 +114,8 @@ const ValueOption* FindValueOption(const std::string& arg) {
 // what a headless run needs besides; empty when all is well.
 std::string CheckHeadless(const kvrCommandLine& line, const std::string& headlessOnly) {
     if (!line.Headless()) {
+        if (headlessOnly == "--from" || headlessOnly == "--to")
+            return "option " + headlessOnly + " needs --export, --stats or --csv";
         if (!headlessOnly.empty()) return "option " + headlessOnly + " needs --export";
         return {};
     }
