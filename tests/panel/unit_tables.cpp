@@ -1,15 +1,18 @@
 // Times and numbers of the CSV export and the statistics table as text.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
 
 #include "panel/kvrsgpCsv.h"
-#include "panel/kvrsgpSubSeconds.h"
 #include "panel/kvrsgpStatsText.h"
+#include "panel/kvrsgpSubSeconds.h"
 
 TEST(CsvTimes, IsoUtcWithTheFileDigits) {
     struct Case {
@@ -53,6 +56,36 @@ TEST(CsvTimes, SubSecondsAsTheLinesWriteThem) {
     const kvrsgpSubSecond s = kvrsgpRedUdodeSubSecond(service, std::strlen(service));
     EXPECT_EQ(s.nanos, 22107400u);
     EXPECT_EQ(s.digits, 7);
+}
+
+TEST(CsvFile, AFailedWriteLeavesNothingBehind) {
+    char tmpl[] = "/tmp/tsv-csv-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const std::string target = dir + "/taken";
+    ASSERT_EQ(mkdir(target.c_str(), 0755), 0);  // a directory cannot be replaced by a file
+    const int64_t times[] = {0, 1};
+    const double values[] = {1.5, 2.5};
+    kvrsgpCsvRows rows;
+    rows.times = times;
+    rows.first = rows.second = values;
+    rows.count = 2;
+    std::string error;
+    EXPECT_FALSE(kvrsgpWriteCsv(target, rows, error));
+    EXPECT_FALSE(error.empty());
+    size_t entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) entries += e.exists();
+    EXPECT_EQ(entries, 1u);  // no temporary file left
+    // A plain target is replaced whole.
+    const std::string file = dir + "/out.csv";
+    std::ofstream(file) << "old and longer than what comes\n";
+    EXPECT_TRUE(kvrsgpWriteCsv(file, rows, error));
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "time_utc,offset_ms,frequency_ppm\n1970-01-01T00:00:00Z,1.5,1.5\n"
+              "1970-01-01T00:00:01Z,2.5,2.5\n");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(StatsText, NumbersInTheAxisUnit) {
