@@ -13,6 +13,7 @@
 #include "panel/kvrsgpCsv.h"
 #include "panel/kvrsgpStatsText.h"
 #include "panel/kvrsgpSubSeconds.h"
+#include "ui/kvrLanguage.h"
 
 TEST(CsvTimes, IsoUtcWithTheFileDigits) {
     struct Case {
@@ -104,6 +105,31 @@ TEST(StatsText, NumbersInTheAxisUnit) {
         {&tick, 0.9775, "0.9775"}, {&tick, std::numeric_limits<double>::quiet_NaN(), "-"},
     };
     for (const Case& c : cases) EXPECT_EQ(kvrsgpFormatStatValue(c.value, *c.unit), c.text);
+}
+
+TEST(StatsText, BoxCellsInBothLanguagesNameTheDifferences) {
+    const kvrsgpGraphUnit ppm(1.0, "ppm", 3);
+    kvrsgpStatistics s;
+    s.count = 7;
+    struct Case {
+        int country;
+        kvrsgpDiffName diff;
+        const char *mean, *last;
+    };
+    const Case cases[] = {{1, DIFF_JITTER, "mean", "jitter"},
+                          {1, DIFF_WANDER, "mean", "wander"},
+                          {1, DIFF_PLAIN, "mean", "diff"},
+                          {49, DIFF_WANDER, "Mittel", "Wander"}};
+    for (const Case& c : cases) {
+        SetLanguage(c.country);
+        const std::vector<kvrsgpStatsCell> cells = kvrsgpStatsBoxCells(s, ppm, c.diff);
+        ASSERT_EQ(cells.size(), 12u);
+        EXPECT_EQ(cells[0].label, "n");
+        EXPECT_EQ(cells[0].value, "7");
+        EXPECT_EQ(cells[1].label, c.mean);
+        EXPECT_EQ(cells[11].label, c.last);
+    }
+    SetLanguage(1);
 }
 
 TEST(StatsText, TableLinesUpAndPicksTheUnitOfItsNumbers) {
