@@ -290,6 +290,14 @@ void divuduruvevivaFrame::OnCharHook(wxKeyEvent& event) {
             : kvrViewKeyButton(event.GetKeyCode(), event.ShiftDown(), event.ControlDown());
     kvrsgpTwoGraphsControl* page = CurrentPage();
     if (button > 0 && PressPageButton(page, button)) return;
+    if (button == ID_ZOOM_ALL) {
+        // The zoom-all button is off when only one axis is zoomed (a time
+        // zoom with + for one); Home still returns whatever is zoomed.
+        bool any = false;
+        for (int id : {ID_TIME_AUTOSCALE, ID_TOP_AUTOSCALE, ID_BOTTOM_AUTOSCALE})
+            any = PressPageButton(page, id) || any;
+        if (any) return;
+    }
     if (button == KVR_KEY_STATISTICS) {
         ShowStatistics(!(viewMenu && viewMenu->IsChecked(ID_MENU_STATISTICS)));
         return;

@@ -169,6 +169,11 @@ TEST(Keyboard, ViewKeysWorkFromTheTabsAndAfterAClickOnTheGraphs) {
     sim.Char(WXK_RIGHT);  // scrolls the graphs instead of switching pages
     ASSERT_TRUE(WaitFor([&] { return w.TimeRange()->start > in.start; }, 3000));
     EXPECT_EQ(w.frame->notebook->GetSelection(), 0);
+
+    // Only the time axis is zoomed: Home still goes back to all data.
+    sim.Char(WXK_HOME);
+    ASSERT_TRUE(WaitFor([&] { return w.TimeRange()->span == all.span; }, 3000));
+    EXPECT_EQ(w.TimeRange()->start, all.start);
 }
 
 TEST(Keyboard, MenuAcceleratorsActOnThePageInFront) {
