@@ -157,6 +157,7 @@ void kvrsgpBase::InvalidateGraphs() {
 
 bool kvrsgpBase::SetFileName(const wxString& path) {
     m_fileName = path;
+    m_olderFiles.clear();
     m_failedStamp = kvrsgpFileStamp();
     StopReading();
     InvalidateGraphs();
@@ -242,17 +243,21 @@ bool kvrsgpBase::StartReading() {
     m_readIsAppend = false;
     m_readStart = 0;
     ++m_readNumber;
-    return RunLoader(
-        new kvrsgpReadFileThread(this, m_fileName, m_compression, m_readNumber, m_fileSize));
+    auto* thread =
+        new kvrsgpReadFileThread(this, m_fileName, m_compression, m_readNumber, m_fileSize);
+    thread->SetOlderFiles(m_olderFiles);
+    return RunLoader(thread);
 }
 
 bool kvrsgpBase::StartReadingAppended() {
     m_readIsAppend = true;
     m_readStart = m_readEnd.resumeOffset;
     ++m_readNumber;
-    return RunLoader(new kvrsgpReadFileThread(this, m_fileName, m_compression, m_readNumber,
-                                              m_fileSize, m_readEnd.resumeOffset,
-                                              m_readEnd.resumeState));
+    auto* thread =
+        new kvrsgpReadFileThread(this, m_fileName, m_compression, m_readNumber, m_fileSize,
+                                 m_readEnd.resumeOffset, m_readEnd.resumeState);
+    thread->SetOlderTail(m_readEnd.olderTail);
+    return RunLoader(thread);
 }
 
 void kvrsgpBase::StopReading() {

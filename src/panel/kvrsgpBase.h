@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "graph/kvrsgpGraph.h"
 #include "graph/kvrsgpSample.h"
@@ -173,6 +174,15 @@ public:
     int GetMessageMode() const { return m_messageMode; }
     const wxString& GetMessage() const { return m_message; }
     const wxString& GetFileName() const { return m_fileName; }
+    // The older files of the span shown, in time order; empty for one file.
+    // The file name is the newest file of the span, the one followed.
+    const std::vector<wxString>& GetOlderFiles() const { return m_olderFiles; }
+    // Every file shown, oldest first.
+    std::vector<wxString> GetSpanFiles() const {
+        std::vector<wxString> files = m_olderFiles;
+        if (!m_fileName.empty()) files.push_back(m_fileName);
+        return files;
+    }
     int64_t GetCurrentFileSize() const { return m_fileSize; }
     // Offset the last read started at (0: the whole file), and where the read
     // of the shown samples ended.
@@ -270,6 +280,7 @@ protected:
     std::unique_ptr<kvrsgpSampleArray> m_loadingSamples;
     bool m_dataValid = false;
     wxString m_fileName;
+    std::vector<wxString> m_olderFiles;  // of a span; read before m_fileName
     int64_t m_fileSize = 0;
     bool m_forceReload = true;
     // Where the read of the shown samples ended (a plain file's), and where

@@ -7,7 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class kvrsgpOverlap;
 
 // Identity and state of a file as the system reports them.
 struct kvrsgpFileStamp {
@@ -36,6 +39,9 @@ struct kvrsgpReadEnd {
     size_t resumeSamples = 0;  // samples made from the bytes before resumeOffset
     int64_t resumeState = 0;   // parse state at resumeOffset
     std::string fingerprint;   // the bytes just before `end` (at most kFingerprint)
+    // Of a span: the end of its older files, for a later read of the newest
+    // file from its start to recognise the lines it repeats from them.
+    std::shared_ptr<const kvrsgpOverlap> olderTail;
 };
 
 // Reads the fingerprint bytes of `end` from `fd` into `out`.

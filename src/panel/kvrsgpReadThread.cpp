@@ -1,11 +1,15 @@
 #include "panel/kvrsgpReadThread.h"
 
+#include <unistd.h>
+
 #include <exception>
+#include <memory>
 #include <new>
 
 #include "panel/kvrsgpBase.h"
 #include "panel/kvrsgpFiles.h"
 #include "panel/kvrsgpFollow.h"
+#include "panel/kvrsgpSpan.h"
 #include "ui/kvrLanguage.h"
 
 kvrsgpReadThread::kvrsgpReadThread(kvrsgpBase* panel, const wxString& fileName, int compression,
@@ -20,12 +24,57 @@ kvrsgpReadThread::kvrsgpReadThread(kvrsgpBase* panel, const wxString& fileName, 
       m_start(start),
       m_startState(startState) {}
 
+void kvrsgpReadThread::SetOlderFiles(const std::vector<wxString>& files) {
+    m_olderFiles.clear();
+    m_olderFiles.reserve(files.size());
+    for (const wxString& f : files) m_olderFiles.push_back(f.Clone());
+}
+
 kvrsgpReadThread::~kvrsgpReadThread() {
     wxCriticalSectionLocker lock(m_panel->m_threadCS);
     if (m_panel->m_liveThread == this) m_panel->m_liveThread = nullptr;
 }
 
-bool kvrsgpReadFileThread::ReadLines(int fd, kvrsgpReadEnd& end) {
+int kvrsgpReadFileThread::ReadOlderFiles(kvrsgpOverlap& overlap, wxString& message) {
+    // Room for the whole span at once, as far as its plain files tell.
+    size_t estimate = 0;
+    auto estimateOf = [&](const wxString& path) {
+        if (kvrsgpGetCompression(path) != COMPRESSION_NONE) return;
+        const int fd = kvrsgpOpenRegularFile(kvrsgpNativePath(path));
+        if (fd < 0) return;
+        estimate += kvrsgpEstimateLines(fd, kvrsgpGetFileSize(path));
+        close(fd);
+    };
+    for (const wxString& path : m_olderFiles) estimateOf(path);
+    estimateOf(m_fileName);
+    if (estimate > 0) m_panel->ReserveLoadingSamples(estimate);
+
+    const int bufferSize = m_panel->GetLineBufferSize();
+    const char* piece;
+    size_t length;
+    m_panel->SetParseState(0);
+    for (const wxString& path : m_olderFiles) {
+        kvrsgpInput input;
+        if (!input.Open(path, kvrsgpGetCompression(path))) {
+            message = BilingualString("The file could not be opened!",
+                                      "Die Datei konnte nicht ge\xF6"
+                                      "ffnet werden");
+            return READ_FAILED;
+        }
+        kvrsgpLineReader reader(input.Fd(), bufferSize);
+        overlap.StartFile();
+        while (reader.Next(piece, length)) {
+            if (StopRequested()) return READ_CANCELLED;
+            if (overlap.Repeats(piece, length)) continue;
+            overlap.Note(piece, length);
+            m_panel->AddLine(piece, length);
+        }
+    }
+    overlap.StartFile();
+    return READ_DONE;
+}
+
+bool kvrsgpReadFileThread::ReadLines(int fd, kvrsgpReadEnd& end, kvrsgpOverlap* overlap) {
     const bool plain = m_compression == COMPRESSION_NONE;
     // Plain files are read with positioned reads from the start offset.
     kvrsgpLineReader reader = plain ? kvrsgpLineReader(fd, m_panel->GetLineBufferSize(),
@@ -38,20 +87,24 @@ bool kvrsgpReadFileThread::ReadLines(int fd, kvrsgpReadEnd& end) {
     kvrsgpLineEstimate estimate(plain ? m_fileSize - m_start : -1);
     if (plain && m_start == 0) {
         if (size_t n = kvrsgpEstimateLines(fd, m_fileSize)) {
-            m_panel->ReserveLoadingSamples(n);
+            m_panel->ReserveLoadingSamples(m_panel->LoadingCount() + n);
             estimate = kvrsgpLineEstimate(-1);  // settled
         }
     }
     m_panel->SetParseState(m_startState);
     int64_t position = m_start;
     end.resumeOffset = m_start;
-    end.resumeSamples = 0;
+    // The older files of a span stay when the file grows before its first
+    // complete line.
+    end.resumeSamples = m_panel->LoadingCount();
     end.resumeState = m_startState;
     for (;;) {
         if (StopRequested()) return true;
         if (!reader.Next(piece, length)) break;
-        if (size_t n = estimate.Feed(length)) m_panel->ReserveLoadingSamples(n);
-        m_panel->AddLine(piece, length);
+        if (size_t n = estimate.Feed(length))
+            m_panel->ReserveLoadingSamples(m_panel->LoadingCount() + n);
+        // A line the previous file of a span ended with is read only once.
+        if (!overlap || !overlap->Repeats(piece, length)) m_panel->AddLine(piece, length);
         position += static_cast<int64_t>(length);
         if (piece[length - 1] == '\n') {
             end.resumeOffset = position;
@@ -70,14 +123,27 @@ wxThread::ExitCode kvrsgpReadFileThread::Entry() {
     // Whatever ends the read, the panel hears of it: a loader that vanished
     // silently would leave the loading screen up for good.
     try {
+        kvrsgpReadEnd& end = m_panel->m_loadingEnd;
+        end = kvrsgpReadEnd();
+        const bool span = m_start == 0 && !m_olderFiles.empty();
+        std::unique_ptr<kvrsgpOverlap> overlap;
+        if (span) {
+            overlap = std::make_unique<kvrsgpOverlap>(m_panel->GetLineBufferSize());
+            status = ReadOlderFiles(*overlap, message);
+            m_startState = m_panel->GetParseState();
+            if (status == READ_DONE) end.olderTail = std::make_shared<kvrsgpOverlap>(*overlap);
+        } else if (m_olderTail && m_start == 0) {
+            overlap = std::make_unique<kvrsgpOverlap>(*m_olderTail);
+        }
+        if (!span) end.olderTail = m_olderTail;
         kvrsgpInput input;
-        if (input.Open(m_fileName, m_compression)) {
-            kvrsgpReadEnd& end = m_panel->m_loadingEnd;
-            end = kvrsgpReadEnd();
+        if (status == READ_DONE && input.Open(m_fileName, m_compression)) {
             bool cancelled = false;
-            if (m_compression != COMPRESSION_NONE || m_start > 0 ||
+            // The two-part read fills the lists from their start: only for
+            // a file read on its own.
+            if (overlap || m_compression != COMPRESSION_NONE || m_start > 0 ||
                 !m_panel->ReadInTwoParts(input.Fd(), m_fileSize, *this, cancelled, end))
-                cancelled = ReadLines(input.Fd(), end);
+                cancelled = ReadLines(input.Fd(), end, overlap.get());
             if (cancelled) {
                 status = READ_CANCELLED;
             } else {
@@ -87,7 +153,7 @@ wxThread::ExitCode kvrsgpReadFileThread::Entry() {
                     kvrsgpTakeFingerprint(input.Fd(), end);
                 }
             }
-        } else {
+        } else if (status == READ_DONE) {
             status = READ_FAILED;
             message = BilingualString("The file could not be opened!",
                                       "Die Datei konnte nicht ge\xF6"

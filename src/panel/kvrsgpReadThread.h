@@ -7,8 +7,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class kvrsgpBase;
+class kvrsgpOverlap;
 struct kvrsgpReadEnd;
 
 class kvrsgpReadThread : public wxThread {
@@ -27,6 +31,14 @@ public:
     void RequestStop() { m_stop.store(true, std::memory_order_relaxed); }
     bool StopRequested() const { return m_stop.load(std::memory_order_relaxed); }
 
+    // The older files of a span, in time order: a read of the whole span
+    // reads them first, then the file itself as their continuation. Set
+    // before the thread runs.
+    void SetOlderFiles(const std::vector<wxString>& files);
+    // For a read of a span's newest file from its start that leaves the
+    // older files alone: their end, to drop the lines repeated from it.
+    void SetOlderTail(std::shared_ptr<const kvrsgpOverlap> tail) { m_olderTail = std::move(tail); }
+
 protected:
     kvrsgpBase* m_panel;
     wxString m_fileName;
@@ -36,6 +48,8 @@ protected:
     int64_t m_start;
     int64_t m_startState;
     std::atomic<bool> m_stop{false};
+    std::vector<wxString> m_olderFiles;
+    std::shared_ptr<const kvrsgpOverlap> m_olderTail;
 };
 
 class kvrsgpReadFileThread : public kvrsgpReadThread {
@@ -46,5 +60,8 @@ protected:
     ExitCode Entry() override;
     // All lines of the input from m_start on in one go; true when a stop
     // request ended it. Notes where the read ended in `end`.
-    bool ReadLines(int fd, kvrsgpReadEnd& end);
+    bool ReadLines(int fd, kvrsgpReadEnd& end, kvrsgpOverlap* overlap);
+    // The older files of the span into the loading lists; the parse state
+    // runs on from file to file. READ_* and the failure message.
+    int ReadOlderFiles(kvrsgpOverlap& overlap, wxString& message);
 };

@@ -22,6 +22,7 @@ public:
         return kvrsgpParseRedUdodeLine(line, length, pair);
     }
     bool CanParseInParts() const override { return true; }
+    int GetSeriesKind() const override { return kvrsgpKIND_REDUDODE; }
     wxArrayString GetStatsDirs() override { return wxArrayString(); }
     wxString GetFilePattern() override { return m_filePattern; }
     wxString GetDefaultFileName() override { return m_defaultFileName; }

@@ -78,6 +78,14 @@ void kvrsgpTwoGraphs::OpenFile(const wxString& path) {
     SetFileName(path);
 }
 
+void kvrsgpTwoGraphs::OpenSpan(const std::vector<wxString>& paths) {
+    const std::vector<wxString> ordered =
+        paths.size() > 1 ? kvrsgpOrderSpan(paths, kvrsgpGetSeriesKind(GetSeriesKind())) : paths;
+    if (ordered.empty()) return;
+    OpenFile(ordered.back());
+    m_olderFiles.assign(ordered.begin(), ordered.end() - 1);
+}
+
 void kvrsgpTwoGraphs::DrawGraphs(wxDC& dc) {
     dc.SetFont(*wxNORMAL_FONT);
     bool ok = true;

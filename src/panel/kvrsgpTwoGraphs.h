@@ -2,7 +2,10 @@
 // the first value of each line, graph 2 (lower, green) the second.
 #pragma once
 
+#include <vector>
+
 #include "panel/kvrsgpBase.h"
+#include "panel/kvrsgpSpan.h"
 #include "panel/kvrsgpStatsBox.h"
 
 class kvrsgpTwoGraphs : public kvrsgpBase {
@@ -45,6 +48,12 @@ public:
 
     // Opens a file: both graphs start unzoomed except on locked axes.
     void OpenFile(const wxString& path);
+    // Opens several files of this kind as one span, put in time order: the
+    // newest is followed as a single file is, the others are read once per
+    // whole read. One path opens as OpenFile does.
+    void OpenSpan(const std::vector<wxString>& paths);
+    // kvrsgpKIND_*: the line format, for work done without the panel.
+    virtual int GetSeriesKind() const { return kvrsgpKIND_LOOPSTATS; }
     // Gives both graphs the wider margin and the lower height and computes
     // the shared time ticks; false when the time scale has none.
     bool AlignGraphs(wxDC& dc);

@@ -1,0 +1,170 @@
+// A span of several files shown by a panel: the samples equal a read of the
+// joined text, the newest file is followed by reading only what it gained,
+// and a span's read ends like any other (cancelled, failed, children reaped).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/wait_for.h"
+#include "panel/kvrsgpLoopstats.h"
+#include "panel/kvrsgpParse.h"
+#include "support_panel.h"
+
+namespace {
+
+wxString W(const std::string& s) {
+    return wxString::FromUTF8(s.c_str());
+}
+
+struct Panel {
+    wxFrame* frame;
+    kvrsgpTwoGraphs* panel;
+
+    Panel() {
+        frame = new wxFrame(nullptr, wxID_ANY, "span", wxPoint(0, 0), wxSize(600, 400));
+        panel = new kvrsgpLoopstats(frame, 10005);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(panel, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+    }
+    ~Panel() {
+        frame->Destroy();
+        WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
+    }
+    bool Open(const std::vector<std::string>& paths) {
+        std::vector<wxString> files;
+        for (const std::string& p : paths) files.push_back(W(p));
+        panel->OpenSpan(files);
+        panel->Update();
+        return WaitFor([&] { return !panel->IsReading(); }, 20000);
+    }
+    bool Check() {
+        panel->GetCheckTimer()->Notify();
+        return WaitFor([&] { return !panel->IsReading(); }, 20000);
+    }
+};
+
+// "time value1 value2 gap" per sample of `text` read as one file.
+std::string Joined(const std::string& text) {
+    std::string out;
+    int64_t next = 0;
+    size_t at = 0;
+    char line[200];
+    while (at < text.size()) {
+        const size_t nl = text.find('\n', at);
+        const size_t end = nl == std::string::npos ? text.size() : nl + 1;
+        kvrsgpSamplePair pair;
+        if (kvrsgpParseLoopstatsLine(text.data() + at, end - at, pair, next)) {
+            std::snprintf(line, sizeof line, "%lld %a %a %d\n", static_cast<long long>(pair.time),
+                          pair.first, pair.second, pair.gap ? 1 : 0);
+            out += line;
+        }
+        at = end;
+    }
+    return out;
+}
+
+std::string Shown(const kvrsgpTwoGraphs& panel) {
+    std::string out;
+    const kvrsgpSampleArray& a = *panel.GetSamples();
+    const kvrsgpSampleArray& b = *panel.GetSamples2();
+    if (a.size() != b.size()) return "lists of different lengths";
+    char line[200];
+    for (size_t i = 0; i < a.size(); ++i) {
+        std::snprintf(line, sizeof line, "%lld %a %a %d\n", static_cast<long long>(a[i].time),
+                      a[i].value, b[i].value, a[i].gap ? 1 : 0);
+        out += line;
+    }
+    return out;
+}
+
+std::string Put(const ScratchDir& dir, const std::string& name, const std::string& text) {
+    const std::string path = dir.File(name);
+    const int kind = kvrsgpGetCompression(W(path));
+    const std::string raw = kind ? path.substr(0, path.rfind('.')) : path;
+    WriteText(raw, text);
+    if (kind) Compress(raw, kind == COMPRESSION_GZIP ? "gzip" : "bzip2");
+    return path;
+}
+
+// No decompressor outlives a read.
+bool NoChildren() {
+    return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
+}  // namespace
+
+TEST(Span, LiveFileOfASpanIsFollowedByWhatItGained) {
+    const std::string d1 = LoopstatsText(1350, 60000), d2 = LoopstatsText(1350, 60001);
+    const std::string lastOfD2 = d2.substr(d2.rfind('\n', d2.size() - 2) + 1);
+    const std::string today = LoopstatsText(300, 60002);
+    // The live file as it grows: the repeated line alone, then cut inside
+    // a line (caught while the line is written), then whole.
+    const std::string liveText = lastOfD2 + today;
+    const size_t sizes[] = {lastOfD2.size(), lastOfD2.size() + 5000 + 7, liveText.size()};
+    for (bool startEmpty : {true, false}) {
+        SCOPED_TRACE(startEmpty ? "live file empty at first" : "live file under way");
+        ScratchDir dir;
+        Panel p;
+        const std::string live = dir.File("loopstats");
+        size_t have = startEmpty ? 0 : sizes[0];
+        WriteText(live, liveText.substr(0, have));
+        ASSERT_TRUE(
+            p.Open({live, Put(dir, "loopstats.2.gz", d2), Put(dir, "loopstats.1.bz2", d1)}));
+        EXPECT_EQ(p.panel->GetFileName(), W(live));
+        EXPECT_EQ(p.panel->GetOlderFiles().size(), 2u);
+        EXPECT_EQ(Shown(*p.panel), Joined(d1 + d2));
+        for (size_t next : sizes) {
+            if (next <= have) continue;
+            AppendText(live, liveText.substr(have, next - have));
+            have = next;
+            ASSERT_TRUE(p.Check());
+            EXPECT_EQ(p.panel->GetOlderFiles().size(), 2u);
+            EXPECT_EQ(Shown(*p.panel),
+                      Joined(d1 + d2 + liveText.substr(lastOfD2.size(), have - lastOfD2.size())))
+                << "after " << have << " bytes";
+        }
+        // Only the live file was read again, from where its last read stopped.
+        EXPECT_GT(p.panel->GetLastReadStart(), 0);
+        EXPECT_TRUE(NoChildren());
+    }
+}
+
+TEST(Span, EndsOfASpanReadAreReported) {
+    ScratchDir dir;
+    Panel p;
+    const std::string big = LoopstatsText(200000, 59000);
+    const std::string older = Put(dir, "loopstats.1.gz", big);
+    const std::string single = Put(dir, "single", LoopstatsText(50, 61000));
+    const std::string live = Put(dir, "loopstats", LoopstatsText(20, 61000));
+
+    // A span cancelled while its compressed part is read: the file opened
+    // next shows its own samples only.
+    std::vector<wxString> span = {W(older), W(live)};
+    p.panel->OpenSpan(span);
+    p.panel->Update();
+    p.panel->OpenFile(W(single));
+    p.panel->Update();
+    ASSERT_TRUE(WaitFor([&] { return !p.panel->IsReading(); }, 20000));
+    EXPECT_TRUE(p.panel->GetOlderFiles().empty());
+    EXPECT_EQ(Shown(*p.panel), Joined(LoopstatsText(50, 61000)));
+    EXPECT_TRUE(WaitFor([] { return NoChildren(); }, 3000));
+
+    // An older file gone: the error screen, not a part of the span.
+    const std::string gone = dir.File("loopstats.0");
+    WriteText(gone, LoopstatsText(10, 58000));
+    p.panel->OpenSpan({W(gone), W(live)});
+    ASSERT_EQ(unlink(gone.c_str()), 0);
+    p.panel->Update();
+    ASSERT_TRUE(WaitFor([&] { return !p.panel->IsReading(); }, 20000));
+    EXPECT_EQ(p.panel->GetDisplayState(), STATE_ERROR);
+    EXPECT_FALSE(p.panel->IsDataValid());
+}
