@@ -19,16 +19,24 @@ wxString StripTrailingSeparators(const wxString& dir) {
 }  // namespace
 
 int kvrsgpHistory::MoveToFront(const wxString& path) {
+    return MoveToFront(std::vector<wxString>{path});
+}
+
+int kvrsgpHistory::MoveToFront(const std::vector<wxString>& files) {
+    if (files.empty()) return -1;
     int removed = -1;
-    auto found = std::find(m_entries.begin(), m_entries.end(), path);
-    if (found != m_entries.end()) {
-        removed = static_cast<int>(found - m_entries.begin());
-        m_entries.erase(found);
+    auto found = std::find(m_files.begin(), m_files.end(), files);
+    if (found != m_files.end()) {
+        removed = static_cast<int>(found - m_files.begin());
+        m_files.erase(found);
+        m_entries.erase(m_entries.begin() + removed);
     } else if (m_entries.size() >= MaxEntries) {
         removed = static_cast<int>(m_entries.size()) - 1;
         m_entries.pop_back();
+        m_files.pop_back();
     }
-    m_entries.insert(m_entries.begin(), path);
+    m_files.insert(m_files.begin(), files);
+    m_entries.insert(m_entries.begin(), files.size() > 1 ? SpanLabel(files) : files[0]);
     return removed;
 }
 
@@ -36,19 +44,78 @@ wxString kvrsgpHistory::KeyName(std::size_t index) {
     return wxString::Format("HISTORY_ENTRY_%d", static_cast<int>(index));
 }
 
+wxString kvrsgpHistory::SpanKeyName(std::size_t index) {
+    return wxString::Format("HISTORY_SPAN_%d", static_cast<int>(index));
+}
+
+wxString kvrsgpHistory::EncodeSpan(const std::vector<wxString>& files) {
+    // One line of text: '|' between the paths, and the few characters that
+    // would end a line or a path written as %XX.
+    wxString text;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (i > 0) text += '|';
+        for (wxUniChar c : files[i]) {
+            if (c == '%' || c == '|' || c == '\n' || c == '\r')
+                text += wxString::Format("%%%02X", static_cast<unsigned>(c.GetValue()));
+            else
+                text += c;
+        }
+    }
+    return text;
+}
+
+std::vector<wxString> kvrsgpHistory::DecodeSpan(const wxString& text) {
+    std::vector<wxString> files(1);
+    for (size_t i = 0; i < text.length(); ++i) {
+        const wxUniChar c = text[i];
+        if (c == '|') {
+            files.emplace_back();
+        } else if (c == '%') {
+            unsigned long code = 0;
+            if (i + 2 >= text.length() || !text.Mid(i + 1, 2).ToULong(&code, 16)) return {};
+            files.back() += static_cast<wxChar>(code);
+            i += 2;
+        } else {
+            files.back() += c;
+        }
+    }
+    for (const wxString& f : files)
+        if (f.empty()) return {};
+    if (files.size() < 2) return {};
+    return files;
+}
+
+wxString kvrsgpHistory::SpanLabel(const std::vector<wxString>& files) {
+    wxFileName newest(files.back());
+    return wxString::Format("%s ... %s (%d)", files.front(), newest.GetFullName(),
+                            static_cast<int>(files.size()));
+}
+
 void kvrsgpHistory::Load(const wxConfigBase& config) {
-    m_entries.clear();
+    Clear();
     for (std::size_t i = 0; i < MaxEntries; ++i) {
         wxString value;
         if (!config.Read(KeyName(i), &value)) break;
-        m_entries.push_back(value);
+        std::vector<wxString> files;
+        wxString span;
+        if (config.Read(SpanKeyName(i), &span)) files = DecodeSpan(span);
+        if (files.empty() || files.back() != value) files = {value};
+        m_entries.push_back(files.size() > 1 ? SpanLabel(files) : value);
+        m_files.push_back(std::move(files));
     }
 }
 
 bool kvrsgpHistory::Save(wxConfigBase& config) const {
     if (m_entries.empty()) return false;
     const std::size_t n = std::min(m_entries.size(), MaxEntries);
-    for (std::size_t i = 0; i < n; ++i) config.Write(KeyName(i), m_entries[i]);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::vector<wxString>& files = m_files[i];
+        config.Write(KeyName(i), files.back());
+        if (files.size() > 1)
+            config.Write(SpanKeyName(i), EncodeSpan(files));
+        else if (config.HasEntry(SpanKeyName(i)))
+            config.DeleteEntry(SpanKeyName(i), false);
+    }
     return true;
 }
 

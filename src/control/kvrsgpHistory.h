@@ -9,7 +9,14 @@
 
 class wxConfigBase;
 
-// The files a page has opened, the most recent first, at most ten.
+// The files a page has opened, the most recent first, at most ten. An entry
+// is one file, or the files of a span shown as one series (oldest first).
+//
+// In the store, HISTORY_ENTRY_<i> holds the entry's newest file (for a span,
+// the one followed), so that a program that knows nothing of spans opens
+// that file; a span adds HISTORY_SPAN_<i> with all its files. A span key
+// counts only when its newest file is the entry's path: one left behind by
+// a program that rewrote the entries without it is ignored.
 class kvrsgpHistory {
 public:
     static constexpr std::size_t MaxEntries = 10;
@@ -19,26 +26,44 @@ public:
     // when the list was full, otherwise -1. Paths compare exactly (a Linux file
     // system tells letter cases apart).
     int MoveToFront(const wxString& path);
+    // The same for a span (one file: as MoveToFront(path)); spans compare by
+    // all their files.
+    int MoveToFront(const std::vector<wxString>& files);
 
     // Reads HISTORY_ENTRY_0, _1, ... up to the first missing key and keeps the
     // stored order, so that entry 0 stays the file looked at last.
     void Load(const wxConfigBase& config);
 
     // Writes the entries under their keys; false for an empty history, which
-    // writes nothing (the store keeps what it holds). Keys are never deleted.
+    // writes nothing (the store keeps what it holds). Entry keys are never
+    // deleted; a span key goes when its entry is no span any more.
     // Putting the store into its file is the caller's business.
     bool Save(wxConfigBase& config) const;
 
-    void Clear() { m_entries.clear(); }
+    void Clear() {
+        m_entries.clear();
+        m_files.clear();
+    }
     bool Empty() const { return m_entries.empty(); }
     std::size_t Count() const { return m_entries.size(); }
+    // What the file list shows for the entry: the path, or for a span its
+    // oldest path, its newest name and the number of its files.
     const wxString& operator[](std::size_t i) const { return m_entries[i]; }
     const std::vector<wxString>& Entries() const { return m_entries; }
+    // The files of an entry, oldest first (one for a single file).
+    const std::vector<wxString>& Files(std::size_t i) const { return m_files[i]; }
 
     static wxString KeyName(std::size_t index);
+    static wxString SpanKeyName(std::size_t index);
+    // A span's files as one line of text and back; paths may hold any
+    // character. Decoding text that is no span gives no files.
+    static wxString EncodeSpan(const std::vector<wxString>& files);
+    static std::vector<wxString> DecodeSpan(const wxString& text);
+    static wxString SpanLabel(const std::vector<wxString>& files);
 
 private:
     std::vector<wxString> m_entries;
+    std::vector<std::vector<wxString>> m_files;
 };
 
 // dir and name joined by exactly one path separator, whether or not dir ends

@@ -240,6 +240,12 @@ void kvrsgpTwoGraphsControl::UpdateLabels() {
         m_sourceChoice->Insert(BilingualString("History", "Verlauf"), 0);
         if (selection != wxNOT_FOUND) m_sourceChoice->SetSelection(selection);
     }
+    if (m_fileChoice && m_spanItem >= 0 &&
+        static_cast<unsigned>(m_spanItem) < m_fileChoice->GetCount()) {
+        const int selection = m_fileChoice->GetSelection();
+        m_fileChoice->SetString(static_cast<unsigned>(m_spanItem), SpanItemLabel(m_spanItem));
+        m_fileChoice->SetSelection(selection);
+    }
     if (m_fileLabel) {
         m_fileLabel->SetLabel(BilingualString("Select a file:", "W\xE4hlen Sie eine Datei aus:"));
     }
@@ -306,6 +312,16 @@ kvrsgpTwoGraphsControl::Dialogs kvrsgpTwoGraphsControl::DefaultDialogs() {
                       const wxString& defaultExtension, const wxString& wildcard, int flags) {
         return wxFileSelector(message, wxEmptyString, defaultName, defaultExtension, wildcard,
                               flags, nullptr);
+    };
+    d.selectFiles = [](const wxString& message, const wxString& wildcard) {
+        std::vector<wxString> paths;
+        wxFileDialog dialog(nullptr, message, wxEmptyString, wxEmptyString, wildcard,
+                            wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() != wxID_OK) return paths;
+        wxArrayString chosen;
+        dialog.GetPaths(chosen);
+        for (const wxString& p : chosen) paths.push_back(p);
+        return paths;
     };
     d.messageBox = [](const wxString& text, const wxString& title, int style) {
         return wxMessageBox(text, title, style, nullptr);
@@ -380,15 +396,25 @@ void kvrsgpTwoGraphsControl::SaveHistory() {
 }
 
 void kvrsgpTwoGraphsControl::AddToHistory(const wxString& path) {
-    const int removed = m_history->MoveToFront(path);
+    AddToHistory(std::vector<wxString>{path});
+}
+
+void kvrsgpTwoGraphsControl::AddToHistory(const std::vector<wxString>& files) {
+    const int removed = m_history->MoveToFront(files);
     // While the caption is selected the file list shows the history: keep it in step.
     if (m_sourceChoice->GetSelection() == 0) {
         if (removed >= 0 && static_cast<unsigned>(removed) < m_fileChoice->GetCount())
             m_fileChoice->Delete(static_cast<unsigned>(removed));
-        m_fileChoice->Insert(path, 0);
+        m_fileChoice->Insert((*m_history)[0], 0);
         m_fileChoice->SetSelection(0);
     }
     SaveHistory();
+}
+
+wxString kvrsgpTwoGraphsControl::SpanItemLabel(int files) const {
+    wxString label = BilingualString("All %d files as one", "Alle %d Dateien als eine");
+    label.Replace("%d", wxString::Format("%d", files));
+    return label;
 }
 
 void kvrsgpTwoGraphsControl::OnSourceSelected(wxCommandEvent& event) {
@@ -401,7 +427,11 @@ void kvrsgpTwoGraphsControl::OnSourceSelected(wxCommandEvent& event) {
         for (const wxString& entry : m_history->Entries()) list.Add(entry);
     }
     m_fileChoice->Clear();
+    m_spanItem = -1;
     if (!list.empty()) m_fileChoice->Append(list);
+    // The directory's whole period, last: the live file stays the first choice.
+    if (source > 0 && list.size() > 1)
+        m_spanItem = m_fileChoice->Append(SpanItemLabel(static_cast<int>(list.size())));
     m_topRowSizer->Layout();
     if (!list.empty()) {
         m_fileChoice->SetSelection(0);
@@ -409,11 +439,36 @@ void kvrsgpTwoGraphsControl::OnSourceSelected(wxCommandEvent& event) {
     }
 }
 
+void kvrsgpTwoGraphsControl::ShowHistoryList() {
+    m_sourceChoice->SetSelection(0);
+    m_fileChoice->Clear();
+    m_spanItem = -1;
+    for (const wxString& entry : m_history->Entries()) m_fileChoice->Append(entry);
+    m_topRowSizer->Layout();
+}
+
 void kvrsgpTwoGraphsControl::OnFileSelected(wxCommandEvent& /*event*/) {
     if (!m_statsPanel) return;
     const int source = m_sourceChoice->GetSelection();
     const int file = m_fileChoice->GetSelection();
     if (file == wxNOT_FOUND) return;
+    std::vector<wxString> files;
+    if (source > 0 && file == m_spanItem) {
+        const wxString dir = m_sourceChoice->GetString(static_cast<unsigned>(source));
+        for (int i = 0; i < m_spanItem; ++i)
+            files.push_back(kvrsgpJoinPath(dir, m_fileChoice->GetString(static_cast<unsigned>(i))));
+    } else if (source <= 0 && static_cast<size_t>(file) < m_history->Count() &&
+               m_history->Files(static_cast<size_t>(file)).size() > 1) {
+        files = m_history->Files(static_cast<size_t>(file));
+    }
+    if (!files.empty()) {
+        m_statsPanel->OpenSpan(files);
+        const std::vector<wxString> ordered = m_statsPanel->GetSpanFiles();
+        if (kvrsgpFileExists(ordered.back())) AddToHistory(ordered);
+        m_statsPanel->Update();
+        UpdateAutoScaleButtons();
+        return;
+    }
     const wxString name = m_fileChoice->GetString(static_cast<unsigned>(file));
     // A history entry is a full path already.
     const wxString path =
@@ -436,10 +491,46 @@ void kvrsgpTwoGraphsControl::OnOpen(wxCommandEvent& /*event*/) {
     title.Replace("%s", GetKindName());
     const wxString filter =
         BilingualString("All", "Alle") + " " + BilingualString("Files", "Dateien") + "|*";
+    if (m_dialogs.selectFiles) {
+        const std::vector<wxString> paths = m_dialogs.selectFiles(title, filter);
+        if (!paths.empty()) OpenChosenFiles(paths);
+        return;
+    }
     const wxString path =
         m_dialogs.selectFile(title, wxEmptyString, wxEmptyString, filter, wxFD_OPEN);
     if (path.empty()) return;
     OpenChosenFile(path);
+}
+
+bool kvrsgpTwoGraphsControl::OpenChosenFiles(const std::vector<wxString>& paths) {
+    if (!m_statsPanel || paths.empty()) return false;
+    if (paths.size() == 1) return OpenChosenFile(paths[0]);
+    for (const wxString& path : paths) {
+        if (!kvrsgpFileExists(path) || m_statsPanel->IsValidFile(path)) continue;
+        wxString text = BilingualString(
+            "This file seems to be an invalid %s file. Do you really want to try to open it?",
+            "Diese Datei scheint keine g\xFCltige %s Datei zu sein. Wollen Sie trotzdem "
+            "versuchen sie zu \xF6"
+            "ffnen?");
+        text.Replace("%s", GetKindName());
+        const int answer = m_dialogs.messageBox(
+            path + "\n\n" + text, BilingualString("Invalid File", "Ung\xFCltige Datei"),
+            wxYES_NO | wxICON_QUESTION);
+        if (answer == wxNO) return false;
+        break;
+    }
+    OpenSpan(paths);
+    return true;
+}
+
+void kvrsgpTwoGraphsControl::OpenSpan(const std::vector<wxString>& paths) {
+    if (!m_statsPanel || paths.empty()) return;
+    ShowHistoryList();
+    m_statsPanel->OpenSpan(paths);
+    const std::vector<wxString> ordered = m_statsPanel->GetSpanFiles();
+    if (!ordered.empty() && kvrsgpFileExists(ordered.back())) AddToHistory(ordered);
+    m_statsPanel->Update();
+    UpdateAutoScaleButtons();
 }
 
 bool kvrsgpTwoGraphsControl::OpenChosenFile(const wxString& path) {

@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <vector>
 
 class wxBitmapButton;
 class wxBoxSizer;
@@ -80,12 +81,19 @@ public:
     void LoadHistory();
     void SaveHistory();
     void AddToHistory(const wxString& path);
+    void AddToHistory(const std::vector<wxString>& files);
     // Makes the two lists show the path's directory and name and opens it.
     void SelectPath(const wxString& path);
     // What the open dialog does with a chosen path: asks before opening a file
     // the statistics panel does not recognise, then SelectPath. False when the
     // user declined.
     bool OpenChosenFile(const wxString& path);
+    // Several chosen files as one span (one: as OpenChosenFile). Asks once
+    // when any of them is not recognised. The file list shows the history
+    // with the span as its first entry. False when the user declined.
+    bool OpenChosenFiles(const std::vector<wxString>& paths);
+    // Opens files as one span and puts it at the front of the history.
+    void OpenSpan(const std::vector<wxString>& paths);
     void OnSourceSelected(wxCommandEvent& event);
     void OnFileSelected(wxCommandEvent& event);
     void OnOpen(wxCommandEvent& event);
@@ -124,6 +132,10 @@ public:
                                const wxString& defaultExtension, const wxString& wildcard,
                                int flags)>
             selectFile;
+        // the open dialog with several files allowed; empty result = cancelled.
+        // Unset: the open button asks selectFile for one file.
+        std::function<std::vector<wxString>(const wxString& message, const wxString& wildcard)>
+            selectFiles;
         std::function<int(const wxString& text, const wxString& title, int style)> messageBox;
         std::function<int(kvrsgpSetPicSizeDialog& dialog)> showSizeDialog;
     };
@@ -162,4 +174,12 @@ public:
     wxFileConfig* m_config;    // owned
     wxString m_configPath;     // the user's file of m_config
     bool m_viewLocked;
+    // Item of the file list that opens all files of the directory shown as
+    // one span (the last item), or -1.
+    int m_spanItem = -1;
+
+private:
+    // The history in the file list, the source list on its caption; opens nothing.
+    void ShowHistoryList();
+    wxString SpanItemLabel(int files) const;
 };

@@ -181,12 +181,14 @@ TEST(Keyboard, MenuAcceleratorsActOnThePageInFront) {
     Window w(home.File("loopstats.1", 100));
     ASSERT_TRUE(w.WaitDrawn());
     int asked = 0;
-    for (kvrsgpTwoGraphsControl* c : {w.frame->loopstatsControl, w.frame->adjtmControl})
+    for (kvrsgpTwoGraphsControl* c : {w.frame->loopstatsControl, w.frame->adjtmControl}) {
+        c->m_dialogs.selectFiles = nullptr;  // the open button asks for one file
         c->m_dialogs.selectFile = [&](const wxString&, const wxString&, const wxString&,
                                       const wxString&, int) {
             ++asked;
             return wxString();
         };
+    }
     int sizeAsked = 0;
     w.page->m_dialogs.showSizeDialog = [&](kvrsgpSetPicSizeDialog&) {
         ++sizeAsked;

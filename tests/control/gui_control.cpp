@@ -346,6 +346,7 @@ struct OpenDialogTest : ::testing::Test {
         WriteFile(dir + "/other.txt", LoopstatsLines(30));  // not matched by "loopstats*"
         WriteFile(dir + "/loopstats.garbage", "not a loopstats line\n");
         page = std::make_unique<Page>();
+        page->control->m_dialogs.selectFiles = nullptr;  // the open button asks for one file
         page->control->m_dialogs.selectFile = [this](const wxString& message, const wxString&,
                                                      const wxString&, const wxString& filter,
                                                      int flags) {

@@ -324,3 +324,63 @@ TEST(PictureRules, SmallestPictureIs101By71) {
               "/var/log/ntpstats/loopstats.1.png");
     EXPECT_EQ(kvrsgpDefaultPictureName(""), ".png");
 }
+
+TEST(HistorySpan, ReopensTheSameSpanThroughTheStore) {
+    StoreDir dir;
+    const wxString store = dir.path + "/.store";
+    // Paths with the characters the span text uses itself, and a line feed.
+    const std::vector<wxString> span = {"/s/loopstats.1|x", "/s/100%.gz", "/s/a\nb",
+                                        wxString::FromUTF8("/s/\xc3\xbc/loopstats")};
+    kvrsgpHistory h;
+    h.MoveToFront("/single/loopstats");
+    EXPECT_EQ(h.MoveToFront(span), -1);
+    h.MoveToFront("/single/other");
+    {
+        auto config = kvrsgpOpenHistoryStore("VivizudIzuzaRevedAduru-0", store);
+        ASSERT_TRUE(h.Save(*config));
+        ASSERT_TRUE(kvrsgpWriteHistoryStore(*config, store));
+    }
+    kvrsgpHistory back;
+    back.Load(*kvrsgpOpenHistoryStore("VivizudIzuzaRevedAduru-0", store));
+    ASSERT_EQ(back.Count(), 3u);
+    EXPECT_EQ(back.Entries(), h.Entries());
+    EXPECT_EQ(back.Files(1), span);
+    EXPECT_EQ(back.Files(0), std::vector<wxString>{"/single/other"});
+    // A program that knows no spans finds the newest file under the entry key.
+    auto config = kvrsgpOpenHistoryStore("VivizudIzuzaRevedAduru-0", store);
+    EXPECT_EQ(config->Read(kvrsgpHistory::KeyName(1), ""), span.back());
+
+    // Reopening the span moves it; the same newest file alone is another entry.
+    EXPECT_EQ(back.MoveToFront(span), 1);
+    EXPECT_EQ(back.MoveToFront(span.back()), -1);
+    EXPECT_EQ(back.Count(), 4u);
+    EXPECT_EQ(back.Files(1), span);
+}
+
+TEST(HistorySpan, SpanKeysThatNoLongerFitTheirEntryAreIgnored) {
+    TempStore store;
+    kvrsgpHistory h;
+    h.MoveToFront(std::vector<wxString>{"/s/loopstats.1", "/s/loopstats"});
+    h.MoveToFront("/t/x");
+    h.Save(*store.Open());
+    {
+        // What a program that knows no spans leaves behind after opening a
+        // file: the entries shifted, the span key still at its old index.
+        auto cfg = store.Open();
+        cfg->Write(kvrsgpHistory::KeyName(0), "/u/new");
+        cfg->Write(kvrsgpHistory::KeyName(1), "/t/x");
+        cfg->Write(kvrsgpHistory::KeyName(2), "/s/loopstats");
+        cfg->Flush();
+    }
+    kvrsgpHistory back;
+    back.Load(*store.Open());
+    ASSERT_EQ(back.Count(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(back.Files(i).size(), 1u) << i;
+    EXPECT_EQ(back[2], "/s/loopstats");
+    // Saving single entries takes the stale span keys away.
+    back.Save(*store.Open());
+    EXPECT_FALSE(store.Open()->HasEntry(kvrsgpHistory::SpanKeyName(1)));
+
+    for (const char* bad : {"", "/one", "/a||/b", "/a|%4", "/a|%zz/b"})
+        EXPECT_TRUE(kvrsgpHistory::DecodeSpan(bad).empty()) << bad;
+}
