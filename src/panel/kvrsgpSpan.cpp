@@ -85,14 +85,17 @@ bool kvrsgpFirstSampleTime(const wxString& path, const kvrsgpSeriesKind& kind, i
     return false;
 }
 
-std::vector<wxString> kvrsgpOrderSpan(const std::vector<wxString>& paths,
+namespace {
+
+struct SpanEntry {
+    wxString path;
+    bool timed;
+    int64_t time;
+};
+
+std::vector<SpanEntry> OrderedEntries(const std::vector<wxString>& paths,
                                       const kvrsgpSeriesKind& kind) {
-    struct Entry {
-        wxString path;
-        bool timed;
-        int64_t time;
-    };
-    std::vector<Entry> entries;
+    std::vector<SpanEntry> entries;
     std::vector<std::pair<dev_t, ino_t>> seen;
     for (const wxString& path : paths) {
         struct stat st;
@@ -102,19 +105,53 @@ std::vector<wxString> kvrsgpOrderSpan(const std::vector<wxString>& paths,
             if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
             seen.push_back(id);
         }
-        Entry e{path, false, 0};
+        SpanEntry e{path, false, 0};
         e.timed = kvrsgpFirstSampleTime(path, kind, e.time);
         entries.push_back(std::move(e));
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    std::stable_sort(entries.begin(), entries.end(), [](const SpanEntry& a, const SpanEntry& b) {
         if (a.timed != b.timed) return a.timed;
         if (a.timed && a.time != b.time) return a.time < b.time;
         return a.path < b.path;
     });
+    return entries;
+}
+
+// Days start at 00:00 UTC; times before 1970 round down too.
+int64_t DayOf(int64_t time) {
+    return time >= 0 ? time / 86400 : -((-time + 86399) / 86400);
+}
+
+}  // namespace
+
+std::vector<wxString> kvrsgpOrderSpan(const std::vector<wxString>& paths,
+                                      const kvrsgpSeriesKind& kind) {
     std::vector<wxString> ordered;
-    ordered.reserve(entries.size());
-    for (Entry& e : entries) ordered.push_back(std::move(e.path));
+    for (SpanEntry& e : OrderedEntries(paths, kind)) ordered.push_back(std::move(e.path));
     return ordered;
+}
+
+std::vector<wxString> kvrsgpDirectoryFiles(const wxString& dir, int kind) {
+    std::vector<wxString> files;
+    for (const wxString& name : kvrsgpFindFiles(dir, kvrsgpGetSeriesKind(kind).files)) {
+        wxString path = dir;
+        if (!path.EndsWith("/")) path += "/";
+        files.push_back(path + name);
+    }
+    return files;
+}
+
+std::vector<wxString> kvrsgpLastDays(const std::vector<wxString>& paths, int kind, int days) {
+    const std::vector<SpanEntry> entries = OrderedEntries(paths, kvrsgpGetSeriesKind(kind));
+    int64_t newest = 0;
+    bool any = false;
+    for (const SpanEntry& e : entries)
+        if (e.timed) newest = e.time, any = true;
+    const int64_t firstDay = DayOf(newest) - (days - 1);
+    std::vector<wxString> kept;
+    for (const SpanEntry& e : entries)
+        if (days <= 0 || !any || !e.timed || DayOf(e.time) >= firstDay) kept.push_back(e.path);
+    return kept;
 }
 
 // ---- loading without a window -----------------------------------------------------

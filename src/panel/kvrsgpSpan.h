@@ -81,6 +81,16 @@ bool kvrsgpFirstSampleTime(const wxString& path, const kvrsgpSeriesKind& kind, i
 std::vector<wxString> kvrsgpOrderSpan(const std::vector<wxString>& paths,
                                       const kvrsgpSeriesKind& kind);
 
+// The valid files of the kind in `dir`, full paths (empty for a directory
+// that cannot be read).
+std::vector<wxString> kvrsgpDirectoryFiles(const wxString& dir, int kind);
+
+// The files of the last `days` days, in time order: those whose first sample
+// lies at or after 00:00 UTC of the day `days` - 1 days before the day of the
+// newest first sample, and those without a sample (a live file just
+// started). days <= 0: all of them.
+std::vector<wxString> kvrsgpLastDays(const std::vector<wxString>& paths, int kind, int days);
+
 // The two sample lists of a series: `second` shares the time column of
 // `first`.
 struct kvrsgpSeries {

@@ -177,3 +177,42 @@ TEST(Span, DetectsTheKindAndLoadsTheServiceLog) {
     EXPECT_EQ(series.second.size(), 30u);
     EXPECT_EQ(series.first[1].time - series.first[0].time, 10);
 }
+
+TEST(Span, LastDaysOfADirectory) {
+    ScratchDir dir;
+    // MJD 60000 = 2023-02-25. Daily files, one of them compressed, the live
+    // file just started (empty), and a file the pattern does not match.
+    Put(dir, "loopstats.20230225", Day(60000, 10));
+    Put(dir, "loopstats.20230226.gz", Day(60001, 10));
+    Put(dir, "loopstats.20230227", Day(60002, 10, 86400 - 640));  // starts late in the day
+    Put(dir, "loopstats.20230228", Day(60003, 10));
+    Put(dir, "loopstats", "");
+    Put(dir, "other", Day(60003, 10));
+    const std::vector<wxString> all = kvrsgpDirectoryFiles(W(dir.Path()), kvrsgpKIND_LOOPSTATS);
+    ASSERT_EQ(all.size(), 4u) << "the empty live file is no valid file of the kind";
+    std::vector<wxString> withLive = all;
+    withLive.push_back(W(dir.File("loopstats")));
+
+    struct Case {
+        int days;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {0,
+         {"loopstats.20230225", "loopstats.20230226.gz", "loopstats.20230227", "loopstats.20230228",
+          "loopstats"}},
+        {1, {"loopstats.20230228", "loopstats"}},
+        {2, {"loopstats.20230227", "loopstats.20230228", "loopstats"}},
+        {4,
+         {"loopstats.20230225", "loopstats.20230226.gz", "loopstats.20230227", "loopstats.20230228",
+          "loopstats"}},
+        {30,
+         {"loopstats.20230225", "loopstats.20230226.gz", "loopstats.20230227", "loopstats.20230228",
+          "loopstats"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<wxString> want;
+        for (const std::string& n : c.names) want.push_back(W(dir.File(n)));
+        EXPECT_EQ(kvrsgpLastDays(withLive, kvrsgpKIND_LOOPSTATS, c.days), want) << c.days;
+    }
+}
