@@ -40,11 +40,13 @@ bool divuduruvevivaApp::OnInit() {
     frame->Show(true);
     // The toolkit leaves the process in the C locale, so names are taken as
     // UTF-8 (what current systems use), and as ISO-8859-1 when they are not.
+    std::vector<wxString> names;
     for (const std::string& file : s_startFiles) {
         wxString name = wxString::FromUTF8(file.c_str(), file.size());
         if (name.empty() && !file.empty()) name = wxString(file.c_str(), wxConvISO8859_1);
-        frame->OpenFileAtStart(name);
+        names.push_back(name);
     }
+    if (!names.empty()) frame->OpenFilesAtStart(names, s_startDays);
     return true;
 }
 

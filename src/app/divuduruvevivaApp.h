@@ -20,6 +20,8 @@ public:
     // the window is shown. The command line is parsed before the toolkit
     // starts (main), so the toolkit's own parser is not used.
     static void SetStartFiles(const std::vector<std::string>& files);
+    // --days: of the start files only those of the last N days (0: all).
+    static void SetStartDays(int days) { s_startDays = days; }
 
     // The start-up sequence without showing the window: language from the
     // environment, image handlers, main window. Also used by the tests.
@@ -30,6 +32,7 @@ public:
 
 private:
     static std::vector<std::string> s_startFiles;
+    static inline int s_startDays = 0;
 };
 
 wxDECLARE_APP(divuduruvevivaApp);

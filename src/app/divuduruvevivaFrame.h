@@ -4,6 +4,8 @@
 
 #include <wx/frame.h>
 
+#include <vector>
+
 #include "app/kvrViewHistory.h"
 
 class wxBoxSizer;
@@ -51,6 +53,11 @@ public:
     // service log; neither: the loopstats page, which asks first) and brings
     // that page to the front. Returns the page, or -1 when not opened.
     int OpenFileAtStart(const wxString& path);
+    // The files of the command line: one file as OpenFileAtStart; several
+    // files of one kind, and the files of a directory, as one span on the
+    // page of their kind; with days > 0 only the last `days` days of them.
+    // Returns the page in front, or -1 when nothing was opened.
+    int OpenFilesAtStart(const std::vector<wxString>& paths, int days);
 
     // Sets every text of the frame in the current language and relabels both
     // pages. The notebook tabs keep their names.

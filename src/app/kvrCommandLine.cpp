@@ -92,6 +92,20 @@ std::string SetTo(kvrCommandLine& line, const std::string& value) {
     return SetTime(line.to, "--to", value);
 }
 
+// A whole number of days from 1 on, at most ten thousand years of them.
+std::string SetDays(kvrCommandLine& line, const std::string& value) {
+    const char* wrong = "option --days needs a number of days from 1 on";
+    if (value.empty() || value.size() > 7) return wrong;
+    int days = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') return wrong;
+        days = days * 10 + (c - '0');
+    }
+    if (days < 1) return wrong;
+    line.days = days;
+    return {};
+}
+
 std::string SetCsv(kvrCommandLine& line, const std::string& value) {
     if (value.empty()) return "option --csv needs a FILE";
     line.csvPath = value;
@@ -100,7 +114,7 @@ std::string SetCsv(kvrCommandLine& line, const std::string& value) {
 
 const ValueOption kValueOptions[] = {
     {"--export", false, SetExport}, {"--csv", false, SetCsv}, {"--size", true, SetSize},
-    {"--from", true, SetFrom},      {"--to", true, SetTo},
+    {"--from", true, SetFrom},      {"--to", true, SetTo},    {"--days", false, SetDays},
 };
 
 const ValueOption* FindValueOption(const std::string& arg) {
@@ -203,10 +217,14 @@ std::string kvrUsageText(int languageIndex) {
         return "Aufruf: timestats-viewer [OPTION...] [DATEI...]\n"
                "Zeigt NTP-loopstats-Dateien und das Log von redudode als Graphen.\n"
                "Jede DATEI \xC3\xB6"
-               "ffnet sich auf der Seite ihrer Art.\n"
+               "ffnet sich auf der Seite ihrer Art; mehrere DATEIen einer Art\n"
+               "und die Dateien eines Verzeichnisses \xC3\xB6"
+               "ffnen sich als ein Zeitraum.\n"
                "\n"
                "  -h, --help           diese Hilfe zeigen und beenden\n"
                "  -V, --version        Name und Version zeigen und beenden\n"
+               "  --days=N             mehrere DATEIen oder ein Statistikverzeichnis als ein\n"
+               "                       Zeitraum: nur die letzten N Tage\n"
                "  --display=ANZEIGE    die X-Anzeige, auf der das Fenster erscheint\n"
                "\n"
                "Ohne Fenster und ohne Anzeige (cron, CI):\n"
@@ -232,10 +250,13 @@ std::string kvrUsageText(int languageIndex) {
 
     return "Usage: timestats-viewer [OPTION...] [FILE...]\n"
            "Shows NTP loopstats files and the redudode log as graphs.\n"
-           "Each FILE opens on the page of its kind.\n"
+           "Each FILE opens on the page of its kind; several FILEs of one kind and\n"
+           "the files of a directory open as one span.\n"
            "\n"
            "  -h, --help           show this help and exit\n"
            "  -V, --version        show name and version and exit\n"
+           "  --days=N             several FILEs or a statistics directory as one span:\n"
+           "                       only its last N days\n"
            "  --display=DISPLAY    the X display to show the window on\n"
            "\n"
            "Without a window and without a display (cron, CI):\n"

@@ -23,6 +23,9 @@ struct kvrCommandLine {
     bool displayGiven = false;        // the toolkit's --display was given
     bool stats = false;               // --stats: print the statistics table
     std::string csvPath;              // --csv: write the samples as CSV there
+    // --days N: of the files (a statistics directory's among them) only
+    // those of the last N days; 0 for all.
+    int days = 0;
 
     // An option that ends the program without a window was given.
     bool Headless() const { return !exportPath.empty() || WantsTables(); }

@@ -40,5 +40,6 @@ int main(int argc, char** argv) {
             break;
     }
     divuduruvevivaApp::SetStartFiles(line.files);
+    divuduruvevivaApp::SetStartDays(line.days);
     return wxEntry(argc, argv);
 }

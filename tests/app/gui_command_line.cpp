@@ -134,6 +134,47 @@ TEST(CommandLine, FileOpensOnThePageOfItsKind) {
     Pump([] { return wxTopLevelWindows.empty(); }, 3000);
 }
 
+TEST(CommandLine, SeveralFilesAndADirectoryOpenAsSpans) {
+    TempHome home;
+    std::filesystem::create_directories(home.path + "/stats");
+    // Days of MJD 61386..61388, each with lines 64 s apart; named against
+    // their order in time.
+    std::vector<wxString> days;
+    for (int d = 0; d < 3; ++d) {
+        std::string t;
+        char buf[128];
+        for (int i = 0; i < 20; ++i) {
+            std::snprintf(buf, sizeof buf, "%d %d.000 0.000001 -12.5 0.000005 0.001 6\n", 61386 + d,
+                          64 * i);
+            t += buf;
+        }
+        days.push_back(wxString::FromUTF8(
+            home.File("stats/loopstats." + std::string(1, char('c' - d)), t).c_str()));
+    }
+    const wxString log = wxString::FromUTF8(home.File("redudode.log", ServiceLog(30)).c_str());
+
+    auto* frame = new divuduruvevivaFrame(nullptr);
+    frame->Show();
+    const kvrsgpTwoGraphs* loop = frame->loopstatsControl->m_statsPanel;
+    const kvrsgpTwoGraphs* service = frame->adjtmControl->m_statsPanel;
+
+    EXPECT_EQ(frame->OpenFilesAtStart({days[2], log, days[0], days[1]}, 0), 0);
+    EXPECT_EQ(frame->notebook->GetSelection(), 0);
+    EXPECT_EQ(loop->GetSpanFiles(), days);
+    EXPECT_EQ(service->GetFileName(), log);
+    EXPECT_TRUE(service->GetOlderFiles().empty());
+    EXPECT_EQ(StoredEntry0(0), days[2]);
+
+    // A statistics directory: its last two days.
+    EXPECT_EQ(frame->OpenFilesAtStart({wxString::FromUTF8((home.path + "/stats").c_str())}, 2), 0);
+    EXPECT_EQ(loop->GetSpanFiles(), (std::vector<wxString>{days[1], days[2]}));
+    EXPECT_TRUE(Pump([&] { return loop->IsDataValid() && !loop->IsReading(); }, 10000));
+    EXPECT_EQ(loop->GetSamples()->size(), 40u);
+
+    frame->Destroy();
+    Pump([] { return wxTopLevelWindows.empty(); }, 3000);
+}
+
 TEST(CommandLine, PathsThatNameNoFileAreShownWithoutQuestionAndNotKept) {
     TempHome home;
     const std::string odd = home.path + "/odd";

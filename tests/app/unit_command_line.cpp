@@ -198,6 +198,40 @@ TEST(CommandLineParse, TimeWindowOfTheTables) {
     EXPECT_EQ(Parse({"--stats", "f", "--to"}).error, "option --to needs a value");
 }
 
+TEST(CommandLineParse, DaysOfASpan) {
+    struct Case {
+        std::vector<const char*> args;
+        int days;  // -1: refused
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {{"dir"}, 0, {"dir"}},
+        {{"--days", "7", "dir"}, 7, {"dir"}},
+        {{"dir", "--days=30"}, 30, {"dir"}},
+        {{"--days", "1", "a", "b"}, 1, {"a", "b"}},
+        {{"--days", "0", "dir"}, -1, {}},
+        {{"--days=-2", "dir"}, -1, {}},
+        {{"--days=7x", "dir"}, -1, {}},
+        {{"--days="}, -1, {}},
+        {{"dir", "--days"}, -1, {}},
+        {{"--days", "99999999"}, -1, {}},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char* a : c.args) shown += std::string(a) + " ";
+        const kvrCommandLine line = Parse(c.args);
+        if (c.days < 0) {
+            EXPECT_EQ(line.action, kvrCommandLine::BAD) << shown;
+            // "... needs a value" or "... needs a number of days from 1 on"
+            EXPECT_EQ(line.error.rfind("option --days needs a ", 0), 0u) << shown;
+        } else {
+            EXPECT_EQ(line.action, kvrCommandLine::RUN) << shown;
+            EXPECT_EQ(line.days, c.days) << shown;
+            EXPECT_EQ(line.files, c.files) << shown;
+        }
+    }
+}
+
 TEST(CommandLineParse, ExitCodesAndTexts) {
     EXPECT_EQ(kvrCommandLineExitCode(kvrCommandLine::HELP), 0);
     EXPECT_EQ(kvrCommandLineExitCode(kvrCommandLine::VERSION), 0);
