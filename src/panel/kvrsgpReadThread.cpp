@@ -37,16 +37,9 @@ kvrsgpReadThread::~kvrsgpReadThread() {
 
 int kvrsgpReadFileThread::ReadOlderFiles(kvrsgpOverlap& overlap, wxString& message) {
     // Room for the whole span at once, as far as its plain files tell.
-    size_t estimate = 0;
-    auto estimateOf = [&](const wxString& path) {
-        if (kvrsgpGetCompression(path) != COMPRESSION_NONE) return;
-        const int fd = kvrsgpOpenRegularFile(kvrsgpNativePath(path));
-        if (fd < 0) return;
-        estimate += kvrsgpEstimateLines(fd, kvrsgpGetFileSize(path));
-        close(fd);
-    };
-    for (const wxString& path : m_olderFiles) estimateOf(path);
-    estimateOf(m_fileName);
+    std::vector<wxString> all = m_olderFiles;
+    all.push_back(m_fileName);
+    const size_t estimate = kvrsgpEstimateSpanLines(all);
     if (estimate > 0) m_panel->ReserveLoadingSamples(estimate);
 
     const int bufferSize = m_panel->GetLineBufferSize();
@@ -61,7 +54,7 @@ int kvrsgpReadFileThread::ReadOlderFiles(kvrsgpOverlap& overlap, wxString& messa
                                       "ffnet werden");
             return READ_FAILED;
         }
-        kvrsgpLineReader reader(input.Fd(), bufferSize);
+        kvrsgpLineReader reader(input.Fd(), bufferSize, kvrsgpSpanBlockSize(input.Fd()));
         overlap.StartFile();
         while (reader.Next(piece, length)) {
             if (StopRequested()) return READ_CANCELLED;

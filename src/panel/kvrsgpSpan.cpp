@@ -156,9 +156,39 @@ std::vector<wxString> kvrsgpLastDays(const std::vector<wxString>& paths, int kin
 
 // ---- loading without a window -----------------------------------------------------
 
-bool kvrsgpReadSpanFile(int fd, const kvrsgpSeriesKind& kind, kvrsgpOverlap& overlap,
-                        int64_t& state, kvrsgpSeries& out, const std::atomic<bool>* stop) {
-    kvrsgpLineReader reader(fd, kind.files.lineBufferSize);
+size_t kvrsgpEstimateSpanLines(const std::vector<wxString>& paths) {
+    // Sizes from the directory entries: opening every file would cost more
+    // than reading a small one.
+    int64_t total = 0, largest = 0;
+    const wxString* sample = nullptr;
+    for (const wxString& path : paths) {
+        if (kvrsgpGetCompression(path) != COMPRESSION_NONE) continue;
+        struct stat st;
+        const std::string native = kvrsgpNativePath(path);
+        if (native.empty() || stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        total += st.st_size;
+        if (st.st_size > largest) largest = st.st_size, sample = &path;
+    }
+    if (!sample) return 0;
+    const int fd = kvrsgpOpenRegularFile(kvrsgpNativePath(*sample));
+    if (fd < 0) return 0;
+    const size_t lines = kvrsgpEstimateLines(fd, largest);
+    close(fd);
+    return static_cast<size_t>(static_cast<double>(lines) * static_cast<double>(total) /
+                               static_cast<double>(largest));
+}
+
+size_t kvrsgpSpanBlockSize(int fd) {
+    constexpr size_t kSmallest = 64 << 10;  // what a pipe holds
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return kSmallest;
+    return std::clamp(static_cast<size_t>(st.st_size) + 1, kSmallest, kvrsgpLineReader::kBlockSize);
+}
+
+bool kvrsgpReadSpanFile(int fd, size_t blockSize, const kvrsgpSeriesKind& kind,
+                        kvrsgpOverlap& overlap, int64_t& state, kvrsgpSeries& out,
+                        const std::atomic<bool>* stop) {
+    kvrsgpLineReader reader(fd, kind.files.lineBufferSize, blockSize);
     const char* piece;
     size_t length;
     overlap.StartFile();
@@ -184,14 +214,7 @@ bool kvrsgpLoadSeries(const std::vector<wxString>& paths, int kindId, kvrsgpSeri
     try {
         // Room for what the plain files hold, taken once; compressed files
         // grow the columns as they go (a large column grows without a copy).
-        size_t estimate = 0;
-        for (const wxString& path : ordered) {
-            if (kvrsgpGetCompression(path) != COMPRESSION_NONE) continue;
-            const int fd = kvrsgpOpenRegularFile(kvrsgpNativePath(path));
-            if (fd < 0) continue;
-            estimate += kvrsgpEstimateLines(fd, kvrsgpGetFileSize(path));
-            close(fd);
-        }
+        const size_t estimate = kvrsgpEstimateSpanLines(ordered);
         if (estimate > 0) {
             out.first.reserve(estimate);
             out.second.ValueColumn().reserve(estimate);
@@ -206,7 +229,8 @@ bool kvrsgpLoadSeries(const std::vector<wxString>& paths, int kindId, kvrsgpSeri
                                         "ffnet werden");
                 break;
             }
-            if (!kvrsgpReadSpanFile(input.Fd(), kind, overlap, state, out, stop)) {
+            if (!kvrsgpReadSpanFile(input.Fd(), kvrsgpSpanBlockSize(input.Fd()), kind, overlap,
+                                    state, out, stop)) {
                 error = BilingualString("Cancelled", "Abgebrochen");
                 break;
             }

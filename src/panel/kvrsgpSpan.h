@@ -108,7 +108,16 @@ struct kvrsgpSeries {
 bool kvrsgpLoadSeries(const std::vector<wxString>& paths, int kind, kvrsgpSeries& out,
                       wxString& error, const std::atomic<bool>* stop = nullptr);
 
+// Samples the plain files among `paths` can give, judged from a look into
+// the largest of them only (the days of a span are much alike); 0 when
+// unknown.
+size_t kvrsgpEstimateSpanLines(const std::vector<wxString>& paths);
+// Block size for reading one file of a span: a small plain file does not
+// need (and fault in) the block of a large one.
+size_t kvrsgpSpanBlockSize(int fd);
+
 // Appends one open file's lines to the series with the parse state `state`,
 // repeats of the previous file left out. False when `stop` ended it.
-bool kvrsgpReadSpanFile(int fd, const kvrsgpSeriesKind& kind, kvrsgpOverlap& overlap,
-                        int64_t& state, kvrsgpSeries& out, const std::atomic<bool>* stop);
+bool kvrsgpReadSpanFile(int fd, size_t blockSize, const kvrsgpSeriesKind& kind,
+                        kvrsgpOverlap& overlap, int64_t& state, kvrsgpSeries& out,
+                        const std::atomic<bool>* stop);
