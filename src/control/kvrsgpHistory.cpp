@@ -87,8 +87,9 @@ std::vector<wxString> kvrsgpHistory::DecodeSpan(const wxString& text) {
 
 wxString kvrsgpHistory::SpanLabel(const std::vector<wxString>& files) {
     wxFileName newest(files.back());
-    return wxString::Format("%s ... %s (%d)", files.front(), newest.GetFullName(),
-                            static_cast<int>(files.size()));
+    // The count first: a narrow list still shows that the entry is a span.
+    return wxString::Format("[%d] %s ... %s", static_cast<int>(files.size()), files.front(),
+                            newest.GetFullName());
 }
 
 void kvrsgpHistory::Load(const wxConfigBase& config) {

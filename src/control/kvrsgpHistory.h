@@ -46,8 +46,8 @@ public:
     }
     bool Empty() const { return m_entries.empty(); }
     std::size_t Count() const { return m_entries.size(); }
-    // What the file list shows for the entry: the path, or for a span its
-    // oldest path, its newest name and the number of its files.
+    // What the file list shows for the entry: the path, or for a span the
+    // number of its files, its oldest path and its newest name.
     const wxString& operator[](std::size_t i) const { return m_entries[i]; }
     const std::vector<wxString>& Entries() const { return m_entries; }
     // The files of an entry, oldest first (one for a single file).

@@ -412,7 +412,7 @@ void kvrsgpTwoGraphsControl::AddToHistory(const std::vector<wxString>& files) {
 }
 
 wxString kvrsgpTwoGraphsControl::SpanItemLabel(int files) const {
-    wxString label = BilingualString("All %d files as one", "Alle %d Dateien als eine");
+    wxString label = BilingualString("All %d files together", "Alle %d Dateien zusammen");
     label.Replace("%d", wxString::Format("%d", files));
     return label;
 }

@@ -60,7 +60,7 @@ TEST(ControlSpan, DirectoryPeriodIsOneEntryAndReopensFromTheHistory) {
         // The live file stays the first choice; the whole period comes last.
         EXPECT_EQ(Items(c.m_fileChoice),
                   (std::vector<wxString>{"loopstats", "loopstats.b", "loopstats.a",
-                                         "All 3 files as one"}));
+                                         "All 3 files together"}));
         Choose(c.m_fileChoice, 3);
         ASSERT_TRUE(WaitFor([&] { return page.panel->GetSamples()->size() == 250u; }));
         EXPECT_EQ(page.panel->GetSpanFiles(), days.InTimeOrder());
