@@ -156,34 +156,13 @@ int divuduruvevivaFrame::OpenFileAtStart(const wxString& path) {
 int divuduruvevivaFrame::OpenFilesAtStart(const std::vector<wxString>& paths, int days) {
     if (!loopstatsControl->m_statsPanel || !adjtmControl->m_statsPanel) return -1;
     if (paths.size() == 1 && days <= 0 && !wxDirExists(paths[0])) return OpenFileAtStart(paths[0]);
-    std::vector<wxString> groups[2];  // by page
-    for (const wxString& path : paths) {
-        wxFileName name(path);
-        name.MakeAbsolute();
-        const wxString full = name.GetFullPath();
-        if (wxDirExists(full)) {
-            int page = 0;
-            std::vector<wxString> files = kvrsgpDirectoryFiles(full, kvrsgpKIND_LOOPSTATS);
-            if (files.empty()) {
-                files = kvrsgpDirectoryFiles(full, kvrsgpKIND_REDUDODE);
-                page = 1;
-            }
-            // A directory without statistics files shows why on its page.
-            if (files.empty()) files.push_back(full), page = 0;
-            groups[page].insert(groups[page].end(), files.begin(), files.end());
-            continue;
-        }
-        const bool service = !loopstatsControl->m_statsPanel->IsValidFile(full) &&
-                             adjtmControl->m_statsPanel->IsValidFile(full);
-        groups[service ? 1 : 0].push_back(full);
-    }
+    const kvrsgpStartFiles start = kvrsgpSortStartFiles(paths, days);
     int shown = -1;
     // Loopstats last, so that it is in front when both kinds were given.
     for (int page : {1, 0}) {
-        if (groups[page].empty()) continue;
-        const int kind = page == 0 ? kvrsgpKIND_LOOPSTATS : kvrsgpKIND_REDUDODE;
-        const std::vector<wxString> files =
-            days > 0 ? kvrsgpLastDays(groups[page], kind, days) : groups[page];
+        const std::vector<wxString>& files =
+            start.byKind[page == 0 ? kvrsgpKIND_LOOPSTATS : kvrsgpKIND_REDUDODE];
+        if (files.empty()) continue;
         notebook->SetSelection(page);
         kvrsgpTwoGraphsControl* control = page == 0 ? loopstatsControl : adjtmControl;
         if (control->OpenChosenFiles(files)) shown = page;

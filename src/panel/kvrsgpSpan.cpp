@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include <algorithm>
 #include <cstring>
@@ -152,6 +154,37 @@ std::vector<wxString> kvrsgpLastDays(const std::vector<wxString>& paths, int kin
     for (const SpanEntry& e : entries)
         if (days <= 0 || !any || !e.timed || DayOf(e.time) >= firstDay) kept.push_back(e.path);
     return kept;
+}
+
+kvrsgpStartFiles kvrsgpSortStartFiles(const std::vector<wxString>& paths, int days) {
+    kvrsgpStartFiles start;
+    for (const wxString& path : paths) {
+        wxFileName name(path);
+        name.MakeAbsolute();
+        const wxString full = name.GetFullPath();
+        if (wxDirExists(full)) {
+            int kind = kvrsgpKIND_LOOPSTATS;
+            std::vector<wxString> files = kvrsgpDirectoryFiles(full, kind);
+            if (files.empty()) {
+                kind = kvrsgpKIND_REDUDODE;
+                files = kvrsgpDirectoryFiles(full, kind);
+            }
+            if (files.empty()) {
+                kind = kvrsgpKIND_LOOPSTATS;
+                files.push_back(full);
+            }
+            std::vector<wxString>& group = start.byKind[kind];
+            group.insert(group.end(), files.begin(), files.end());
+            continue;
+        }
+        const int kind = kvrsgpDetectKind(full);
+        start.byKind[kind == kvrsgpKIND_REDUDODE ? kind : kvrsgpKIND_LOOPSTATS].push_back(full);
+    }
+    if (days > 0)
+        for (int kind : {kvrsgpKIND_LOOPSTATS, kvrsgpKIND_REDUDODE})
+            if (!start.byKind[kind].empty())
+                start.byKind[kind] = kvrsgpLastDays(start.byKind[kind], kind, days);
+    return start;
 }
 
 // ---- loading without a window -----------------------------------------------------

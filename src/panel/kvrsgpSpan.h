@@ -4,9 +4,12 @@
 //
 // Without a window (command-line reports, pictures made without a display):
 //
+//     // FILE arguments (files, directories) and --days N, sorted by kind:
+//     const kvrsgpStartFiles start = kvrsgpSortStartFiles(args, days);
 //     kvrsgpSeries series;
 //     wxString error;
-//     if (!kvrsgpLoadSeries(paths, kvrsgpDetectKind(paths[0]), series, error)) ...
+//     if (!kvrsgpLoadSeries(start.byKind[kvrsgpKIND_LOOPSTATS], kvrsgpKIND_LOOPSTATS,
+//                           series, error)) ...
 //     // series.first: time offsets (ms), series.second: frequency (ppm) or tick,
 //     // both over the one time column they share.
 //
@@ -90,6 +93,16 @@ std::vector<wxString> kvrsgpDirectoryFiles(const wxString& dir, int kind);
 // newest first sample, and those without a sample (a live file just
 // started). days <= 0: all of them.
 std::vector<wxString> kvrsgpLastDays(const std::vector<wxString>& paths, int kind, int days);
+
+// The files named on a command line, by kind (index kvrsgpKIND_*): a file
+// by its first line (neither kind: loopstats), a directory by the files of
+// the first kind it holds (none: the directory itself, under loopstats, so
+// that opening it says why); relative names taken from the working
+// directory. With days > 0 each kind keeps only its last `days` days.
+struct kvrsgpStartFiles {
+    std::vector<wxString> byKind[2];
+};
+kvrsgpStartFiles kvrsgpSortStartFiles(const std::vector<wxString>& paths, int days);
 
 // The two sample lists of a series: `second` shares the time column of
 // `first`.

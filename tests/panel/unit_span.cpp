@@ -216,3 +216,28 @@ TEST(Span, LastDaysOfADirectory) {
         EXPECT_EQ(kvrsgpLastDays(withLive, kvrsgpKIND_LOOPSTATS, c.days), want) << c.days;
     }
 }
+
+TEST(Span, StartFilesSortedByKind) {
+    ScratchDir dir;
+    ScratchDir empty;
+    const std::string loop1 = Put(dir, "loopstats.1", Day(60000, 5));
+    const std::string loop2 = Put(dir, "loopstats.2.gz", Day(60001, 5));
+    const std::string log = Put(dir, "redudode.log", RedUdodeText(5));
+    const std::string notes = Put(dir, "notes", "hello\n");
+    ScratchDir logs;
+    const std::string log1 = Put(logs, "redudode.log.1", RedUdodeText(5));
+
+    const kvrsgpStartFiles start = kvrsgpSortStartFiles(
+        {W(loop2), W(log), W(notes), W(logs.Path()), W(loop1), W(empty.Path())}, 0);
+    EXPECT_EQ(start.byKind[kvrsgpKIND_LOOPSTATS],
+              (std::vector<wxString>{W(loop2), W(notes), W(loop1), W(empty.Path())}));
+    EXPECT_EQ(start.byKind[kvrsgpKIND_REDUDODE], (std::vector<wxString>{W(log), W(log1)}));
+
+    // Relative names are taken from the working directory; --days cuts each kind.
+    char* cwd = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    const kvrsgpStartFiles last = kvrsgpSortStartFiles({"loopstats.1", "loopstats.2.gz"}, 1);
+    ASSERT_EQ(chdir(cwd), 0);
+    free(cwd);
+    EXPECT_EQ(last.byKind[kvrsgpKIND_LOOPSTATS], std::vector<wxString>{W(loop2)});
+}
