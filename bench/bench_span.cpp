@@ -145,7 +145,9 @@ int main(int argc, char** argv) {
         t[0] * 1e3, t[1] * 1e3, t[1] / t[0], gz * 1e3, gz / t[0]);
     const kvrsgpSeriesKind kind = kvrsgpGetSeriesKind(kvrsgpKIND_LOOPSTATS);
     const double order = BestInTurns({[&] { kvrsgpOrderSpan(m.plain, kind); }})[0];
-    std::printf("  of which putting the plain files in order: %.1f ms\n", order * 1e3);
+    const double orderGz = BestInTurns({[&] { kvrsgpOrderSpan(m.compressed, kind); }}, 3)[0];
+    std::printf("  of which putting the files in order: plain %.1f ms, compressed %.1f ms\n",
+                order * 1e3, orderGz * 1e3);
 
     wxApp::SetInstance(new wxApp);
     int wxArgc = 1;
