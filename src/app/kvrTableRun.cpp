@@ -1,5 +1,8 @@
 #include "app/kvrTableRun.h"
 
+#include <wx/filefn.h>
+
+#include <string>
 #include <vector>
 
 #include "graph/kvrsgpStatistics.h"
@@ -16,6 +19,35 @@ wxString PathFromArgument(const std::string& arg) {
     wxString name = wxString::FromUTF8(arg.c_str(), arg.size());
     if (name.empty() && !arg.empty()) name = wxString(arg.c_str(), wxConvISO8859_1);
     return name;
+}
+
+// The arguments with a statistics directory replaced by its files (of the
+// first kind it holds), and with --days only the files of the last days.
+// Anything else stays as given, to be checked like any file.
+std::vector<std::string> SpanArguments(const kvrCommandLine& line) {
+    std::vector<std::string> args;
+    for (const std::string& arg : line.files) {
+        const wxString path = PathFromArgument(arg);
+        std::vector<wxString> files;
+        if (wxDirExists(path)) {
+            files = kvrsgpDirectoryFiles(path, kvrsgpKIND_LOOPSTATS);
+            if (files.empty()) files = kvrsgpDirectoryFiles(path, kvrsgpKIND_REDUDODE);
+        }
+        if (files.empty()) {
+            args.push_back(arg);
+            continue;
+        }
+        for (const wxString& f : files) args.push_back(std::string(f.utf8_str()));
+    }
+    if (line.days <= 0 || args.empty()) return args;
+    const int kind = kvrsgpDetectKind(PathFromArgument(args.front()));
+    std::vector<wxString> paths;
+    for (const std::string& arg : args) paths.push_back(PathFromArgument(arg));
+    args.clear();
+    for (const wxString& p :
+         kvrsgpLastDays(paths, kind < 0 ? kvrsgpKIND_LOOPSTATS : kind, line.days))
+        args.push_back(std::string(p.utf8_str()));
+    return args;
 }
 
 // Captions and units as the panels of the two kinds show them.
@@ -47,7 +79,8 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
     // leaves no half result behind.
     std::vector<wxString> paths;
     int kind = -1;
-    for (const std::string& arg : line.files) {
+    const std::vector<std::string> args = SpanArguments(line);
+    for (const std::string& arg : args) {
         const wxString path = PathFromArgument(arg);
         const kvrsgpPathKind what = kvrsgpGetPathKind(path);
         if (what == PATH_MISSING)

@@ -376,4 +376,27 @@ TEST(CommandLineProgram, TablesOfFilesWithoutADisplay) {
     EXPECT_NE(german.out.find("Tick Wert "), std::string::npos);
 }
 
+// A statistics directory stands for its files; --days keeps its last days.
+TEST(CommandLineProgram, TablesOfADirectoryAndItsLastDays) {
+    const std::string examples = std::string(TSV_SOURCE_DIR) + "/examples";
+    const std::string csv = std::string(TSV_BINARY_DIR) + "/cmdline-days.csv";
+    const struct {
+        const char* days;
+        size_t rows;
+    } cases[] = {{"", 551u + 338u}, {"--days 1 ", 338u}, {"--days=2 ", 551u + 338u}};
+    for (const auto& c : cases) {
+        std::remove(csv.c_str());
+        const ViewerRun run = RunViewer(std::string("--csv ") + csv + " " + c.days + examples);
+        EXPECT_EQ(run.status, 0) << c.days;
+        EXPECT_EQ(run.err, "") << c.days;
+        std::ifstream in(csv);
+        std::string line;
+        size_t rows = 0;
+        std::getline(in, line);
+        EXPECT_EQ(line, "time_utc,offset_ms,frequency_ppm") << c.days;
+        while (std::getline(in, line)) ++rows;
+        EXPECT_EQ(rows, c.rows) << c.days;
+    }
+}
+
 }  // namespace
