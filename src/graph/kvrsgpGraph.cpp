@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <limits>
+#include <string>
 
 namespace {
+
+// Pixels between the zone's name and the axis; twice that to the first label.
+constexpr int kZoneGap = 4;
 
 // Truncates toward zero into 64 bits without undefined behaviour for values
 // out of range (they saturate) or NaN (0).
@@ -637,10 +642,30 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce, const kvrsgpCurveSink& sink)
 
 // ------------------------------------------------------------- grid, labels
 
-std::vector<kvrsgpTimeGridLine> kvrsgpGraph::ComputeTimeGrid() const {
+kvrsgpZoneLabel kvrsgpGraph::ComputeZoneLabel(const kvrsgpTextMetrics& metrics) const {
+    kvrsgpZoneLabel zone;
+    const kvrsgpGraphScaleX& sx = *m_timeScale;
+    if (!sx.m_visibleRange) return zone;
+    // A view across a clock change shows both names, so that no label's
+    // zone is left unsaid.
+    const std::string first = kvrsgpZoneName(sx.m_visibleRange->start, sx.m_utc);
+    const std::string last = kvrsgpZoneName(sx.m_visibleRange->end, sx.m_utc);
+    zone.text = wxString::FromUTF8(first == last ? first : first + "/" + last);
+    const int width = metrics.GetTextExtent(zone.text).x;
+    zone.right = -kZoneGap;
+    zone.left = std::max(zone.right - width, 1 - m_leftMargin);
+    zone.right = zone.left + width;
+    return zone;
+}
+
+std::vector<kvrsgpTimeGridLine> kvrsgpGraph::ComputeTimeGrid(
+    const kvrsgpTextMetrics* metrics) const {
     std::vector<kvrsgpTimeGridLine> lines;
     const kvrsgpGraphScaleX& sx = *m_timeScale;
     if (!sx.m_visibleRange || sx.m_step <= 0) return lines;
+    // Labels start this far right of the zone's name.
+    const int freeFrom =
+        metrics ? ComputeZoneLabel(*metrics).right + 2 * kZoneGap : std::numeric_limits<int>::min();
     const kvrsgpTimeRange& v = *sx.m_visibleRange;
     // Never more lines than could be told apart on the plot: a locked axis
     // over a grown range must not stall the drawing.
@@ -659,9 +684,14 @@ std::vector<kvrsgpTimeGridLine> kvrsgpGraph::ComputeTimeGrid() const {
         line.x =
             TruncToInt(static_cast<double>(kvrsgpSubTime(t.time, v.start)) * sx.m_pixelsPerUnit);
         if (t.labelled) {
+            line.timeText = wxString::FromUTF8(kvrsgpFormatZoneTime(t.time, sx.m_utc, format));
+            if (metrics && line.x - metrics->GetTextExtent(line.timeText).x / 2 < freeFrom) {
+                line.timeText.clear();
+                lines.push_back(line);
+                continue;
+            }
             line.labelled = true;
             line.time = t.time;
-            line.timeText = wxString::FromUTF8(kvrsgpFormatZoneTime(t.time, sx.m_utc, format));
             if (dateLine) {
                 std::string date = kvrsgpFormatZoneTime(t.time, sx.m_utc, "%Y-%m-%d");
                 if (date != lastDate) {
@@ -736,8 +766,10 @@ bool kvrsgpGraph::ComputeHoverInfo(const kvrsgpTextMetrics& metrics, kvrsgpHover
     info.x = static_cast<int>(p.x);
     info.y = static_cast<int>(p.y);
     info.valueText = m_valueScale->GetUnit().FormatValue(s.value, true);
-    info.timeText = kvrsgpFormatLocalTime(s.time, "%H:%M:%S");
-    info.dateText = kvrsgpFormatLocalTime(s.time, "%Y-%m-%d");
+    // The axis's zone, so that the box reads like the labels under it.
+    const bool utc = m_timeScale->m_utc;
+    info.timeText = wxString::FromUTF8(kvrsgpFormatZoneTime(s.time, utc, "%H:%M:%S"));
+    info.dateText = wxString::FromUTF8(kvrsgpFormatZoneTime(s.time, utc, "%Y-%m-%d"));
     const wxSize eT = metrics.GetTextExtent(info.timeText);
     const wxSize eD = metrics.GetTextExtent(info.dateText);
     const wxSize eV = metrics.GetTextExtent(info.valueText);

@@ -95,7 +95,7 @@ struct kvrsgpTimeGridLine {
     int x = 0;
     bool labelled = false;
     int64_t time = 0;   // instant of the label
-    wxString timeText;  // "%H:%M:%S" local time (labelled lines)
+    wxString timeText;  // the step's format in the shown zone (labelled lines)
     wxString dateText;  // "%Y-%m-%d", only where the date line shows it
 };
 
@@ -107,6 +107,14 @@ struct kvrsgpValueGridLine {
     double value = 0.0;
     wxString text;       // label without unit (labelled lines)
     int labelShift = 0;  // lowest label raised so it does not reach below the axis
+};
+
+// The name of the shown time zone at the left end of the time label row,
+// plot x from left to right (right - left is the text's width).
+struct kvrsgpZoneLabel {
+    wxString text;  // "UTC", "CET", or "CET/CEST" when the view crosses a change
+    int left = 0;
+    int right = 0;
 };
 
 // Hover marker and box, plot coordinates.
@@ -197,7 +205,13 @@ public:
     // pixel column of a run are cut down to first/min/max/last (same pixels).
     // With a sink the steps go there and the plan returned holds none.
     kvrsgpCurvePlan PlanCurve(bool reduce = true, const kvrsgpCurveSink& sink = {});
-    std::vector<kvrsgpTimeGridLine> ComputeTimeGrid() const;
+    // With metrics the zone label is placed too, and a time label that would
+    // run into it is left off its line.
+    std::vector<kvrsgpTimeGridLine> ComputeTimeGrid(
+        const kvrsgpTextMetrics* metrics = nullptr) const;
+    // Right-aligned a few pixels left of the axis, but never beyond the
+    // graph's left edge. Needs the visible time range (after a layout).
+    kvrsgpZoneLabel ComputeZoneLabel(const kvrsgpTextMetrics& metrics) const;
     std::vector<kvrsgpValueGridLine> ComputeValueGrid(const kvrsgpTextMetrics& metrics) const;
     bool ComputeHoverInfo(const kvrsgpTextMetrics& metrics, kvrsgpHoverInfo& info) const;
     // Caption text: m_caption + " [unit]".

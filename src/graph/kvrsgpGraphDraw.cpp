@@ -274,7 +274,10 @@ void kvrsgpGraph::DrawGridAndLabels(wxDC& dc) {
     // Time grid and labels.
     dc.SetPen(m_gridPen);
     dc.SetFont(FontOr(m_labelFont));
-    for (const kvrsgpTimeGridLine& g : ComputeTimeGrid()) {
+    const kvrsgpDCTextMetrics labelMetrics(dc);
+    const kvrsgpZoneLabel zone = ComputeZoneLabel(labelMetrics);
+    if (!zone.text.empty()) dc.DrawText(zone.text, PlotToWindow(zone.left, -1));
+    for (const kvrsgpTimeGridLine& g : ComputeTimeGrid(&labelMetrics)) {
         line(g.x, 0, g.x, m_plotHeight);
         if (!g.labelled) continue;
         const wxSize te = dc.GetTextExtent(g.timeText);

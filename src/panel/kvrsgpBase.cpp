@@ -492,6 +492,16 @@ void kvrsgpBase::Render() {
     m_graphsShown = graphs;
 }
 
+void kvrsgpBase::SetTimeInUtc(bool utc) {
+    if (!m_graph || m_graph->GetTimeScale()->m_utc == utc) return;
+    // The step is chosen anew: whether the view crosses a day, and the
+    // labels' widths, depend on the zone. Graphs sharing the scale follow.
+    m_graph->GetTimeScale()->m_utc = utc;
+    m_graph->GetTimeScale()->m_dirty = true;
+    m_graph->m_needsLayout = true;
+    Redraw();
+}
+
 void kvrsgpBase::Redraw() {
     if (IsDrawingSuppressed()) return;
     Render();

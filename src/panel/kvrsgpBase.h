@@ -158,6 +158,10 @@ public:
         Redraw();
         Refresh(false);
     }
+    // Time labels, grid and hover box in UTC rather than local time, from the
+    // next drawing on (the window's and the pictures'); the view is kept.
+    void SetTimeInUtc(bool utc);
+    bool IsTimeInUtc() const { return m_graph && m_graph->GetTimeScale()->m_utc; }
     // Draws the panel into a picture of width x height pixels, laid out for
     // that size; the window keeps its own screen and layout. EXPORT_TOO_SMALL
     // when the graphs shown in the window cannot be laid out in that size.

@@ -1,7 +1,7 @@
 // Time axis labels at every span and plot width, in local time and UTC, with
-// the font the DC really has: labels never overlap, sit on round instants of
-// their step, and the grid stays bounded. Each case's picture is saved into
-// the working folder to be judged by eye.
+// the font the DC really has: labels never overlap (the zone's name neither),
+// sit on round instants of their step, and the grid stays bounded. Each
+// case's picture is saved into the working folder to be judged by eye.
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 
@@ -83,9 +83,14 @@ TEST(TimeAxis, LabelsApartOnRoundInstantsBoundedAtEverySpanAndWidth) {
                     wxMemoryDC mdc;
                     mdc.SetFont(*wxNORMAL_FONT);
                     const kvrsgpGraphScaleX& sx = *g->GetTimeScale();
-                    const auto lines = g->ComputeTimeGrid();
+                    const kvrsgpDCTextMetrics metrics(mdc);
+                    const auto lines = g->ComputeTimeGrid(&metrics);
                     EXPECT_LE(lines.size(), size_t(width / 10 + 2)) << what;
-                    std::vector<Rect> rows[2];
+                    // The zone's name opens the first row, left of the axis.
+                    const kvrsgpZoneLabel zone = g->ComputeZoneLabel(metrics);
+                    EXPECT_EQ(zone.text, utc ? "UTC" : "CET") << what;
+                    EXPECT_GE(zone.left, -g->m_leftMargin) << what;
+                    std::vector<Rect> rows[2] = {{{zone.left, zone.right}}, {}};
                     for (const kvrsgpTimeGridLine& l : lines) {
                         EXPECT_GE(l.x, 0) << what;
                         EXPECT_LE(l.x, g->m_plotWidth) << what;

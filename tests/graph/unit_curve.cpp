@@ -299,6 +299,81 @@ TEST(TimeGrid, RoundHoursOfTheShownZoneStrictlyAfterTheStart) {
     EXPECT_EQ(lines[1].timeText, "04:00:00");
 }
 
+// The zone switch: labels, hover texts and the zone's name follow it.
+TEST(TimeGrid, ZoneChoiceMovesLabelsHoverTextsAndName) {
+    TzGuard tz("CET-1CEST,M3.5.0,M10.5.0/3");
+    const kvrsgpFixedTextMetrics m(7, 13);
+    struct Case {
+        bool utc;
+        int64_t start;  // a 6-hour view, 2-hour labels
+        const char* firstLabel;
+        const char* hoverTime;  // the sample at the start
+        const char* zone;
+    };
+    const int64_t winter = 1704150000;  // 2024-01-01 23:00:00 UTC
+    const int64_t change = 1711843200;  // 2024-03-31 00:00:00 UTC, clocks go on at 01:00
+    const Case cases[] = {
+        {false, winter, "02:00:00", "00:00:00", "CET"},
+        {true, winter, "00:00:00", "23:00:00", "UTC"},
+        {false, change, "04:00:00", "01:00:00", "CET/CEST"},
+        {true, change, "02:00:00", "00:00:00", "UTC"},
+    };
+    for (const Case& c : cases) {
+        kvrsgpSampleArray s;
+        s.Add(c.start, 1);
+        s.Add(c.start + 21600, 2);
+        kvrsgpGraph g;
+        g.SetData(&s);
+        SetView(g, 600, 100, c.start, c.start + 21600, 0, 10);
+        g.m_timeScale->m_utc = c.utc;
+        g.m_timeScale->m_calendarStep = {kvrsgpTimeStep::SECONDS, 3600};
+        g.m_timeScale->m_step = 3600;
+        const auto lines = g.ComputeTimeGrid();
+        const auto first = std::find_if(lines.begin(), lines.end(),
+                                        [](const kvrsgpTimeGridLine& l) { return l.labelled; });
+        ASSERT_NE(first, lines.end()) << c.zone;
+        EXPECT_EQ(first->timeText, c.firstLabel) << c.zone;
+        g.SetMousePosition(wxPoint(50, 0));
+        kvrsgpHoverInfo info;
+        ASSERT_TRUE(g.ComputeHoverInfo(m, info)) << c.zone;
+        EXPECT_EQ(info.timeText, c.hoverTime) << c.zone;
+        EXPECT_EQ(g.ComputeZoneLabel(m).text, c.zone);
+    }
+}
+
+TEST(TimeGrid, ZoneNameLeftOfTheAxisAndNoLabelRunsIntoIt) {
+    TzGuard tz("UTC0");
+    const kvrsgpFixedTextMetrics m(7, 13);  // "UTC" 21 px, a time 56 px
+    struct Case {
+        int leftMargin;
+        int zoneLeft, zoneRight;
+        int64_t viewStart;  // the first line at 01:00:00, 3600 - viewStart px in
+        bool firstLabelled;
+    };
+    const Case cases[] = {
+        {50, -25, -4, 3570, false},  // label from 30 - 28: inside the name's gap
+        {50, -25, -4, 3560, true},   // from 12
+        {12, -11, 10, 3560, false},  // a narrow margin pushes the name right
+    };
+    for (const Case& c : cases) {
+        kvrsgpGraph g;
+        SetView(g, 600, 100, c.viewStart, c.viewStart + 600, 0, 1, c.leftMargin);
+        g.m_timeScale->m_utc = true;
+        g.m_timeScale->m_calendarStep = {kvrsgpTimeStep::SECONDS, 60};
+        g.m_timeScale->m_step = 60;
+        g.m_timeScale->m_labelEvery = 1;
+        const kvrsgpZoneLabel zone = g.ComputeZoneLabel(m);
+        EXPECT_EQ(zone.left, c.zoneLeft) << c.leftMargin;
+        EXPECT_EQ(zone.right, c.zoneRight) << c.leftMargin;
+        const auto lines = g.ComputeTimeGrid(&m);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0].labelled, c.firstLabelled) << c.viewStart;
+        EXPECT_EQ(lines[0].timeText.empty(), !c.firstLabelled);
+        EXPECT_TRUE(lines[1].labelled) << "only the label in the way is left off";
+        EXPECT_TRUE(g.ComputeTimeGrid()[0].labelled) << "without metrics nothing is placed";
+    }
+}
+
 // ------------------------------------------------------------------ hover
 
 struct HoverCase {
