@@ -34,6 +34,7 @@ wxBEGIN_EVENT_TABLE(divuduruvevivaFrame, wxFrame)
     EVT_MENU(wxID_EXIT, divuduruvevivaFrame::OnQuit)
     EVT_MENU(ID_MENU_STATISTICS, divuduruvevivaFrame::OnStatistics)
     EVT_MENU(ID_MENU_EXPORT_CSV, divuduruvevivaFrame::OnExportCsv)
+    EVT_MENU(ID_MENU_TIME_UTC, divuduruvevivaFrame::OnTimeInUtc)
     EVT_MENU(wxID_OPEN, divuduruvevivaFrame::OnPageCommand)
     EVT_MENU(wxID_SAVE, divuduruvevivaFrame::OnPageCommand)
     EVT_MENU(wxID_REFRESH, divuduruvevivaFrame::OnPageCommand)
@@ -66,6 +67,7 @@ void divuduruvevivaFrame::Init() {
     loopstatsControl = nullptr;
     adjtmControl = nullptr;
     fileMenu = nullptr;
+    viewMenu = nullptr;
     initialising = true;
 }
 
@@ -77,6 +79,7 @@ bool divuduruvevivaFrame::Create(wxWindow* parent, wxWindowID id, const wxString
     Centre(wxBOTH);
     RestoreGeometry();
     CreateStatisticsPanels();
+    SetTimeInUtc(RestoreTimeInUtc());
     UpdateLabels();
     initialising = false;
     return true;
@@ -101,6 +104,7 @@ void divuduruvevivaFrame::CreateControls() {
     viewMenu = new wxMenu;
     // Its key S is one of the page keys (kvrKeyBindings), like L and +.
     viewMenu->AppendCheckItem(ID_MENU_STATISTICS, "&Statistics");
+    viewMenu->AppendCheckItem(ID_MENU_TIME_UTC, "Time in &UTC");
     menuBar->Append(viewMenu, "&View");
     SetMenuBar(menuBar);
 
@@ -212,6 +216,7 @@ void divuduruvevivaFrame::UpdateLabels() {
             if (menuBar->GetMenu(i) == viewMenu)
                 menuBar->SetMenuLabel(i, BilingualString("&View", "&Ansicht"));
         viewMenu->SetLabel(ID_MENU_STATISTICS, BilingualString("&Statistics", "&Statistik"));
+        viewMenu->SetLabel(ID_MENU_TIME_UTC, BilingualString("Time in &UTC", "Zeit in &UTC"));
     }
     if (mainSizer) mainSizer->Layout();
 }
@@ -268,6 +273,17 @@ void divuduruvevivaFrame::ShowStatistics(bool show) {
 
 void divuduruvevivaFrame::OnExportCsv(wxCommandEvent&) {
     if (kvrsgpTwoGraphsControl* page = CurrentPage()) page->ExportCsv();
+}
+
+void divuduruvevivaFrame::OnTimeInUtc(wxCommandEvent& event) {
+    SetTimeInUtc(event.IsChecked());
+    SaveTimeInUtc(event.IsChecked());
+}
+
+void divuduruvevivaFrame::SetTimeInUtc(bool utc) {
+    if (viewMenu) viewMenu->Check(ID_MENU_TIME_UTC, utc);
+    for (kvrsgpTwoGraphsControl* page : {loopstatsControl, adjtmControl})
+        if (page && page->m_statsPanel) page->m_statsPanel->SetTimeInUtc(utc);
 }
 
 kvrsgpTwoGraphsControl* divuduruvevivaFrame::CurrentPage() const {
@@ -378,7 +394,20 @@ std::unique_ptr<wxFileConfig> OpenGeometryStore() {
     return store;
 }
 const char* const kGeometryKey = "Window/Geometry";
+const char* const kTimeInUtcKey = "View/TimeInUtc";
 }  // namespace
+
+void divuduruvevivaFrame::SaveTimeInUtc(bool utc) {
+    wxLogNull quiet;
+    auto store = OpenGeometryStore();
+    store->Write(kTimeInUtcKey, utc ? 1L : 0L);
+    store->Flush();
+}
+
+bool divuduruvevivaFrame::RestoreTimeInUtc() {
+    wxLogNull quiet;
+    return OpenGeometryStore()->ReadLong(kTimeInUtcKey, 0) == 1;
+}
 
 void divuduruvevivaFrame::SaveGeometry() {
     wxLogNull quiet;

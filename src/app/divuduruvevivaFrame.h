@@ -22,6 +22,7 @@ class kvrsgpTwoGraphsControl;
 #define ID_MENU_LANGUAGE 10029
 #define ID_MENU_ENGLISH 10032
 #define ID_MENU_GERMAN 10033
+#define ID_MENU_TIME_UTC 10040
 #define ID_MENU_STATISTICS 10041
 #define ID_MENU_EXPORT_CSV 10042
 
@@ -74,6 +75,10 @@ public:
     void ShowStatistics(bool show);
     // The samples the page in front shows, as CSV.
     void OnExportCsv(wxCommandEvent& event);
+    // Both pages' time axes and hover boxes in UTC or local time; the choice
+    // is remembered for the next start.
+    void OnTimeInUtc(wxCommandEvent& event);
+    void SetTimeInUtc(bool utc);
     // Open, save picture and reload act on the page in front, as its buttons.
     void OnPageCommand(wxCommandEvent& event);
     // Graph-page keys (see kvrKeyBindings) press the page's tool buttons.
@@ -91,6 +96,9 @@ public:
     static wxString GeometryStoreName() { return "VivizudIzuzaRevedAduru-window"; }
     void SaveGeometry();
     void RestoreGeometry();
+    // The time zone choice, in the same store under a key of its own.
+    void SaveTimeInUtc(bool utc);
+    static bool RestoreTimeInUtc();
 
     // The about box as OnAbout builds it, before it is shown: caption and
     // name in the current language, revision "1.0".

@@ -494,11 +494,11 @@ void kvrsgpBase::Render() {
 
 void kvrsgpBase::SetTimeInUtc(bool utc) {
     if (!m_graph || m_graph->GetTimeScale()->m_utc == utc) return;
-    // The step is chosen anew: whether the view crosses a day, and the
-    // labels' widths, depend on the zone. Graphs sharing the scale follow.
+    // The step is chosen anew (whether the view crosses a day, and the
+    // labels' widths, depend on the zone) in a whole new layout, as after a
+    // resize: a layout of one scale alone would leave the other unsnapped.
     m_graph->GetTimeScale()->m_utc = utc;
-    m_graph->GetTimeScale()->m_dirty = true;
-    m_graph->m_needsLayout = true;
+    InvalidateGraphs();
     Redraw();
 }
 

@@ -14,6 +14,7 @@
 #include <wx/timer.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "app/divuduruvevivaFrame.h"
 #include "app/kvrAboutDialog.h"
 #include "control/kvrsgpTwoGraphsControl.h"
+#include "panel/kvrsgpTwoGraphs.h"
 #include "ui/kvrLanguage.h"
 
 namespace {
@@ -52,7 +54,8 @@ wxString Utf8(const char* s) {
 }
 
 struct Texts {
-    const char *title, *file, *language, *english, *german, *about, *quit, *label, *caption;
+    const char *title, *file, *language, *english, *german, *about, *quit, *label, *caption, *view,
+        *utc;
 };
 const Texts kEnglish = {"Zozovez Udezizerav Evizar",
                         "File",
@@ -62,10 +65,39 @@ const Texts kEnglish = {"Zozovez Udezizerav Evizar",
                         "About",
                         "Quit",
                         "Select a file:",
-                        "History"};
-const Texts kGerman = {
-    "Dozudov Eredevavezo Rureririvo", "Datei",  "Sprache", "Englisch", "Deutsch", "Über", "Beenden",
-    "Wählen Sie eine Datei aus:",     "Verlauf"};
+                        "History",
+                        "View",
+                        "Time in UTC"};
+const Texts kGerman = {"Dozudov Eredevavezo Rureririvo",
+                       "Datei",
+                       "Sprache",
+                       "Englisch",
+                       "Deutsch",
+                       "Über",
+                       "Beenden",
+                       "Wählen Sie eine Datei aus:",
+                       "Verlauf",
+                       "Ansicht",
+                       "Zeit in UTC"};
+
+// A home folder of its own, so that a remembered setting stays in the test.
+class ScopedHome {
+public:
+    ScopedHome() {
+        char tmpl[] = "/tmp/tsv-frame-XXXXXX";
+        m_path = mkdtemp(tmpl);
+        if (const char* h = std::getenv("HOME")) m_old = h;
+        setenv("HOME", m_path.c_str(), 1);
+    }
+    ~ScopedHome() {
+        setenv("HOME", m_old.c_str(), 1);
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+
+private:
+    std::string m_path, m_old;
+};
 
 class FrameTest : public ::testing::Test {
 protected:
@@ -79,8 +111,9 @@ protected:
         frame = divuduruvevivaApp::StartUp();
         ASSERT_NE(frame, nullptr);
     }
-    void Menu(int id) {
+    void Menu(int id, int checked = 0) {
         wxCommandEvent e(wxEVT_MENU, id);
+        e.SetInt(checked);
         e.SetEventObject(frame);
         frame->ProcessWindowEvent(e);
     }
@@ -92,9 +125,10 @@ protected:
         ASSERT_EQ(bar->GetMenuCount(), 2u);
         EXPECT_EQ(bar->GetMenuLabelText(0), Utf8(t.file));
         const bool inGerman = &t == &kGerman;
-        EXPECT_EQ(bar->GetMenuLabelText(1), inGerman ? "Ansicht" : "View");
+        EXPECT_EQ(bar->GetMenuLabelText(1), Utf8(t.view));
         EXPECT_EQ(bar->FindItem(ID_MENU_STATISTICS)->GetItemLabelText(),
                   inGerman ? "Statistik" : "Statistics");
+        EXPECT_EQ(bar->FindItem(ID_MENU_TIME_UTC)->GetItemLabelText(), Utf8(t.utc));
         EXPECT_EQ(bar->FindItem(ID_MENU_EXPORT_CSV)->GetItemLabelText(),
                   Utf8(inGerman ? "Daten als CSV exportieren\xE2\x80\xA6"
                                 : "Export data as CSV\xE2\x80\xA6"));
@@ -205,6 +239,32 @@ TEST_F(FrameTest, LanguageSwitchRelabelsEverythingAndKeepsTheSelection) {
     ExpectTexts(kEnglish);
     EXPECT_EQ(page->m_sourceChoice->GetSelection(), 1);
     EXPECT_EQ(page->m_sourceChoice->GetString(1), "/var/log/redudode/");
+}
+
+TEST_F(FrameTest, TimeInUtcSwitchesBothPagesSurvivesALanguageSwitchAndARestart) {
+    ScopedHome home;
+    auto expectUtc = [&](bool utc, const char* when) {
+        EXPECT_EQ(frame->GetMenuBar()->IsChecked(ID_MENU_TIME_UTC), utc) << when;
+        for (kvrsgpTwoGraphsControl* page : {frame->loopstatsControl, frame->adjtmControl})
+            EXPECT_EQ(page->m_statsPanel->IsTimeInUtc(), utc) << when;
+    };
+    Start({{"LANG", "en_US.UTF-8"}});
+    expectUtc(false, "off at the first start");
+    Menu(ID_MENU_TIME_UTC, 1);
+    expectUtc(true, "chosen");
+    Menu(ID_MENU_GERMAN);
+    ExpectTexts(kGerman);
+    expectUtc(true, "after the language switch");
+
+    frame->Destroy();
+    wxTheApp->Yield(true);
+    Start({{"LANG", "en_US.UTF-8"}});
+    expectUtc(true, "after a restart");
+    Menu(ID_MENU_TIME_UTC, 0);
+    frame->Destroy();
+    wxTheApp->Yield(true);
+    Start({{"LANG", "en_US.UTF-8"}});
+    expectUtc(false, "switched off again before the restart");
 }
 
 TEST_F(FrameTest, LanguageHandlersWaitForTheEndOfConstruction) {

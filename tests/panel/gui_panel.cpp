@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "common/tz_guard.h"
 #include "common/wait_for.h"
 #include "panel/kvrsgpLoopstats.h"
 #include "panel/kvrsgpParse.h"
@@ -234,6 +235,38 @@ TEST(PanelRead, TimeAxisCoversSamplesWithoutASpanOrRunningBackwards) {
     EXPECT_EQ(lx.m_visibleRange->start, lo);
     EXPECT_EQ(lx.m_visibleRange->end, hi);
     EXPECT_GT(lx.m_pixelsPerUnit, 0);
+}
+
+TEST(PanelRead, TimeInUtcRelabelsTheTimeAxisAndKeepsTheView) {
+    TzGuard tz("CET-1");
+    ScratchDir dir;
+    Host<kvrsgpLoopstats> host;
+    host.Open(Fixture(dir, "loopstats.20240101", LoopstatsText(300)));
+    ASSERT_TRUE(host.WaitRead());
+    // A scrolled value axis: the switch must not snap it back.
+    host.panel->Scroll(GRAPH_BOTTOM, SCROLL_UP);
+    const wxImage local = host.Picture();
+    auto ranges = [&] {
+        kvrsgpGraph* g1 = host.panel->GetGraph();
+        kvrsgpGraph* g2 = host.panel->GetGraph2();
+        const kvrsgpTimeRange t = *g1->GetTimeScale()->m_visibleRange;
+        const kvrsgpValueRange v1 = *g1->GetValueScale()->m_visibleRange;
+        const kvrsgpValueRange v2 = *g2->GetValueScale()->m_visibleRange;
+        return std::vector<double>{double(t.start), double(t.end), v1.min, v1.max, v2.min, v2.max};
+    };
+    const std::vector<double> before = ranges();
+
+    host.panel->SetTimeInUtc(true);
+    EXPECT_TRUE(host.panel->IsTimeInUtc());
+    EXPECT_TRUE(host.panel->GetGraph2()->GetTimeScale()->m_utc) << "the shared scale";
+    const wxImage utc = host.Picture();
+    EXPECT_EQ(ranges(), before);
+    EXPECT_NE(memcmp(local.GetData(), utc.GetData(), local.GetWidth() * local.GetHeight() * 3), 0);
+
+    host.panel->SetTimeInUtc(false);
+    const wxImage back = host.Picture();
+    EXPECT_EQ(ranges(), before);
+    EXPECT_EQ(memcmp(local.GetData(), back.GetData(), local.GetWidth() * local.GetHeight() * 3), 0);
 }
 
 TEST(PanelRead, GermanCaptionsAfterSetTitles) {
