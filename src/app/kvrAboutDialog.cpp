@@ -14,6 +14,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(kvrAboutDialog, wxDialog);
 
 wxBEGIN_EVENT_TABLE(kvrAboutDialog, wxDialog)
     EVT_BUTTON(wxID_CLOSE, kvrAboutDialog::OnClose)
+    EVT_CHAR_HOOK(kvrAboutDialog::OnCharHook)
 wxEND_EVENT_TABLE()
 
 const char* const kvrAboutDialog::CreditLinkTarget =
@@ -122,4 +123,14 @@ wxIcon kvrAboutDialog::GetIconResource(const wxString& name) {
 
 void kvrAboutDialog::OnClose(wxCommandEvent&) {
     Close(false);
+}
+
+void kvrAboutDialog::OnCharHook(wxKeyEvent& event) {
+    // The toolkit maps Escape only to a Cancel or OK button, and this box has
+    // neither; its close request ends the modal show.
+    if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers()) {
+        Close(false);
+        return;
+    }
+    event.Skip();
 }

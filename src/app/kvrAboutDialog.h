@@ -40,6 +40,8 @@ public:
     static wxIcon GetIconResource(const wxString& name);
 
     void OnClose(wxCommandEvent& event);
+    // Escape closes the box as its Close button does.
+    void OnCharHook(wxKeyEvent& event);
 
     // The web site behind the credit line's link.
     static const char* const CreditLinkTarget;

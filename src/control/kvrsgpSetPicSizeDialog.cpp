@@ -17,6 +17,7 @@ wxBEGIN_EVENT_TABLE(kvrsgpSetPicSizeDialog, wxDialog)
     EVT_SPINCTRL(ID_HEIGHT_SPIN, kvrsgpSetPicSizeDialog::OnSizeEdited)
     EVT_BUTTON(wxID_CANCEL, kvrsgpSetPicSizeDialog::OnCancel)
     EVT_BUTTON(wxID_OK, kvrsgpSetPicSizeDialog::OnOK)
+    EVT_CHAR_HOOK(kvrsgpSetPicSizeDialog::OnCharHook)
 wxEND_EVENT_TABLE()
 
 kvrsgpSetPicSizeDialog::kvrsgpSetPicSizeDialog() {
@@ -107,6 +108,7 @@ void kvrsgpSetPicSizeDialog::CreateControls() {
     wxButton* ok = new wxButton(this, wxID_OK, "OK", wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "button");
     buttons->Add(ok, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    ok->SetDefault();
 }
 
 void kvrsgpSetPicSizeDialog::EnableSizeControls(bool enable) {
@@ -161,4 +163,19 @@ void kvrsgpSetPicSizeDialog::OnCancel(wxCommandEvent& /*event*/) {
         SetReturnCode(wxID_CANCEL);
         Show(false);
     }
+}
+
+void kvrsgpSetPicSizeDialog::OnCharHook(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    wxWindow* focus = wxWindow::FindFocus();
+    if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasAnyModifiers() ||
+        (focus && focus->IsKindOf(wxCLASSINFO(wxButton)))) {
+        event.Skip();
+        return;
+    }
+    wxWindow* ok = FindWindow(wxID_OK);
+    if (!ok || !ok->IsEnabled()) return;
+    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+    click.SetEventObject(ok);
+    ok->GetEventHandler()->ProcessEvent(click);
 }

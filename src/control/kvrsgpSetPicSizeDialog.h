@@ -48,6 +48,9 @@ public:
     void OnSizeEdited(wxSpinEvent& event);
     void OnOK(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
+    // Return confirms as OK does, from the size fields too; on a focused
+    // button it presses that button.
+    void OnCharHook(wxKeyEvent& event);
 
     wxRadioButton* m_currentSizeRadio;
     wxRadioButton* m_customSizeRadio;

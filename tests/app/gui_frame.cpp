@@ -12,6 +12,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "app/divuduruvevivaApp.h"
 #include "app/divuduruvevivaFrame.h"
 #include "app/kvrAboutDialog.h"
+#include "common/wait_for.h"
 #include "control/kvrsgpTwoGraphsControl.h"
 #include "panel/kvrsgpTwoGraphs.h"
 #include "ui/kvrLanguage.h"
@@ -344,6 +346,29 @@ TEST_F(FrameTest, AboutDialogOpensAtItsFittedSizeAndCloses) {
     const int result = dialog->ShowModal();
     guard.Stop();
     EXPECT_NE(result, -77);
+    EXPECT_FALSE(dialog->IsModal());
+    dialog->Destroy();
+}
+
+TEST_F(FrameTest, EscapeClosesTheAboutBox) {
+    Start({});
+    frame->Show();
+    kvrAboutDialog* dialog = frame->CreateAboutDialog();
+    wxTimer guard;
+    guard.Bind(wxEVT_TIMER, [dialog](wxTimerEvent&) { dialog->EndModal(-77); });
+    guard.StartOnce(5000);
+    dialog->CallAfter([dialog] {
+        WaitFor([dialog] { return dialog->IsShownOnScreen(); }, 3000);
+        wxUIActionSimulator sim;
+        const wxRect r = dialog->GetScreenRect();
+        sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+        WaitFor([] { return false; }, 50);
+        dialog->m_closeButton->SetFocus();
+        sim.Char(WXK_ESCAPE);
+    });
+    const int result = dialog->ShowModal();
+    guard.Stop();
+    EXPECT_NE(result, -77) << "still open after Escape";
     EXPECT_FALSE(dialog->IsModal());
     dialog->Destroy();
 }

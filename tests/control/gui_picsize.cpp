@@ -3,7 +3,12 @@
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
+#include <functional>
+
+#include "common/wait_for.h"
 #include "control/kvrsgpSetPicSizeDialog.h"
 
 namespace {
@@ -82,5 +87,60 @@ TEST_F(DialogFixture, ButtonsSetTheReturnCodeWhenNotModal) {
         dlg->FindWindow(id)->GetEventHandler()->ProcessEvent(ev);
         EXPECT_EQ(dlg->GetReturnCode(), id);
         EXPECT_FALSE(dlg->IsShown());
+    }
+}
+
+// Keys as a user presses them into the modal dialog: Return confirms from
+// the size fields (typed text included), Escape cancels, and Return on a
+// focused button presses that button.
+TEST_F(DialogFixture, ReturnConfirmsEscapeCancelsFromTheKeyboard) {
+    struct Case {
+        const char* what;
+        int key;
+        bool custom;       // the typing happens in the width field
+        wxWindowID focus;  // or on this button
+        int result;
+        wxSize size;
+    };
+    const Case cases[] = {
+        {"Return in the width field", WXK_RETURN, true, wxID_ANY, wxID_OK, wxSize(321, 200)},
+        {"Return on the current size", WXK_RETURN, false, wxID_ANY, wxID_OK, wxSize(300, 200)},
+        {"Escape in the width field", WXK_ESCAPE, true, wxID_ANY, wxID_CANCEL, wxSize(0, 0)},
+        {"Return on Cancel", WXK_RETURN, false, wxID_CANCEL, wxID_CANCEL, wxSize(0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dlg->Destroy();
+        dlg = new kvrsgpSetPicSizeDialog(nullptr);
+        dlg->SetCurrentSize(300, 200);
+        if (c.custom) Choose(dlg->m_customSizeRadio);
+        wxTimer guard;
+        guard.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { dlg->EndModal(-77); });
+        guard.StartOnce(5000);
+        dlg->CallAfter([this, &c] {
+            WaitFor([this] { return dlg->IsShownOnScreen(); }, 3000);
+            wxUIActionSimulator sim;
+            const wxRect r = dlg->GetScreenRect();
+            sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+            WaitFor([] { return false; }, 50);
+            if (c.custom) {
+                dlg->m_widthSpin->SetFocus();
+                WaitFor([] { return false; }, 50);
+                sim.Char('a', wxMOD_CONTROL);  // select all, then type over it
+                sim.Text("321");
+            } else {
+                wxWindow* target =
+                    c.focus == wxID_ANY ? dlg->m_currentSizeRadio : dlg->FindWindow(c.focus);
+                target->SetFocus();
+            }
+            WaitFor([] { return false; }, 50);
+            sim.Char(c.key);
+        });
+        const int result = dlg->ShowModal();
+        guard.Stop();
+        EXPECT_EQ(result, c.result);
+        if (c.result == wxID_OK) {
+            EXPECT_EQ(dlg->GetPictureSize(), c.size);
+        }
     }
 }
