@@ -65,9 +65,15 @@ double CLibraryToDouble(const char* text, const char* end);
 constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-inline __attribute__((always_inline)) double ToDouble(const char* p, const char* end) {
+// `resume`, when given, is set to where the next field may be looked for:
+// after the number when it started right at `p` (what it consumed holds no
+// space then), else `p` itself.
+inline __attribute__((always_inline)) double ToDouble(const char* p, const char* end,
+                                                      const char** resume = nullptr) {
     const char* const text = p;
+    if (resume) *resume = text;
     p = SkipSpace(p, end);
+    const bool atField = p == text;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) negative = (*p++ == '-');
     // What statistics files hold: at most 15 significant digits and no
@@ -89,7 +95,10 @@ inline __attribute__((always_inline)) double ToDouble(const char* p, const char*
             digits > 0 && digits <= 15 &&
             !(q < end && (IsDigit(*q) || *q == 'e' || *q == 'E' || *q == 'x' || *q == 'X'));
         if (plain) {
-            const double v = static_cast<double>(mantissa) / kPow10[fraction];
+            if (resume && atField) *resume = q;
+            // Whole numbers need no division (a third of the fields).
+            const double m = static_cast<double>(mantissa);
+            const double v = fraction == 0 ? m : m / kPow10[fraction];
             return negative ? -v : v;
         }
     }
@@ -124,6 +133,54 @@ __attribute__((noinline)) double CLibraryToDouble(const char* text, const char* 
     return strtod_l(copy, nullptr, cLocale);
 }
 
+// ToInt64 for the line parsers: a field of at most 18 plain digits (which
+// cannot overflow) is read without the checks, and `resume` is set after its
+// digits; anything else goes the general way with `resume` at `p`.
+inline __attribute__((always_inline)) int64_t ToInt64At(const char* p, const char* end,
+                                                        const char*& resume) {
+    resume = p;
+    if (p < end && IsDigit(*p)) {
+        const char* q = p;
+        const char* const stop = end - p > 18 ? p + 18 : end;
+        uint64_t value = 0;
+        for (; q < stop && IsDigit(*q); ++q) value = value * 10 + static_cast<unsigned>(*q - '0');
+        if (q == end || !IsDigit(*q)) {
+            resume = q;
+            return static_cast<int64_t>(value);
+        }
+    }
+    return ToInt64(p, end);
+}
+
+// kvrsgpNextField from a point that lies before the field's end and after no
+// space of it: the fields are a few bytes long, shorter than a call to memchr
+// is worth.
+inline __attribute__((always_inline)) const char* NextFieldFrom(const char* p, const char* end) {
+    while (p < end && *p != ' ') ++p;
+    if (p == end) return nullptr;
+    while (p < end && *p == ' ') ++p;
+    return p < end ? p : nullptr;
+}
+
+__attribute__((noinline)) int64_t AddPow2Slow(int64_t time, double exponent) {
+    double sum = static_cast<double>(time) + std::exp2(exponent);
+    if (std::isnan(sum)) return 0;
+    // 2^63 is exact as a double; anything at or beyond it saturates.
+    if (sum >= 9223372036854775808.0) return kMax;
+    if (sum < -9223372036854775808.0) return kMin;
+    return static_cast<int64_t>(sum);
+}
+
+inline __attribute__((always_inline)) int64_t AddPow2(int64_t time, double exponent) {
+    // Whole exponents and ordinary times: exact in integers, and the same
+    // result the floating-point sum gives, without the cost of exp2.
+    constexpr int64_t kExact = int64_t(1) << 52;
+    if (exponent >= 0 && exponent <= 52 && time > -kExact && time < kExact &&
+        exponent == static_cast<double>(static_cast<int>(exponent)))
+        return time + (int64_t(1) << static_cast<int>(exponent));
+    return AddPow2Slow(time, exponent);
+}
+
 }  // namespace
 
 int64_t kvrsgpToInt64(const char* p, const char* end) {
@@ -142,52 +199,48 @@ const char* kvrsgpNextField(const char* p, const char* end) {
 }
 
 int64_t kvrsgpAddPow2(int64_t time, double exponent) {
-    // Whole exponents and ordinary times: exact in integers, and the same
-    // result the floating-point sum gives, without the cost of exp2.
-    constexpr int64_t kExact = int64_t(1) << 52;
-    if (exponent >= 0 && exponent <= 52 && time > -kExact && time < kExact &&
-        exponent == static_cast<double>(static_cast<int>(exponent)))
-        return time + (int64_t(1) << static_cast<int>(exponent));
-    double sum = static_cast<double>(time) + std::exp2(exponent);
-    if (std::isnan(sum)) return 0;
-    // 2^63 is exact as a double; anything at or beyond it saturates.
-    if (sum >= 9223372036854775808.0) return kMax;
-    if (sum < -9223372036854775808.0) return kMin;
-    return static_cast<int64_t>(sum);
+    return AddPow2(time, exponent);
 }
 
+// The parsers step from field to field where each number ended (see
+// ToInt64At and ToDouble's resume): the same fields kvrsgpNextField finds
+// from the fields' starts, without reading each field twice.
 bool kvrsgpParseLoopstatsLine(const char* line, size_t length, kvrsgpSamplePair& pair,
                               int64_t& nextTime) {
     if (!line) return false;
     const char* end = line + strnlen(line, length);
-    int64_t day = ToInt64(line, end);
-    const char* p = kvrsgpNextField(line, end);
+    const char* at;
+    int64_t day = ToInt64At(line, end, at);
+    const char* p = NextFieldFrom(at, end);
     if (!p) return false;
-    int64_t seconds = ToInt64(p, end);
+    int64_t seconds = ToInt64At(p, end, at);
     pair.time = SaturatedAdd(SaturatedMul(SaturatedAdd(day, -kvrsgpMjdUnixEpoch), 86400), seconds);
-    if (!(p = kvrsgpNextField(p, end))) return false;
-    pair.first = ToDouble(p, end) * 1000.0;
-    if (!(p = kvrsgpNextField(p, end))) return false;
-    pair.second = ToDouble(p, end);
-    for (int i = 0; i < 3; ++i)
-        if (!(p = kvrsgpNextField(p, end))) return false;
+    if (!(p = NextFieldFrom(at, end))) return false;
+    pair.first = ToDouble(p, end, &at) * 1000.0;
+    if (!(p = NextFieldFrom(at, end))) return false;
+    pair.second = ToDouble(p, end, &at);
+    if (!(p = NextFieldFrom(at, end))) return false;
+    for (int i = 0; i < 2; ++i)
+        if (!(p = NextFieldFrom(p, end))) return false;
     pair.gap = nextTime != pair.time;
-    nextTime = kvrsgpAddPow2(pair.time, ToDouble(p, end));
+    nextTime = AddPow2(pair.time, ToDouble(p, end));
     return true;
 }
 
 bool kvrsgpParseRedUdodeLine(const char* line, size_t length, kvrsgpSamplePair& pair) {
     if (!line) return false;
     const char* end = line + strnlen(line, length);
-    __int128 stamp = ToInt64(line, end);
+    const char* at;
+    __int128 stamp = ToInt64At(line, end, at);
     // Division truncates toward zero; the quotient always fits 64 bits.
     pair.time = static_cast<int64_t>((stamp - kvrsgpFileTimeUnixEpoch) / 10000000);
-    const char* p = line;
+    const char* p = at;
     for (int i = 0; i < 3; ++i)
-        if (!(p = kvrsgpNextField(p, end))) return false;
-    pair.first = ToDouble(p, end) / 10000.0;
-    for (int i = 0; i < 4; ++i)
-        if (!(p = kvrsgpNextField(p, end))) return false;
+        if (!(p = NextFieldFrom(p, end))) return false;
+    pair.first = ToDouble(p, end, &at) / 10000.0;
+    if (!(p = NextFieldFrom(at, end))) return false;
+    for (int i = 0; i < 3; ++i)
+        if (!(p = NextFieldFrom(p, end))) return false;
     pair.second = ToDouble(p, end);
     pair.gap = false;
     return true;

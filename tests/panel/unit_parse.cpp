@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <wx/regex.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -422,4 +423,122 @@ TEST(NumberConversion, GarbageConvertsAsTheCLibraryDoes) {
     }
     EXPECT_EQ(wrongDouble, 0);
     EXPECT_EQ(wrongInt, 0);
+}
+
+namespace {
+
+// The line rules spelled out with the public field functions, each field
+// found from the start of the one before: what the parsers must give.
+bool ReferenceLoopstats(const char* line, size_t length, kvrsgpSamplePair& pair,
+                        int64_t& nextTime) {
+    const char* end = line + strnlen(line, length);
+    const int64_t day = kvrsgpToInt64(line, end);
+    const char* p = kvrsgpNextField(line, end);
+    if (!p) return false;
+    const int64_t seconds = kvrsgpToInt64(p, end);
+    __int128 t = (static_cast<__int128>(day) - 40587) * 86400;
+    t = std::clamp<__int128>(t, kMin, kMax);
+    t = std::clamp<__int128>(t + seconds, kMin, kMax);
+    pair.time = static_cast<int64_t>(t);
+    if (!(p = kvrsgpNextField(p, end))) return false;
+    pair.first = kvrsgpToDouble(p, end) * 1000.0;
+    if (!(p = kvrsgpNextField(p, end))) return false;
+    pair.second = kvrsgpToDouble(p, end);
+    for (int i = 0; i < 3; ++i)
+        if (!(p = kvrsgpNextField(p, end))) return false;
+    pair.gap = nextTime != pair.time;
+    nextTime = kvrsgpAddPow2(pair.time, kvrsgpToDouble(p, end));
+    return true;
+}
+
+bool ReferenceRedUdode(const char* line, size_t length, kvrsgpSamplePair& pair) {
+    const char* end = line + strnlen(line, length);
+    const __int128 stamp = kvrsgpToInt64(line, end);
+    pair.time = static_cast<int64_t>((stamp - kvrsgpFileTimeUnixEpoch) / 10000000);
+    const char* p = line;
+    for (int i = 0; i < 3; ++i)
+        if (!(p = kvrsgpNextField(p, end))) return false;
+    pair.first = kvrsgpToDouble(p, end) / 10000.0;
+    for (int i = 0; i < 4; ++i)
+        if (!(p = kvrsgpNextField(p, end))) return false;
+    pair.second = kvrsgpToDouble(p, end);
+    pair.gap = false;
+    return true;
+}
+
+// A line of fields made of number pieces, with spaces, tabs, signs and
+// stray bytes where a damaged file has them.
+std::string GarbageLine(std::mt19937& rng) {
+    static const char* const pieces[] = {"0",
+                                         "7",
+                                         "60123",
+                                         "86399",
+                                         "133485408000000000",
+                                         "1234567890123456789",
+                                         "-",
+                                         "+",
+                                         ".",
+                                         "e5",
+                                         "0x1p3",
+                                         "inf",
+                                         "\t",
+                                         "  ",
+                                         "a",
+                                         "\r",
+                                         "" /* a NUL byte */,
+                                         "12.5",
+                                         "-0.000123",
+                                         "99999999999999999999"};
+    std::string line;
+    const int fields = static_cast<int>(rng() % 10);
+    for (int f = 0; f < fields; ++f) {
+        if (f > 0 || rng() % 8 == 0) line += rng() % 6 == 0 ? "  " : " ";
+        const int n = 1 + static_cast<int>(rng() % 3);
+        for (int i = 0; i < n; ++i) {
+            const char* piece = pieces[rng() % (sizeof pieces / sizeof *pieces)];
+            line += *piece ? std::string(piece) : std::string(1, '\0');
+        }
+    }
+    if (rng() % 2) line += "\n";
+    return line;
+}
+
+bool SamePair(const kvrsgpSamplePair& a, const kvrsgpSamplePair& b) {
+    return a.time == b.time && a.gap == b.gap && SameDouble(a.first, b.first) &&
+           SameDouble(a.second, b.second);
+}
+
+}  // namespace
+
+// Whatever the bytes, both parsers find the same fields and values as the
+// field-by-field rules, and leave the expected time the same way.
+TEST(LineParsers, DamagedLinesParseAsTheFieldRulesSay) {
+    std::mt19937 rng(912);
+    std::vector<std::string> lines = {
+        "60123 3600.000 0.000001234 -12.345 0.000012 0.004 6\n",
+        " 60123 3600.000 0.000001234 -12.345 0.000012 0.004 6\n",
+        "60123\t3600 1 2 3 4 5 6\n",
+        "60123 3600 \t1 2 3 4 5 6\n",
+        "+60123 -3600 1e3 2 3 4 5.5\n",
+        "123456789012345678 1 2 3 4 5 6\n",
+        "1234567890123456789 1 2 3 4 5 6\n",
+        "133485408000000000 0 0 -20000 0 0 -1 -9999\r\n",
+        "133485408000000000\t0 0 20000 0 0 0 9999\n",
+    };
+    for (int i = 0; i < 200000; ++i) lines.push_back(GarbageLine(rng));
+    int wrong = 0;
+    for (const std::string& line : lines) {
+        kvrsgpSamplePair got, expected;
+        int64_t gotNext = 99, expectedNext = 99;
+        const bool ok = kvrsgpParseLoopstatsLine(line.data(), line.size(), got, gotNext);
+        const bool refOk = ReferenceLoopstats(line.data(), line.size(), expected, expectedNext);
+        if ((ok != refOk || gotNext != expectedNext || (ok && !SamePair(got, expected))) &&
+            ++wrong <= 10)
+            ADD_FAILURE() << "loopstats '" << line << "'";
+        const bool okRed = kvrsgpParseRedUdodeLine(line.data(), line.size(), got);
+        const bool refRed = ReferenceRedUdode(line.data(), line.size(), expected);
+        if ((okRed != refRed || (okRed && !SamePair(got, expected))) && ++wrong <= 10)
+            ADD_FAILURE() << "service log '" << line << "'";
+    }
+    EXPECT_EQ(wrong, 0);
 }
