@@ -62,6 +62,30 @@ inline __attribute__((always_inline)) int64_t ToInt64(const char* p, const char*
 
 double CLibraryToDouble(const char* text, const char* end);
 
+// Eight decimal digits at p (at least eight bytes readable) as their number;
+// false when any of the eight bytes is no digit. Byte-parallel in one 64-bit
+// word: the loader's fractions run to nine digits, one multiply-add each.
+inline bool EightDigits(const char* p, uint64_t& value) {
+    uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    // Each byte 0x30..0x39: high nibble 3, and adding 6 keeps it there.
+    if (((x & 0xF0F0F0F0F0F0F0F0ULL) |
+         (((x + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) >> 4)) != 0x3333333333333333ULL)
+        return false;
+    x -= 0x3030303030303030ULL;
+    if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) {
+        x = (x * 10) + (x >> 8);  // pairs of digits
+        x = (((x & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+             (((x >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+            32;
+        value = x;
+    } else {
+        value = 0;
+        for (int i = 0; i < 8; ++i) value = value * 10 + static_cast<uint8_t>(p[i] - '0');
+    }
+    return true;
+}
+
 constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
@@ -88,6 +112,11 @@ inline __attribute__((always_inline)) double ToDouble(const char* p, const char*
             mantissa = mantissa * 10 + (*q - '0');
         if (q < end && *q == '.') {
             ++q;
+            uint64_t eight;
+            if (digits + 8 <= 15 && end - q >= 8 && EightDigits(q, eight)) {
+                mantissa = mantissa * 100000000 + eight;
+                q += 8, digits += 8, fraction += 8;
+            }
             for (; q < end && IsDigit(*q) && digits <= 15; ++q, ++digits, ++fraction)
                 mantissa = mantissa * 10 + (*q - '0');
         }
