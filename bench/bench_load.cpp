@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -61,8 +62,18 @@ std::string MakeFile(const char* name, long lines, void (*line)(FILE*, long)) {
     return path;
 }
 
+// CPU time of the whole process (all its threads), in seconds: on a machine
+// shared with other work the wall-clock ratio mostly measures the neighbours.
+double ProcessCpu() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+double g_splitCpu = 0;
+
 // Lines found by a plain split: memchr over a 1 MiB buffer.
 double PlainSplit(const std::string& path, long& lines) {
+    const double cpu = ProcessCpu();
     auto start = Clock::now();
     int fd = open(path.c_str(), O_RDONLY);
     std::vector<char> buffer(1 << 20);
@@ -77,6 +88,7 @@ double PlainSplit(const std::string& path, long& lines) {
         }
     }
     close(fd);
+    g_splitCpu = ProcessCpu() - cpu;
     return Seconds(start, Clock::now());
 }
 
@@ -160,16 +172,18 @@ void Pump(kvrsgpBase* panel) {
 // at the peak, from the resident memory.
 template <class Panel>
 void Load(wxFrame* frame, const std::string& path, long lines, double& seconds, double& settled,
-          double& peak) {
+          double& peak, double* cpuSeconds = nullptr) {
     auto* panel = new Panel(frame, wxID_ANY);
     const long before = StatusBytes("VmRSS:");
     static bool once = false;
     ResetPeak();
+    const double cpu = ProcessCpu();
     auto start = Clock::now();
     panel->OpenFile(wxString::FromUTF8(path.c_str()));
     panel->Update();
     Pump(panel);
     seconds = Seconds(start, Clock::now());
+    if (cpuSeconds) *cpuSeconds = ProcessCpu() - cpu;
     const long after = StatusBytes("VmRSS:");
     const long high = StatusBytes("VmHWM:");
     settled = static_cast<double>(after - before) / static_cast<double>(lines);
@@ -199,8 +213,11 @@ int main(int argc, char** argv) {
     const double mb = static_cast<double>(kvrsgpGetFileSize(loop)) / 1048576.0;
     long split = 0;
     PlainSplit(loop, split);  // warm the page cache
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) best = std::min(best, PlainSplit(loop, split));
+    double best = 1e9, splitCpu = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        best = std::min(best, PlainSplit(loop, split));
+        splitCpu = std::min(splitCpu, g_splitCpu);
+    }
     const double splitRate = mb / best;
     std::printf("loopstats file: %ld lines, %.1f MB; plain split %.0f MB/s\n", split, mb,
                 splitRate);
@@ -216,17 +233,23 @@ int main(int argc, char** argv) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(800, 600));
     frame->Show();
     // Drawing stays off: the measurement is of reading.
-    double seconds = 0, settled = 0, peak = 0, fastest = 1e9;
+    double seconds = 0, settled = 0, peak = 0, fastest = 1e9, cpu = 0, leastCpu = 1e9;
     double worstSettled = 0, worstPeak = 0;
     for (int round = 0; round < 3; ++round) {
-        Load<kvrsgpLoopstats>(frame, loop, lines, seconds, settled, peak);
+        Load<kvrsgpLoopstats>(frame, loop, lines, seconds, settled, peak, &cpu);
         fastest = std::min(fastest, seconds);
+        leastCpu = std::min(leastCpu, cpu);
         std::printf("  round %d: %.2f s, settled %.1f, peak %.1f\n", round, seconds, settled, peak);
         worstSettled = std::max(worstSettled, settled);
         worstPeak = std::max(worstPeak, peak);
     }
     std::printf("loopstats load: %.2f s, %.0f MB/s; load / split = 1/%.2f (goal: at least 1/3)\n",
                 fastest, mb / fastest, splitRate / (mb / fastest));
+    // What two free cores would give: the work of both threads shared out.
+    std::printf(
+        "  CPU time: load %.2f s (all threads), split %.2f s; per core with two cores "
+        "1/%.2f\n",
+        leastCpu, splitCpu, leastCpu / 2 / splitCpu);
     std::printf("loopstats bytes per line: settled %.1f (goal 24), peak %.1f (goal 32)\n",
                 worstSettled, worstPeak);
     PlainSplit(red, split);
