@@ -118,7 +118,7 @@ int ExportWithToolkit(const kvrCommandLine& line, kvrPendingFile& out, const Mes
         return 1;
     }
     panel->SetSize(windowSize);
-    panel->GetGraph()->GetTimeScale()->m_utc = line.utc;
+    panel->SetTimeInUtc(line.utc);
     panel->SetTitles();
     panel->EnableDrawing();
     panel->OpenFile(path);
