@@ -129,7 +129,7 @@ struct kvrsgpHoverInfo {
 
 // Summary of one aligned block of kvrsgpSUMMARY_BLOCK samples, so that a
 // drawing or a range update need not visit every sample of a dense window.
-constexpr size_t kvrsgpSUMMARY_BLOCK = 64;
+constexpr size_t kvrsgpSUMMARY_BLOCK = 256;
 struct kvrsgpBlockSummary {
     double minValue = 0.0;  // values that are not finite left out
     double maxValue = 0.0;
