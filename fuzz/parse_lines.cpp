@@ -1,0 +1,60 @@
+// Both line parsers over arbitrary bytes, and the number conversions under
+// them against the C library's own (which they promise to match).
+#include <locale.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <string>
+
+#include "fuzz_support.h"
+#include "panel/kvrsgpParse.h"
+
+namespace {
+
+void CheckNumbers(const char* p, const char* end) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    const std::string text(p, end);  // terminated copy for the C library
+    const long long expectedInt = strtoll(text.c_str(), nullptr, 10);
+    if (kvrsgpToInt64(p, end) != expectedInt) abort();
+    const double expected = strtod_l(text.c_str(), nullptr, cLocale);
+    if (!SameDouble(kvrsgpToDouble(p, end), expected)) abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const char* line = reinterpret_cast<const char*>(data);
+    const char* end = line + size;
+
+    // Every field the parsers would convert, as they would see it.
+    for (const char* p = line; p;) {
+        const char* stop = static_cast<const char*>(std::memchr(p, ' ', end - p));
+        CheckNumbers(p, stop ? stop : end);
+        p = kvrsgpNextField(p, end);
+    }
+
+    kvrsgpSamplePair pair;
+    int64_t nextTime = 0;
+    if (kvrsgpParseLoopstatsLine(line, size, pair, nextTime)) {
+        // The same line again: expected exactly where the first one said.
+        const int64_t expectedNext = nextTime;
+        kvrsgpSamplePair again;
+        int64_t next2 = pair.time;
+        if (!kvrsgpParseLoopstatsLine(line, size, again, next2)) abort();
+        if (again.gap || again.time != pair.time || next2 != expectedNext) abort();
+    }
+    kvrsgpParseRedUdodeLine(line, size, pair);
+
+    // The parsers stop at a NUL byte as at the end of the text.
+    if (const void* nul = std::memchr(line, '\0', size)) {
+        const size_t shorter = static_cast<size_t>(static_cast<const char*>(nul) - line);
+        kvrsgpSamplePair a, b;
+        int64_t na = 0, nb = 0;
+        const bool okA = kvrsgpParseLoopstatsLine(line, size, a, na);
+        const bool okB = kvrsgpParseLoopstatsLine(line, shorter, b, nb);
+        if (okA != okB || (okA && (a.time != b.time || na != nb))) abort();
+    }
+    (void)kvrsgpAddPow2(size > 8 ? static_cast<int64_t>(data[0]) << 56 : 0,
+                        size > 0 ? kvrsgpToDouble(line, end) : 0.0);
+    return 0;
+}

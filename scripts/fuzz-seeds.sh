@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Small seed inputs for each fuzz target, cut from the example files in $1
+# (made by make-examples.sh), written into one folder per target under $2.
+set -euo pipefail
+EX=$1
+OUT=$2
+L=$EX/loopstats.20261214
+R=$EX/redudode.log
+for t in parse_lines first_line line_reader append_read stats_dirs history_store; do
+  mkdir -p "$OUT/$t"
+done
+# Single lines of both kinds, and the line of the restart (a gap).
+head -n 1 "$L" >"$OUT/parse_lines/loopstats"
+head -n 1 "$R" >"$OUT/parse_lines/service"
+grep -m 1 ' 0.004000 6$' "$L" >"$OUT/parse_lines/restart" || true
+# Beginnings of files of both kinds.
+head -n 3 "$L" >"$OUT/first_line/loopstats"
+head -n 3 "$R" >"$OUT/first_line/service"
+# Reader settings (buffer size, block size, mode, chunk, split) before the bytes.
+i=0
+for prefix in '\144\010\000\003\200' '\372\001\001\005\247' '\005\100\002\001\000'; do
+  { printf "$prefix"; head -n 6 "$L"; } >"$OUT/line_reader/seed$i"
+  i=$((i + 1))
+done
+# Kind and split point before the bytes.
+{ printf '\000\140'; head -n 8 "$L"; } >"$OUT/append_read/loopstats"
+{ printf '\001\200'; head -n 8 "$R"; } >"$OUT/append_read/service"
+printf '# comment\nstatsdir /var/log/ntpstats/\nfilegen loopstats file loopstats type day enable\n' \
+  >"$OUT/stats_dirs/plain"
+printf 'statsdir "/srv/stats",\n' >"$OUT/stats_dirs/quoted"
+printf 'HISTORY_ENTRY_0=%s\nHISTORY_ENTRY_1=%s\n' "$L" "$R" >"$OUT/history_store/two"
+printf '[group]\nHISTORY_ENTRY_0=/a b/$HOME\\\\x\n' >"$OUT/history_store/odd"
