@@ -8,6 +8,7 @@ PACKAGES=(
   cmake make g++ libgtest-dev
   xvfb xauth xdotool x11-utils x11-apps imagemagick
   locales bzip2 gzip fonts-dejavu-core
+  clang libclang-rt-14-dev
 )
 
 missing=()

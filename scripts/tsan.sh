@@ -8,11 +8,11 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 BUILD_DIR=${TSAN_BUILD_DIR:-build-tsan}
 cmake -S . -B "$BUILD_DIR" -DTSV_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD_DIR" -j2 --target test_panel_gui test_panel_unit
+cmake --build "$BUILD_DIR" -j2 --target test_panel_gui
 TEST_HOME=$(mktemp -d)
 trap 'rm -rf "$TEST_HOME"' EXIT
 export HOME="$TEST_HOME" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 # halt_on_error: the first report fails the test it occurs in.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/scripts/tsan.supp"
 cd "$BUILD_DIR"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j1 -R '^panel\.' "$@"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j1 -R '^panel\.gui\.' "$@"
