@@ -13,6 +13,7 @@
 #include <wx/fileconf.h>
 #include <wx/frame.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -156,10 +157,8 @@ std::string LargeText(size_t bytes) {
     return text;
 }
 
-}  // namespace
-
-TEST(FaultMatrix, PageSurvivesWhatHappensToItsFile) {
-    const std::string pieceOfGarbage = [] {
+const std::vector<Fault>& Faults() {
+    static const std::string pieceOfGarbage = [] {
         std::string g;
         uint32_t x = 12345;
         for (int i = 0; i < 200000; ++i) {
@@ -168,10 +167,13 @@ TEST(FaultMatrix, PageSurvivesWhatHappensToItsFile) {
         }
         return g;
     }();
-    const std::string emptyDir = std::filesystem::temp_directory_path() / "tsv-no-tools";
-    std::filesystem::create_directories(emptyDir);
+    static const std::string emptyDir = [] {
+        const std::string dir = std::filesystem::temp_directory_path() / "tsv-no-tools";
+        std::filesystem::create_directories(dir);
+        return dir;
+    }();
 
-    const Fault faults[] = {
+    static const std::vector<Fault> faults = {
         {"deleted", "loopstats",
          [](const std::string& p, auto&) { return Gone(unlink(p.c_str())); }, STATE_ERROR,
          "The file does not exist!", 0},
@@ -216,17 +218,17 @@ TEST(FaultMatrix, PageSurvivesWhatHappensToItsFile) {
          },
          STATE_ERROR, "The file could not be opened!", 0},
         {"corrupt gzip", "loopstats.gz",
-         [&](const std::string& p, auto&) {
+         [](const std::string& p, auto&) {
              return Another(p, "loopstats.1.gz", "\x1f\x8b\x08" + pieceOfGarbage);
          },
          STATE_ERROR, "The data for this range includes less than 2 values!", 0},
         {"corrupt bzip2", "loopstats.bz2",
-         [&](const std::string& p, auto&) {
+         [](const std::string& p, auto&) {
              return Another(p, "loopstats.1.bz2", "BZh9" + pieceOfGarbage);
          },
          STATE_ERROR, "The data for this range includes less than 2 values!", 0},
         {"no decompressor", "loopstats.gz",
-         [&](const std::string& p, auto&) {
+         [](const std::string& p, auto&) {
              const std::string other = Dir(p) + "/loopstats.1.gz";
              std::filesystem::copy_file(p, other);
              setenv("PATH", emptyDir.c_str(), 1);
@@ -234,7 +236,7 @@ TEST(FaultMatrix, PageSurvivesWhatHappensToItsFile) {
          },
          STATE_ERROR, "The file could not be opened!", 0},
         {"binary garbage", "loopstats",
-         [&](const std::string& p, auto&) {
+         [](const std::string& p, auto&) {
              WriteFile(p, pieceOfGarbage);
              return Reload();
          },
@@ -260,10 +262,17 @@ TEST(FaultMatrix, PageSurvivesWhatHappensToItsFile) {
          },
          STATE_GRAPHS, nullptr, 0, false, 20},
     };
+    return faults;
+}
 
+class FaultMatrix : public ::testing::TestWithParam<size_t> {};
+
+}  // namespace
+
+TEST_P(FaultMatrix, PageSurvivesWhatHappensToItsFile) {
+    const Fault& f = Faults()[GetParam()];
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    for (const Fault& f : faults) {
-        SCOPED_TRACE(f.name);
+    {
         IsolatedHome home;
         const std::string dir = home.Dir("stats");
         chmod(home.Path().c_str(), 0755);  // reachable for the unprivileged case
@@ -340,3 +349,11 @@ TEST(FaultMatrix, PageSurvivesWhatHappensToItsFile) {
         chmod(path.c_str(), 0600);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrix, ::testing::Range<size_t>(0, Faults().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             std::string name = Faults()[info.param].name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
