@@ -2,7 +2,8 @@
 # Builds the panel tests with ThreadSanitizer in build-tsan/ and runs them
 # under a virtual X server (loader start, cancel, destroy during a read,
 # two-part read, follow checks). Fails on any report; the toolkit's own are
-# suppressed by scripts/tsan.supp. Arguments go to ctest (e.g. -R follow).
+# suppressed by scripts/tsan.supp. Arguments go to the test program (e.g.
+# --gtest_filter='Follow.*').
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -12,7 +13,12 @@ cmake --build "$BUILD_DIR" -j2 --target test_panel_gui
 TEST_HOME=$(mktemp -d)
 trap 'rm -rf "$TEST_HOME"' EXIT
 export HOME="$TEST_HOME" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
-# halt_on_error: the first report fails the test it occurs in.
+# halt_on_error: the first report ends the run with a failure.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/scripts/tsan.supp"
-cd "$BUILD_DIR"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j1 -R '^panel\.gui\.' "$@"
+# One process for all tests: starting the toolkit under the sanitizer for each
+# test would take four times as long. The test that times a million-sample
+# drawing measures the sanitizer's slowness, not ours, and is left to the
+# other builds.
+FILTER=(--gtest_filter='-PaintPath.MillionScrambledTimesLeaveTheWindowResponsive')
+[ $# -gt 0 ] && FILTER=()
+xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD_DIR/tests/test_panel_gui" "${FILTER[@]}" "$@"
