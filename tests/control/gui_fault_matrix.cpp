@@ -318,8 +318,11 @@ TEST_P(FaultMatrix, PageSurvivesWhatHappensToItsFile) {
             page.reset();  // the frame goes while its loader reads
             EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
         } else {
-            EXPECT_TRUE(WaitFor([&] { return !page->panel->IsReading(); }, 60000));
-            while (page->panel->IsReading()) slowest = std::max(slowest, RoundTripMs());
+            // Answering all the while the read goes on.
+            const auto deadline = Clock::now() + std::chrono::seconds(60);
+            while (page->panel->IsReading() && Clock::now() < deadline)
+                slowest = std::max(slowest, RoundTripMs());
+            EXPECT_FALSE(page->panel->IsReading());
             EXPECT_LT(slowest, 1000) << "the window stopped answering";
             EXPECT_EQ(page->panel->GetDisplayState(), f.state);
             if (f.message)
