@@ -3,6 +3,8 @@
 #include <cctype>
 #include <ctime>
 
+#include "graph/kvrsgpCivilDate.h"
+
 namespace {
 
 // Reads exactly `digits` decimal digits at text[pos].
@@ -32,16 +34,6 @@ bool IsLeap(int y) {
 int DaysInMonth(int y, int m) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && IsLeap(y) ? 29 : days[m - 1];
-}
-
-// Days from 1970-01-01 to the given civil date (proleptic Gregorian).
-int64_t DaysFromCivil(int64_t y, int m, int d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
 }
 
 }  // namespace
@@ -105,7 +97,7 @@ bool kvrParseIsoTime(const std::string& text, int64_t& seconds) {
         return false;
     }
     if (pos != text.size()) return false;
-    seconds = DaysFromCivil(year, month, day) * 86400 + secOfDay - offset;
+    seconds = kvrsgpDaysFromCivil(year, month, day) * 86400 + secOfDay - offset;
     return true;
 }
 

@@ -2,31 +2,11 @@
 
 #include <ctime>
 
+#include "graph/kvrsgpCivilDate.h"
+
 namespace {
 
 constexpr int64_t kDay = 86400;
-
-// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp + (mp < 10 ? 3 : -9);
-    y = yoe + era * 400 + (m <= 2);
-}
 
 bool BreakDown(int64_t t, bool utc, struct tm& out) {
     const time_t tt = static_cast<time_t>(t);
@@ -37,7 +17,7 @@ bool BreakDown(int64_t t, bool utc, struct tm& out) {
 // The instant of a wall-clock time in the zone; mktime settles a time that a
 // clock change skips.
 int64_t MakeTime(int64_t y, int64_t m, int64_t d, int64_t secOfDay, bool utc) {
-    if (utc) return DaysFromCivil(y, m, d) * kDay + secOfDay;
+    if (utc) return kvrsgpDaysFromCivil(y, m, d) * kDay + secOfDay;
     struct tm tmv = {};
     tmv.tm_year = static_cast<int>(y - 1900);
     tmv.tm_mon = static_cast<int>(m - 1);
@@ -143,11 +123,11 @@ std::vector<kvrsgpTimeTick> kvrsgpComputeTimeTicks(int64_t start, int64_t end,
         case kvrsgpTimeStep::SECONDS: {
             const int64_t s = step.count;
             const int64_t startSec = tmv.tm_hour * 3600LL + tmv.tm_min * 60 + tmv.tm_sec;
-            const int64_t firstDay = DaysFromCivil(y, m, d);
+            const int64_t firstDay = kvrsgpDaysFromCivil(y, m, d);
             int64_t last = start;
             for (int64_t day = firstDay; rounds-- > 0; ++day) {
                 int64_t cy, cm, cd;
-                CivilFromDays(day, cy, cm, cd);
+                kvrsgpCivilFromDays(day, cy, cm, cd);
                 bool more = true;
                 // Wall-clock times of the day: on a day the clocks change the
                 // lines stay on round local times, and a skipped one is left out.
@@ -169,11 +149,11 @@ std::vector<kvrsgpTimeTick> kvrsgpComputeTimeTicks(int64_t start, int64_t end,
         case kvrsgpTimeStep::DAYS: {
             // Weeks start on Mondays; day 4 (1970-01-05) was one.
             const int64_t origin = step.count % 7 == 0 ? 4 : 0;
-            int64_t day = DaysFromCivil(y, m, d);
+            int64_t day = kvrsgpDaysFromCivil(y, m, d);
             day += FloorMod(origin - day, step.count);
             for (; rounds-- > 0; day += step.count) {
                 int64_t cy, cm, cd;
-                CivilFromDays(day, cy, cm, cd);
+                kvrsgpCivilFromDays(day, cy, cm, cd);
                 if (!add(MakeTime(cy, cm, cd, 0, utc), FloorDiv(day - origin, step.count))) break;
             }
             break;

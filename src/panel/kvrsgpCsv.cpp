@@ -10,22 +10,9 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+#include "graph/kvrsgpCivilDate.h"
 
-// Days since 1970-01-01 to a civil date (proleptic Gregorian), exact for
-// every day an int64 count of seconds can reach.
-void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = static_cast<int64_t>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    if (m <= 2) ++y;
-}
+namespace {
 
 void AppendNumber(std::string& out, double v) {
     char buf[64];
@@ -78,11 +65,11 @@ private:
 size_t kvrsgpFormatUtc(int64_t seconds, kvrsgpSubSecond sub, char* out) {
     int64_t days = seconds / 86400, rest = seconds % 86400;
     if (rest < 0) rest += 86400, --days;
-    int64_t y;
-    unsigned m, d;
-    CivilFromDays(days, y, m, d);
+    int64_t y, m, d;
+    kvrsgpCivilFromDays(days, y, m, d);
     int n = std::snprintf(out, kvrsgpUTC_TEXT_MAX, "%04lld-%02u-%02uT%02d:%02d:%02d",
-                          static_cast<long long>(y), m, d, static_cast<int>(rest / 3600),
+                          static_cast<long long>(y), static_cast<unsigned>(m),
+                          static_cast<unsigned>(d), static_cast<int>(rest / 3600),
                           static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60));
     size_t length = static_cast<size_t>(n);
     if (sub.digits > 0) {
