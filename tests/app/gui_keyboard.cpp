@@ -212,11 +212,16 @@ TEST(DragAndDrop, DroppedFileOpensOnThatPage) {
 
     wxArrayString files;
     files.Add(wxString::FromUTF8(second.c_str()));
-    files.Add(wxString::FromUTF8(first.c_str()));  // a page shows one file: the first
     EXPECT_TRUE(target->OnDropFiles(10, 10, files));
     EXPECT_EQ(w.page->m_statsPanel->GetFileName(), wxString::FromUTF8(second.c_str()));
     ASSERT_TRUE(WaitFor([&] { return w.page->m_statsPanel->GetSamples()->size() == 120u; }));
     EXPECT_FALSE(target->OnDropFiles(10, 10, wxArrayString()));
+
+    // Several files dropped together open as one span, as chosen together.
+    files.Add(wxString::FromUTF8(first.c_str()));
+    EXPECT_TRUE(target->OnDropFiles(10, 10, files));
+    EXPECT_EQ(w.page->m_statsPanel->GetSpanFiles().size(), 2u);
+    ASSERT_TRUE(WaitFor([&] { return w.page->m_statsPanel->GetSamples()->size() == 220u; }));
 }
 
 TEST(WindowPlace, RememberedAcrossStartsAndFittedToTheScreen) {
