@@ -30,9 +30,10 @@ bool kvrsgpWriteShownCsv(const kvrsgpTwoGraphs& panel, const std::string& native
     }
 
     // The sample columns keep whole seconds; the digits below them come from
-    // the file, whose n-th sample is the panel's n-th while it only grows.
+    // the files (one, or a span read again in the same order), whose n-th
+    // sample is the panel's n-th while they only grow.
     std::vector<kvrsgpSubSecond> subs;
-    if (kvrsgpReadSubSeconds({panel.GetFileName()}, rows.kind, rows.times, rows.begin, rows.count,
+    if (kvrsgpReadSubSeconds(panel.GetSpanFiles(), rows.kind, rows.times, rows.begin, rows.count,
                              subs))
         rows.subSeconds = subs.data();
     return kvrsgpWriteCsv(nativePath, rows, error);

@@ -170,3 +170,34 @@ TEST(ExportCsv, AWriteErrorIsReportedAndNoDataIsSaid) {
     EXPECT_TRUE(messages[1].StartsWith("The data could not be written!\nNo such file"))
         << messages[1];
 }
+
+// A span's rows keep the sub-second digits of every file, the older ones too.
+TEST(ExportCsv, ASpanKeepsTheDigitsOfEachFile) {
+    IsolatedHome home;
+    const std::string dir = home.Dir("stats");
+    const std::string older = dir + "/loopstats.20261214";
+    const std::string newer = dir + "/loopstats";
+    WriteFile(older, LoopstatsLines(20) + "61388 1280.25 0.000001 -12.3 0.000005 0.001 6\n");
+    WriteFile(newer, "61389 7.5 0.000002 -12.301 0.000005 0.001 6\n" +
+                         std::string("61389 71.125 0.000002 -12.301 0.000005 0.001 6\n"));
+    Page page(0);
+    page.control->OpenSpan({wxString::FromUTF8(newer.c_str()), wxString::FromUTF8(older.c_str())});
+    ASSERT_TRUE(page.WaitDrawn());
+    ASSERT_EQ(page.panel->GetSamples()->size(), 23u);
+    const std::string out = home.Path() + "/span.csv";
+    auto& d = page.control->m_dialogs;
+    d.messageBox = [&](const wxString& t, const wxString&, int) {
+        ADD_FAILURE() << t.ToStdString();
+        return wxOK;
+    };
+    d.selectFile = [&](const wxString&, const wxString&, const wxString&, const wxString&, int) {
+        return wxString::FromUTF8(out.c_str());
+    };
+    page.control->ExportCsv();
+    std::string header;
+    const std::vector<Row> rows = ReadCsv(out, header);
+    ASSERT_EQ(rows.size(), 23u);
+    EXPECT_EQ(rows[20].time, "2026-12-14T00:21:20.25Z");
+    EXPECT_EQ(rows[21].time, "2026-12-15T00:00:07.5Z");
+    EXPECT_EQ(rows[22].time, "2026-12-15T00:01:11.125Z");
+}
