@@ -507,16 +507,8 @@ bool kvrsgpTwoGraphsControl::OpenChosenFiles(const std::vector<wxString>& paths)
     if (paths.size() == 1) return OpenChosenFile(paths[0]);
     for (const wxString& path : paths) {
         if (!kvrsgpFileExists(path) || m_statsPanel->IsValidFile(path)) continue;
-        wxString text = BilingualString(
-            "This file seems to be an invalid %s file. Do you really want to try to open it?",
-            "Diese Datei scheint keine g\xFCltige %s Datei zu sein. Wollen Sie trotzdem "
-            "versuchen sie zu \xF6"
-            "ffnen?");
-        text.Replace("%s", GetKindName());
-        const int answer = m_dialogs.messageBox(
-            path + "\n\n" + text, BilingualString("Invalid File", "Ung\xFCltige Datei"),
-            wxYES_NO | wxICON_QUESTION);
-        if (answer == wxNO) return false;
+        // Of several, the question names the file it is about.
+        if (!AskToOpenInvalid(path + "\n\n")) return false;
         break;
     }
     OpenSpan(paths);
@@ -537,20 +529,22 @@ bool kvrsgpTwoGraphsControl::OpenChosenFile(const wxString& path) {
     if (!m_statsPanel) return false;
     // Only a file that can be read is worth the question; anything else gets
     // the panel's error screen straight away.
-    if (kvrsgpFileExists(path) && !m_statsPanel->IsValidFile(path)) {
-        wxString text = BilingualString(
-            "This file seems to be an invalid %s file. Do you really want to try to open it?",
-            "Diese Datei scheint keine g\xFCltige %s Datei zu sein. Wollen Sie trotzdem "
-            "versuchen sie zu \xF6"
-            "ffnen?");
-        text.Replace("%s", GetKindName());
-        const int answer =
-            m_dialogs.messageBox(text, BilingualString("Invalid File", "Ung\xFCltige Datei"),
-                                 wxYES_NO | wxICON_QUESTION);
-        if (answer == wxNO) return false;
-    }
+    if (kvrsgpFileExists(path) && !m_statsPanel->IsValidFile(path) && !AskToOpenInvalid(""))
+        return false;
     SelectPath(path);
     return true;
+}
+
+bool kvrsgpTwoGraphsControl::AskToOpenInvalid(const wxString& before) {
+    wxString text = BilingualString(
+        "This file seems to be an invalid %s file. Do you really want to try to open it?",
+        "Diese Datei scheint keine g\xFCltige %s Datei zu sein. Wollen Sie trotzdem "
+        "versuchen sie zu \xF6"
+        "ffnen?");
+    text.Replace("%s", GetKindName());
+    return m_dialogs.messageBox(before + text,
+                                BilingualString("Invalid File", "Ung\xFCltige Datei"),
+                                wxYES_NO | wxICON_QUESTION) != wxNO;
 }
 
 void kvrsgpTwoGraphsControl::SelectPath(const wxString& path) {

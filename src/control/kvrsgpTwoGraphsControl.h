@@ -92,6 +92,9 @@ public:
     // when any of them is not recognised. The file list shows the history
     // with the span as its first entry. False when the user declined.
     bool OpenChosenFiles(const std::vector<wxString>& paths);
+    // Asks whether a file the panel does not recognise should be opened all
+    // the same; `before` goes in front of the question. False for No.
+    bool AskToOpenInvalid(const wxString& before);
     // Opens files as one span and puts it at the front of the history.
     void OpenSpan(const std::vector<wxString>& paths);
     void OnSourceSelected(wxCommandEvent& event);
