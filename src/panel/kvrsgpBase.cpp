@@ -158,6 +158,8 @@ void kvrsgpBase::InvalidateGraphs() {
 bool kvrsgpBase::SetFileName(const wxString& path) {
     m_fileName = path;
     m_olderFiles.clear();
+    m_spanEstimate = 0;
+    m_spanKept.reset();
     m_failedStamp = kvrsgpFileStamp();
     StopReading();
     InvalidateGraphs();
@@ -245,7 +247,9 @@ bool kvrsgpBase::StartReading() {
     ++m_readNumber;
     auto* thread =
         new kvrsgpReadFileThread(this, m_fileName, m_compression, m_readNumber, m_fileSize);
-    thread->SetOlderFiles(m_olderFiles);
+    // The descriptors kept from putting the span in order serve its first
+    // read; later reads open the files again.
+    thread->SetOlderFiles(m_olderFiles, m_spanEstimate, std::move(m_spanKept));
     return RunLoader(thread);
 }
 

@@ -32,6 +32,7 @@
 #include "panel/kvrsgpFollow.h"
 
 class kvrAutoAnimatedGauge;
+class kvrsgpKeptFiles;
 class kvrsgpReadThread;
 class wxBitmap;
 class wxBoxSizer;
@@ -285,6 +286,10 @@ protected:
     bool m_dataValid = false;
     wxString m_fileName;
     std::vector<wxString> m_olderFiles;  // of a span; read before m_fileName
+    size_t m_spanEstimate = 0;           // samples the span's plain files can give
+    // The span's plain files as opened to put them in order, for its first
+    // read only.
+    std::shared_ptr<kvrsgpKeptFiles> m_spanKept;
     int64_t m_fileSize = 0;
     bool m_forceReload = true;
     // Where the read of the shown samples ended (a plain file's), and where

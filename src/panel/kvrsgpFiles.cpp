@@ -46,7 +46,7 @@ int kvrsgpGetCompression(const wxString& path) {
     return COMPRESSION_NONE;
 }
 
-int kvrsgpOpenRegularFile(const std::string& nativePath) {
+int kvrsgpOpenRegularFile(const std::string& nativePath, struct stat* info) {
     struct stat st;
     if (nativePath.empty() || stat(nativePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
     int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -56,8 +56,10 @@ int kvrsgpOpenRegularFile(const std::string& nativePath) {
         return -1;
     }
     // Reads of a regular file never wait anyway; the readers expect the
-    // ordinary blocking semantics all the same.
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // ordinary blocking semantics all the same. O_NONBLOCK is the only status
+    // flag it was opened with.
+    fcntl(fd, F_SETFL, 0);
+    if (info) *info = st;
     return fd;
 }
 
@@ -83,8 +85,10 @@ bool kvrsgpFileExists(const wxString& path) {
 // ---------------------------------------------------------------------------
 
 kvrsgpLineReader::kvrsgpLineReader(int fd, int bufferSize, size_t blockSize)
-    : m_fd(fd), m_maxPiece(bufferSize > 1 ? static_cast<size_t>(bufferSize - 1) : 1) {
-    m_block.resize(std::max(blockSize, m_maxPiece + 1));
+    : m_fd(fd),
+      m_maxPiece(bufferSize > 1 ? static_cast<size_t>(bufferSize - 1) : 1),
+      m_blockSize(std::max(blockSize, m_maxPiece + 1)) {
+    m_block.reset(new char[m_blockSize]);
 }
 
 kvrsgpLineReader::kvrsgpLineReader(int fd, int bufferSize, size_t blockSize, int64_t offset,
@@ -97,12 +101,12 @@ kvrsgpLineReader::kvrsgpLineReader(int fd, int bufferSize, size_t blockSize, int
 
 bool kvrsgpLineReader::Fill() {
     if (m_begin > 0) {
-        std::memmove(m_block.data(), m_block.data() + m_begin, m_end - m_begin);
+        std::memmove(m_block.get(), m_block.get() + m_begin, m_end - m_begin);
         m_end -= m_begin;
         m_begin = 0;
     }
     for (;;) {
-        size_t room = m_block.size() - m_end;
+        size_t room = m_blockSize - m_end;
         ssize_t got;
         if (m_positioned) {
             if (m_position >= m_limit) {
@@ -110,10 +114,10 @@ bool kvrsgpLineReader::Fill() {
                 return false;
             }
             room = static_cast<size_t>(std::min<int64_t>(room, m_limit - m_position));
-            got = pread(m_fd, m_block.data() + m_end, room, m_position);
+            got = pread(m_fd, m_block.get() + m_end, room, m_position);
             if (got > 0) m_position += got;
         } else {
-            got = read(m_fd, m_block.data() + m_end, room);
+            got = read(m_fd, m_block.get() + m_end, room);
         }
         if (got > 0) {
             m_end += static_cast<size_t>(got);
@@ -175,7 +179,7 @@ bool kvrsgpLineReader::Next(const char*& piece, size_t& length) {
     for (;;) {
         size_t available = m_end - m_begin;
         size_t look = std::min(available, m_maxPiece);
-        const char* start = m_block.data() + m_begin;
+        const char* start = m_block.get() + m_begin;
         const char* newline = static_cast<const char*>(std::memchr(start, '\n', look));
         if (newline) {
             length = static_cast<size_t>(newline - start) + 1;
@@ -184,7 +188,7 @@ bool kvrsgpLineReader::Next(const char*& piece, size_t& length) {
         } else if (m_eof || !Fill()) {
             if (m_end == m_begin) return false;
             length = m_end - m_begin;
-            start = m_block.data() + m_begin;
+            start = m_block.get() + m_begin;
         } else {
             continue;
         }

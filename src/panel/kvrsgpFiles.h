@@ -2,13 +2,16 @@
 // through a decompressor. Needs no display; the panels are thin over this.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum { COMPRESSION_NONE = 0, COMPRESSION_GZIP = 1, COMPRESSION_BZIP2 = 2 };
@@ -41,7 +44,8 @@ kvrsgpPathKind kvrsgpGetPathKind(const wxString& path);
 // Opening a named pipe waits for a writer and a device may have side
 // effects, so the path is checked first and the descriptor again afterwards,
 // in case the file was replaced in between.
-int kvrsgpOpenRegularFile(const std::string& nativePath);
+// `info`, when given, receives what the descriptor's file is.
+int kvrsgpOpenRegularFile(const std::string& nativePath, struct stat* info = nullptr);
 
 // Splits a byte stream into line pieces with the semantics of reading a line
 // into a buffer of `bufferSize` bytes: a piece ends after its line feed or
@@ -65,7 +69,9 @@ private:
 
     int m_fd;
     size_t m_maxPiece;
-    std::vector<char> m_block;
+    // Not zero-filled: a large block would otherwise be written twice.
+    std::unique_ptr<char[]> m_block;
+    size_t m_blockSize;
     size_t m_begin = 0, m_end = 0;
     bool m_eof = false;
     bool m_positioned = false;
@@ -125,6 +131,13 @@ public:
     ~kvrsgpInput() { Close(); }
 
     bool Open(const wxString& path, int compression);
+    // Takes over the descriptor of a plain file opened elsewhere.
+    void Adopt(int fd) {
+        Close();
+        m_fd = fd;
+    }
+    // Gives up a plain file's descriptor without closing it.
+    int Release() { return std::exchange(m_fd, -1); }
     int Fd() const { return m_fd; }
     pid_t Child() const { return m_child; }
     // Closes the stream first, then reaps the decompressor: a child blocked on

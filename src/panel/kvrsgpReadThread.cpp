@@ -24,7 +24,10 @@ kvrsgpReadThread::kvrsgpReadThread(kvrsgpBase* panel, const wxString& fileName, 
       m_start(start),
       m_startState(startState) {}
 
-void kvrsgpReadThread::SetOlderFiles(const std::vector<wxString>& files) {
+void kvrsgpReadThread::SetOlderFiles(const std::vector<wxString>& files, size_t estimate,
+                                     std::shared_ptr<kvrsgpKeptFiles> kept) {
+    m_spanEstimate = estimate;
+    m_kept = std::move(kept);
     m_olderFiles.clear();
     m_olderFiles.reserve(files.size());
     for (const wxString& f : files) m_olderFiles.push_back(f.Clone());
@@ -36,25 +39,26 @@ kvrsgpReadThread::~kvrsgpReadThread() {
 }
 
 int kvrsgpReadFileThread::ReadOlderFiles(kvrsgpOverlap& overlap, wxString& message) {
-    // Room for the whole span at once, as far as its plain files tell.
-    std::vector<wxString> all = m_olderFiles;
-    all.push_back(m_fileName);
-    const size_t estimate = kvrsgpEstimateSpanLines(all);
-    if (estimate > 0) m_panel->ReserveLoadingSamples(estimate);
+    // Room for the whole span at once, as far as its plain files told when
+    // it was put in order.
+    if (m_spanEstimate > 0) m_panel->ReserveLoadingSamples(m_spanEstimate);
 
     const int bufferSize = m_panel->GetLineBufferSize();
     const char* piece;
     size_t length;
     m_panel->SetParseState(0);
-    for (const wxString& path : m_olderFiles) {
+    for (size_t i = 0; i < m_olderFiles.size(); ++i) {
         kvrsgpInput input;
-        if (!input.Open(path, kvrsgpGetCompression(path))) {
+        bool positioned = false;
+        if (!kvrsgpOpenSpanFile(m_olderFiles[i], m_kept.get(), i, input, positioned)) {
             message = BilingualString("The file could not be opened!",
                                       "Die Datei konnte nicht ge\xF6"
                                       "ffnet werden");
             return READ_FAILED;
         }
-        kvrsgpLineReader reader(input.Fd(), bufferSize, kvrsgpSpanBlockSize(input.Fd()));
+        const size_t block = kvrsgpSpanBlockSize(input.Fd());
+        kvrsgpLineReader reader = positioned ? kvrsgpLineReader(input.Fd(), bufferSize, block, 0)
+                                             : kvrsgpLineReader(input.Fd(), bufferSize, block);
         overlap.StartFile();
         while (reader.Next(piece, length)) {
             if (StopRequested()) return READ_CANCELLED;
@@ -130,7 +134,13 @@ wxThread::ExitCode kvrsgpReadFileThread::Entry() {
         }
         if (!span) end.olderTail = m_olderTail;
         kvrsgpInput input;
-        if (status == READ_DONE && input.Open(m_fileName, m_compression)) {
+        // Plain files are read with positioned reads: a kept descriptor's
+        // offset does not matter.
+        const int kept = span && m_kept && m_compression == COMPRESSION_NONE
+                             ? m_kept->Take(m_olderFiles.size())
+                             : -1;
+        if (kept >= 0) input.Adopt(kept);
+        if (status == READ_DONE && (kept >= 0 || input.Open(m_fileName, m_compression))) {
             bool cancelled = false;
             // The two-part read fills the lists from their start: only for
             // a file read on its own.

@@ -12,6 +12,7 @@
 #include <vector>
 
 class kvrsgpBase;
+class kvrsgpKeptFiles;
 class kvrsgpOverlap;
 struct kvrsgpReadEnd;
 
@@ -34,7 +35,11 @@ public:
     // The older files of a span, in time order: a read of the whole span
     // reads them first, then the file itself as their continuation. Set
     // before the thread runs.
-    void SetOlderFiles(const std::vector<wxString>& files);
+    // `estimate`: samples their plain files can give, 0 when unknown;
+    // `kept`: the span's files (the older ones, then the file itself) as
+    // opened to put them in order, or none.
+    void SetOlderFiles(const std::vector<wxString>& files, size_t estimate,
+                       std::shared_ptr<kvrsgpKeptFiles> kept);
     // For a read of a span's newest file from its start that leaves the
     // older files alone: their end, to drop the lines repeated from it.
     void SetOlderTail(std::shared_ptr<const kvrsgpOverlap> tail) { m_olderTail = std::move(tail); }
@@ -49,6 +54,8 @@ protected:
     int64_t m_startState;
     std::atomic<bool> m_stop{false};
     std::vector<wxString> m_olderFiles;
+    size_t m_spanEstimate = 0;
+    std::shared_ptr<kvrsgpKeptFiles> m_kept;
     std::shared_ptr<const kvrsgpOverlap> m_olderTail;
 };
 

@@ -131,67 +131,149 @@ void kvrsgpOverlap::Note(const char* piece, size_t length) {
 
 // ---- order -----------------------------------------------------------------------
 
-bool kvrsgpFirstSampleTime(const wxString& path, const kvrsgpSeriesKind& kind, int64_t& time) {
+namespace {
+
+// What putting a file in order learns of it.
+struct FileHead {
+    bool timed = false;
+    int64_t time = 0;    // of its first sample, when timed
+    bool known = false;  // the file could be looked at: its identity below
+    dev_t device = 0;
+    ino_t inode = 0;
+    int64_t plainSize = -1;  // bytes of a file that is not compressed
+    int plainFd = -1;        // its descriptor, left open for the reading
+};
+
+// How many plain files of a span stay open from their order to their
+// reading; beyond that they are opened again (descriptors are limited).
+constexpr size_t kKeptFilesMost = 256;
+
+// `keep`: a plain file's descriptor stays open in the result.
+FileHead ReadHead(const wxString& path, const kvrsgpSeriesKind& kind, bool keep) {
+    FileHead head;
     kvrsgpInput input;
     int fd = -1;
+    struct stat st;
     const int compression = kvrsgpGetCompression(path);
-    if (compression == COMPRESSION_GZIP) {
-        // Enough text for every piece looked at below.
-        fd = GzipHeadFd(path, size_t(kFirstTimePieces) * size_t(kind.files.lineBufferSize));
-        if (fd < 0) return false;
+    if (compression == COMPRESSION_NONE) {
+        // The descriptor tells what the file is: no second walk of the path.
+        const int plain = kvrsgpOpenRegularFile(kvrsgpNativePath(path), &st);
+        if (plain < 0) return head;
+        input.Adopt(plain);
+        head.known = true;
+        head.device = st.st_dev;
+        head.inode = st.st_ino;
+        head.plainSize = st.st_size;
     } else {
-        if (!input.Open(path, compression)) return false;
+        const std::string native = kvrsgpNativePath(path);
+        if (!native.empty() && stat(native.c_str(), &st) == 0) {
+            head.known = true;
+            head.device = st.st_dev;
+            head.inode = st.st_ino;
+        }
+        if (compression == COMPRESSION_GZIP) {
+            // Enough text for every piece looked at below.
+            fd = GzipHeadFd(path, size_t(kFirstTimePieces) * size_t(kind.files.lineBufferSize));
+            if (fd < 0) return head;
+        } else {
+            if (!input.Open(path, compression)) return head;
+        }
     }
     struct CloseHead {
         int fd;
         ~CloseHead() {
             if (fd >= 0) close(fd);
         }
-    } head{fd};
-    kvrsgpLineReader reader(fd >= 0 ? fd : input.Fd(), kind.files.lineBufferSize, 8192);
+    } closeHead{fd};
+    // A first line is short: a small block is read first, more only when
+    // the first lines give no time.
+    kvrsgpLineReader reader(fd >= 0 ? fd : input.Fd(), kind.files.lineBufferSize, 2048);
     const char* piece;
     size_t length;
     for (int i = 0; i < kFirstTimePieces && reader.Next(piece, length); ++i) {
         kvrsgpSamplePair pair;
         int64_t state = 0;
         if (kind.parse(piece, length, pair, state)) {
-            time = pair.time;
-            return true;
+            head.timed = true;
+            head.time = pair.time;
+            break;
         }
     }
-    return false;
+    if (keep && compression == COMPRESSION_NONE) {
+        head.plainFd = input.Release();
+    }
+    return head;
+}
+
+}  // namespace
+
+bool kvrsgpFirstSampleTime(const wxString& path, const kvrsgpSeriesKind& kind, int64_t& time) {
+    const FileHead head = ReadHead(path, kind, false);
+    if (head.timed) time = head.time;
+    return head.timed;
 }
 
 namespace {
 
 struct SpanEntry {
     wxString path;
-    bool timed;
-    int64_t time;
+    FileHead head;
 };
 
+// Closes the descriptors the entries still hold.
+struct EntriesCloser {
+    std::vector<SpanEntry>& entries;
+    ~EntriesCloser() {
+        for (SpanEntry& e : entries)
+            if (e.head.plainFd >= 0) close(e.head.plainFd);
+    }
+};
+
+// `keep`: plain files stay open (up to kKeptFilesMost), their descriptors in
+// the entries.
 std::vector<SpanEntry> OrderedEntries(const std::vector<wxString>& paths,
-                                      const kvrsgpSeriesKind& kind) {
+                                      const kvrsgpSeriesKind& kind, bool keep) {
     std::vector<SpanEntry> entries;
-    std::vector<std::pair<dev_t, ino_t>> seen;
+    entries.reserve(paths.size());
+    const bool keepAll = keep && paths.size() <= kKeptFilesMost;
     for (const wxString& path : paths) {
-        struct stat st;
-        const std::string native = kvrsgpNativePath(path);
-        if (!native.empty() && stat(native.c_str(), &st) == 0) {
-            const std::pair<dev_t, ino_t> id(st.st_dev, st.st_ino);
-            if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
-            seen.push_back(id);
-        }
-        SpanEntry e{path, false, 0};
-        e.timed = kvrsgpFirstSampleTime(path, kind, e.time);
-        entries.push_back(std::move(e));
+        SpanEntry e{path, ReadHead(path, kind, keepAll)};
+        const bool again =
+            e.head.known &&
+            std::any_of(entries.begin(), entries.end(), [&e](const SpanEntry& other) {
+                return other.head.known && other.head.inode == e.head.inode &&
+                       other.head.device == e.head.device;
+            });
+        if (!again)
+            entries.push_back(std::move(e));
+        else if (e.head.plainFd >= 0)
+            close(e.head.plainFd);
     }
     std::stable_sort(entries.begin(), entries.end(), [](const SpanEntry& a, const SpanEntry& b) {
-        if (a.timed != b.timed) return a.timed;
-        if (a.timed && a.time != b.time) return a.time < b.time;
+        if (a.head.timed != b.head.timed) return a.head.timed;
+        if (a.head.timed && a.head.time != b.head.time) return a.head.time < b.head.time;
         return a.path < b.path;
     });
     return entries;
+}
+
+// Samples the plain files can give, judged from a look into the largest of
+// them only (the days of a span are much alike).
+size_t EstimateLines(const std::vector<SpanEntry>& entries) {
+    int64_t total = 0;
+    const SpanEntry* largest = nullptr;
+    for (const SpanEntry& e : entries) {
+        if (e.head.plainSize <= 0) continue;
+        total += e.head.plainSize;
+        if (!largest || e.head.plainSize > largest->head.plainSize) largest = &e;
+    }
+    if (!largest) return 0;
+    const int fd = kvrsgpOpenRegularFile(kvrsgpNativePath(largest->path));
+    if (fd < 0) return 0;
+    const size_t lines = kvrsgpEstimateLines(fd, largest->head.plainSize);
+    close(fd);
+    return static_cast<size_t>(static_cast<double>(lines) * static_cast<double>(total) /
+                               static_cast<double>(largest->head.plainSize));
 }
 
 // Days start at 00:00 UTC; times before 1970 round down too.
@@ -201,10 +283,25 @@ int64_t DayOf(int64_t time) {
 
 }  // namespace
 
+kvrsgpSpanOrder kvrsgpOrderSpanFiles(const std::vector<wxString>& paths,
+                                     const kvrsgpSeriesKind& kind) {
+    std::vector<SpanEntry> entries = OrderedEntries(paths, kind, true);
+    EntriesCloser closer{entries};
+    kvrsgpSpanOrder order;
+    order.paths.reserve(entries.size());
+    order.kept = std::make_shared<kvrsgpKeptFiles>(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        order.paths.push_back(entries[i].path);
+        order.kept->Keep(i, std::exchange(entries[i].head.plainFd, -1));
+    }
+    order.estimatedLines = EstimateLines(entries);
+    return order;
+}
+
 std::vector<wxString> kvrsgpOrderSpan(const std::vector<wxString>& paths,
                                       const kvrsgpSeriesKind& kind) {
     std::vector<wxString> ordered;
-    for (SpanEntry& e : OrderedEntries(paths, kind)) ordered.push_back(std::move(e.path));
+    for (SpanEntry& e : OrderedEntries(paths, kind, false)) ordered.push_back(std::move(e.path));
     return ordered;
 }
 
@@ -219,15 +316,16 @@ std::vector<wxString> kvrsgpDirectoryFiles(const wxString& dir, int kind) {
 }
 
 std::vector<wxString> kvrsgpLastDays(const std::vector<wxString>& paths, int kind, int days) {
-    const std::vector<SpanEntry> entries = OrderedEntries(paths, kvrsgpGetSeriesKind(kind));
+    const std::vector<SpanEntry> entries = OrderedEntries(paths, kvrsgpGetSeriesKind(kind), false);
     int64_t newest = 0;
     bool any = false;
     for (const SpanEntry& e : entries)
-        if (e.timed) newest = e.time, any = true;
+        if (e.head.timed) newest = e.head.time, any = true;
     const int64_t firstDay = DayOf(newest) - (days - 1);
     std::vector<wxString> kept;
     for (const SpanEntry& e : entries)
-        if (days <= 0 || !any || !e.timed || DayOf(e.time) >= firstDay) kept.push_back(e.path);
+        if (days <= 0 || !any || !e.head.timed || DayOf(e.head.time) >= firstDay)
+            kept.push_back(e.path);
     return kept;
 }
 
@@ -293,10 +391,41 @@ size_t kvrsgpSpanBlockSize(int fd) {
     return std::clamp(static_cast<size_t>(st.st_size) + 1, kSmallest, kvrsgpLineReader::kBlockSize);
 }
 
-bool kvrsgpReadSpanFile(int fd, size_t blockSize, const kvrsgpSeriesKind& kind,
+kvrsgpKeptFiles::~kvrsgpKeptFiles() {
+    for (int fd : m_fds)
+        if (fd >= 0) close(fd);
+}
+
+void kvrsgpKeptFiles::Keep(size_t index, int fd) {
+    if (index >= m_fds.size()) {
+        if (fd >= 0) close(fd);
+        return;
+    }
+    if (m_fds[index] >= 0) close(m_fds[index]);
+    m_fds[index] = fd;
+}
+
+int kvrsgpKeptFiles::Take(size_t index) {
+    return index < m_fds.size() ? std::exchange(m_fds[index], -1) : -1;
+}
+
+bool kvrsgpOpenSpanFile(const wxString& path, kvrsgpKeptFiles* kept, size_t index,
+                        kvrsgpInput& input, bool& positioned) {
+    const int fd = kept ? kept->Take(index) : -1;
+    positioned = fd >= 0;
+    if (positioned) {
+        input.Adopt(fd);
+        return true;
+    }
+    return input.Open(path, kvrsgpGetCompression(path));
+}
+
+bool kvrsgpReadSpanFile(int fd, bool positioned, size_t blockSize, const kvrsgpSeriesKind& kind,
                         kvrsgpOverlap& overlap, int64_t& state, kvrsgpSeries& out,
                         const std::atomic<bool>* stop) {
-    kvrsgpLineReader reader(fd, kind.files.lineBufferSize, blockSize);
+    kvrsgpLineReader reader = positioned
+                                  ? kvrsgpLineReader(fd, kind.files.lineBufferSize, blockSize, 0)
+                                  : kvrsgpLineReader(fd, kind.files.lineBufferSize, blockSize);
     const char* piece;
     size_t length;
     overlap.StartFile();
@@ -318,27 +447,33 @@ bool kvrsgpLoadSeries(const std::vector<wxString>& paths, int kindId, kvrsgpSeri
     out.first.ClearSamples();
     out.second.ClearSamples();
     error.clear();
-    const std::vector<wxString> ordered = paths.size() > 1 ? kvrsgpOrderSpan(paths, kind) : paths;
+    kvrsgpSpanOrder order;
+    if (paths.size() > 1)
+        order = kvrsgpOrderSpanFiles(paths, kind);
+    else
+        order.paths = paths, order.estimatedLines = kvrsgpEstimateSpanLines(paths);
+    const std::vector<wxString>& ordered = order.paths;
     try {
         // Room for what the plain files hold, taken once; compressed files
         // grow the columns as they go (a large column grows without a copy).
-        const size_t estimate = kvrsgpEstimateSpanLines(ordered);
+        const size_t estimate = order.estimatedLines;
         if (estimate > 0) {
             out.first.reserve(estimate);
             out.second.ValueColumn().reserve(estimate);
         }
         kvrsgpOverlap overlap(kind.files.lineBufferSize);
         int64_t state = 0;
-        for (const wxString& path : ordered) {
+        for (size_t i = 0; i < ordered.size(); ++i) {
             kvrsgpInput input;
-            if (!input.Open(path, kvrsgpGetCompression(path))) {
+            bool positioned = false;
+            if (!kvrsgpOpenSpanFile(ordered[i], order.kept.get(), i, input, positioned)) {
                 error = BilingualString("The file could not be opened!",
                                         "Die Datei konnte nicht ge\xF6"
                                         "ffnet werden");
                 break;
             }
-            if (!kvrsgpReadSpanFile(input.Fd(), kvrsgpSpanBlockSize(input.Fd()), kind, overlap,
-                                    state, out, stop)) {
+            if (!kvrsgpReadSpanFile(input.Fd(), positioned, kvrsgpSpanBlockSize(input.Fd()), kind,
+                                    overlap, state, out, stop)) {
                 error = BilingualString("Cancelled", "Abgebrochen");
                 break;
             }

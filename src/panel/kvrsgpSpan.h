@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "graph/kvrsgpSample.h"
@@ -84,6 +85,33 @@ bool kvrsgpFirstSampleTime(const wxString& path, const kvrsgpSeriesKind& kind, i
 std::vector<wxString> kvrsgpOrderSpan(const std::vector<wxString>& paths,
                                       const kvrsgpSeriesKind& kind);
 
+// Descriptors of a span's plain files, opened while it was put in order and
+// handed on to its reading, so that no file of it is opened twice; by the
+// index of the ordered paths. Closes what nobody took.
+class kvrsgpKeptFiles {
+public:
+    explicit kvrsgpKeptFiles(size_t count) : m_fds(count, -1) {}
+    ~kvrsgpKeptFiles();
+    kvrsgpKeptFiles(const kvrsgpKeptFiles&) = delete;
+    kvrsgpKeptFiles& operator=(const kvrsgpKeptFiles&) = delete;
+    void Keep(size_t index, int fd);
+    // The descriptor of file `index`, the caller's from now on; -1 when none
+    // was kept.
+    int Take(size_t index);
+
+private:
+    std::vector<int> m_fds;
+};
+
+// The same with what the look into the files gave besides their order.
+struct kvrsgpSpanOrder {
+    std::vector<wxString> paths;
+    size_t estimatedLines = 0;              // samples the plain files can give; 0 when unknown
+    std::shared_ptr<kvrsgpKeptFiles> kept;  // the plain files, still open
+};
+kvrsgpSpanOrder kvrsgpOrderSpanFiles(const std::vector<wxString>& paths,
+                                     const kvrsgpSeriesKind& kind);
+
 // The valid files of the kind in `dir`, full paths (empty for a directory
 // that cannot be read).
 std::vector<wxString> kvrsgpDirectoryFiles(const wxString& dir, int kind);
@@ -129,8 +157,14 @@ size_t kvrsgpEstimateSpanLines(const std::vector<wxString>& paths);
 // need (and fault in) the block of a large one.
 size_t kvrsgpSpanBlockSize(int fd);
 
+// Opens file `index` of an ordered span for reading from its start: the kept
+// descriptor when there is one (`positioned`: to be read with positioned
+// reads, its offset is where the look into it ended), else by its path.
+bool kvrsgpOpenSpanFile(const wxString& path, kvrsgpKeptFiles* kept, size_t index,
+                        kvrsgpInput& input, bool& positioned);
+
 // Appends one open file's lines to the series with the parse state `state`,
 // repeats of the previous file left out. False when `stop` ended it.
-bool kvrsgpReadSpanFile(int fd, size_t blockSize, const kvrsgpSeriesKind& kind,
+bool kvrsgpReadSpanFile(int fd, bool positioned, size_t blockSize, const kvrsgpSeriesKind& kind,
                         kvrsgpOverlap& overlap, int64_t& state, kvrsgpSeries& out,
                         const std::atomic<bool>* stop);

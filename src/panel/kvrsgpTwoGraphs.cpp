@@ -79,11 +79,19 @@ void kvrsgpTwoGraphs::OpenFile(const wxString& path) {
 }
 
 void kvrsgpTwoGraphs::OpenSpan(const std::vector<wxString>& paths) {
-    const std::vector<wxString> ordered =
-        paths.size() > 1 ? kvrsgpOrderSpan(paths, kvrsgpGetSeriesKind(GetSeriesKind())) : paths;
+    kvrsgpSpanOrder order;
+    if (paths.size() > 1)
+        order = kvrsgpOrderSpanFiles(paths, kvrsgpGetSeriesKind(GetSeriesKind()));
+    else
+        order.paths = paths;
+    const std::vector<wxString>& ordered = order.paths;
     if (ordered.empty()) return;
     OpenFile(ordered.back());
     m_olderFiles.assign(ordered.begin(), ordered.end() - 1);
+    if (!m_olderFiles.empty()) {
+        m_spanEstimate = order.estimatedLines;
+        m_spanKept = std::move(order.kept);
+    }
 }
 
 void kvrsgpTwoGraphs::DrawGraphs(wxDC& dc) {

@@ -158,12 +158,20 @@ TEST(Span, EndsOfASpanReadAreReported) {
     EXPECT_EQ(Shown(*p.panel), Joined(LoopstatsText(50, 61000)));
     EXPECT_TRUE(WaitFor([] { return NoChildren(); }, 3000));
 
-    // An older file gone: the error screen, not a part of the span.
+    // An older file gone after the span was put in order: the files were
+    // opened then, so the first read still shows the whole span; a read of
+    // the whole span after that (the live file replaced) cannot, and shows
+    // the error screen, not a part of the span.
     const std::string gone = dir.File("loopstats.0");
     WriteText(gone, LoopstatsText(10, 58000));
     p.panel->OpenSpan({W(gone), W(live)});
     ASSERT_EQ(unlink(gone.c_str()), 0);
     p.panel->Update();
+    ASSERT_TRUE(WaitFor([&] { return !p.panel->IsReading(); }, 20000));
+    EXPECT_EQ(Shown(*p.panel), Joined(LoopstatsText(10, 58000) + LoopstatsText(20, 61000)));
+    WriteText(live, LoopstatsText(5, 61000));
+    wxTimerEvent tick(*p.panel->GetCheckTimer());
+    p.panel->OnCheckTimer(tick);
     ASSERT_TRUE(WaitFor([&] { return !p.panel->IsReading(); }, 20000));
     EXPECT_EQ(p.panel->GetDisplayState(), STATE_ERROR);
     EXPECT_FALSE(p.panel->IsDataValid());

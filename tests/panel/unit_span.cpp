@@ -1,5 +1,6 @@
 // Several files read as one series: order, rotation overlap, compression, and
 // equality with reading the joined text.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -163,6 +164,50 @@ TEST(Span, FailuresDropWhatWasRead) {
     std::atomic<bool> stop{true};
     EXPECT_FALSE(kvrsgpLoadSeries({W(good)}, kvrsgpKIND_LOOPSTATS, series, error, &stop));
     EXPECT_TRUE(series.first.empty());
+}
+
+// The files stay open from their order to their reading: every descriptor
+// is closed again, whether the span was read, failed, or never read, and a
+// span of more files than are kept open reads alike.
+TEST(Span, FilesOpenedForTheOrderAreAllClosed) {
+    auto openFds = [] {
+        size_t n = 0;
+        for (int fd = 0; fd < 4096; ++fd) n += fcntl(fd, F_GETFD) != -1;
+        return n;
+    };
+    ScratchDir dir;
+    std::vector<wxString> days;
+    std::string joined;
+    for (int d = 0; d < 300; ++d) {
+        const std::string text = Day(60000 + d, 3);
+        // Named so that the newest sorts first; one in ten compressed.
+        const std::string name = "loopstats." + std::to_string(100000 - d) + (d % 10 ? "" : ".gz");
+        days.push_back(W(Put(dir, name, text)));
+    }
+    for (int d = 0; d < 300; ++d) joined += Day(60000 + d, 3);
+    kvrsgpSeries want;
+    ParseJoined(joined, want);
+
+    const size_t before = openFds();
+    for (size_t count : {size_t(30), size_t(300)}) {
+        const std::vector<wxString> some(days.begin(), days.begin() + count);
+        kvrsgpSeries got;
+        wxString error;
+        ASSERT_TRUE(kvrsgpLoadSeries(some, kvrsgpKIND_LOOPSTATS, got, error)) << error;
+        EXPECT_EQ(openFds(), before) << count << " files read";
+        if (count == 300) ExpectSameSeries(got, want, "300 files");
+    }
+    {
+        const kvrsgpSpanOrder order =
+            kvrsgpOrderSpanFiles(days, kvrsgpGetSeriesKind(kvrsgpKIND_LOOPSTATS));
+        EXPECT_EQ(order.paths.size(), days.size());
+    }
+    EXPECT_EQ(openFds(), before) << "order dropped unread";
+    kvrsgpSeries failed;
+    wxString error;
+    EXPECT_FALSE(kvrsgpLoadSeries({days[1], days[2], W(dir.File("gone"))}, kvrsgpKIND_LOOPSTATS,
+                                  failed, error));
+    EXPECT_EQ(openFds(), before) << "failed read";
 }
 
 TEST(Span, DetectsTheKindAndLoadsTheServiceLog) {
