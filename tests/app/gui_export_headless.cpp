@@ -8,6 +8,7 @@
 #include <wx/image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -67,9 +68,12 @@ struct ProgramRun {
 
 // The built program with no display in its environment, or on the tests'
 // display.
-ProgramRun Headless(const Scratch& dir, const std::string& args, bool keepDisplay = false) {
+// `workDir`: where it starts, for relative FILE names.
+ProgramRun Headless(const Scratch& dir, const std::string& args, bool keepDisplay = false,
+                    const std::string& workDir = std::string()) {
     const std::string errFile = dir.home + "/stderr.txt";
-    const std::string cmd = std::string(keepDisplay ? "" : "env -u DISPLAY -u WAYLAND_DISPLAY ") +
+    const std::string cmd = (workDir.empty() ? std::string() : "cd " + workDir + " && ") +
+                            (keepDisplay ? "" : "env -u DISPLAY -u WAYLAND_DISPLAY ") +
                             TSV_BINARY_DIR + "/timestats-viewer " + args + " 2>" + errFile;
     ProgramRun run;
     const int st = std::system(cmd.c_str());
@@ -220,6 +224,125 @@ TEST(HeadlessExport, FailuresLeaveNoPicture) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("timestats-viewer: "), std::string::npos) << run.err;
         EXPECT_EQ(dir.Names(), (std::vector<std::string>{c.name, "old.png"}));
+        std::ifstream in(target);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old picture");
+    }
+}
+
+// Day `day` (0, 1, 2 from 2026-12-16) of a loopstats series whose curves run
+// on smoothly across midnight, so that a day in the wrong place shows.
+std::string LoopstatsDay(int day) {
+    std::string text;
+    char line[96];
+    for (int second = 0; second < 86400; second += 256) {
+        const double t = day * 86400.0 + second;
+        const double offset = 1e-5 * std::sin(t / 20000) + 2e-6 * std::cos(t / 3000);
+        const double frequency = -12.3 + 0.05 * std::sin(t / 50000);
+        std::snprintf(line, sizeof line, "%d %d.%03d %.9f %.3f 0.000005000 0.001000 6\n",
+                      61390 + day, second, (second * 7) % 1000, offset, frequency);
+        text += line;
+    }
+    return text;
+}
+
+// Several files of one kind, as FILE arguments in any order or as a
+// directory with --days: the picture the window shows for them as a span,
+// which is the picture of their lines joined into one file.
+TEST(HeadlessExport, SpanEqualsTheJoinedFile) {
+    TzGuard tz("CET-1CEST,M3.5.0,M10.5.0/3");
+    struct Case {
+        const char* name;
+        std::string arguments;    // the span's FILEs, relative to the scratch directory
+        std::vector<int> joined;  // the days of the one file to compare with
+        const char* options;
+        bool keepDisplay;
+        wxSize size = wxSize(1000, 600);
+    };
+    const Case cases[] = {
+        // newest first, oldest compressed; without a display
+        {"shuffled FILEs",
+         "days/loopstats.20261218 days/loopstats.20261216.gz "
+         "days/loopstats.20261217",
+         {0, 1, 2},
+         "",
+         false},
+        {"directory, last two days", "--days 2 days", {1, 2}, "", true},
+        {"directory, all days", "days/", {0, 1, 2}, "", true},
+        // a window across a midnight between two files
+        {"window across files",
+         "days/loopstats.20261217 days/loopstats.20261216.gz",
+         {0, 1},
+         "--size=800x500 --from=2026-12-16T20:00Z --to=2026-12-17T05:30Z --utc",
+         true,
+         wxSize(800, 500)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch dir;
+        fs::create_directory(dir.path + "/days");
+        for (int day = 0; day < 3; ++day)
+            dir.File("days/loopstats.2026121" + std::to_string(6 + day), LoopstatsDay(day));
+        ASSERT_EQ(std::system(("gzip -n " + dir.path + "/days/loopstats.20261216").c_str()), 0);
+        std::string joined;
+        for (int day : c.joined) joined += LoopstatsDay(day);
+        const std::string joinedFile = dir.File("joined", joined);
+
+        const std::string spanPng = dir.path + "/span.png";
+        const std::string joinedPng = dir.path + "/joined.png";
+        const ProgramRun span =
+            Headless(dir, "--export " + spanPng + " " + c.options + " " + c.arguments,
+                     c.keepDisplay, dir.path);
+        ASSERT_EQ(span.status, 0) << span.err;
+        EXPECT_EQ(span.err, "");
+        const ProgramRun one =
+            Headless(dir, "--export " + joinedPng + " " + c.options + " " + joinedFile, true);
+        ASSERT_EQ(one.status, 0) << one.err;
+        EXPECT_EQ(dir.Names(),
+                  (std::vector<std::string>{"days", "joined", "joined.png", "span.png"}));
+        const wxImage a(spanPng, wxBITMAP_TYPE_PNG), b(joinedPng, wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(a.IsOk());
+        EXPECT_EQ(a.GetSize(), c.size);
+        EXPECT_GT(CountColour(a, 255, 40, 40), 100);
+        EXPECT_TRUE(SamePixels(a, b));
+    }
+}
+
+// FILEs that cannot be drawn as one span: a message, status 1, no picture,
+// and a picture already there left as it was.
+TEST(HeadlessExport, SpanFailuresLeaveNoPicture) {
+    const std::string day = LoopstatsDay(0);
+    const std::string log = Example("redudode.log");
+    struct Case {
+        const char* name;
+        std::string arguments;  // relative to the scratch directory
+        const char* message;
+    };
+    const Case cases[] = {
+        {"two kinds", "loopstats.a " + log, "loopstats files and redudode logs given together"},
+        {"two kinds, one a directory", "sub " + log, "given together"},
+        {"a FILE missing", "loopstats.a loopstats.gone", "loopstats.gone: no such file"},
+        {"a FILE of neither kind", "loopstats.a notes.txt",
+         "notes.txt: neither a loopstats file nor a redudode log"},
+        {"a directory without statistics", "loopstats.a empty",
+         "no loopstats files or redudode logs in the directory"},
+        {"--days of nothing", "--days 3 empty", "no loopstats files or redudode logs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch dir;
+        dir.File("loopstats.a", day);
+        dir.File("notes.txt", "hello\n");
+        fs::create_directory(dir.path + "/empty");
+        fs::create_directory(dir.path + "/sub");
+        dir.File("sub/loopstats.b", day);
+        const std::string target = dir.File("old.png", "old picture");
+        const ProgramRun run =
+            Headless(dir, "--export " + target + " " + c.arguments, true, dir.path);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.rfind("timestats-viewer: ", 0), 0u) << run.err;
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"empty", "loopstats.a", "notes.txt",
+                                                         "old.png", "sub"}));
         std::ifstream in(target);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old picture");
     }
