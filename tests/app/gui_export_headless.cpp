@@ -108,7 +108,16 @@ struct Window {
     kvrsgpTwoGraphs* panel = nullptr;
     explicit Window(const std::string& file) {
         frame->Show();
-        const int page = frame->OpenFileAtStart(wxString::FromUTF8(file.c_str()));
+        Wait(frame->OpenFileAtStart(wxString::FromUTF8(file.c_str())));
+    }
+    // As `timestats-viewer [--days N] FILE...` shows a span.
+    Window(const std::vector<std::string>& files, int days) {
+        frame->Show();
+        std::vector<wxString> paths;
+        for (const std::string& f : files) paths.push_back(wxString::FromUTF8(f.c_str()));
+        Wait(frame->OpenFilesAtStart(paths, days));
+    }
+    void Wait(int page) {
         kvrsgpTwoGraphsControl* control = page == 1 ? frame->adjtmControl : frame->loopstatsControl;
         panel = control->m_statsPanel;
         WaitFor([&] {
@@ -248,29 +257,37 @@ std::string LoopstatsDay(int day) {
 // Several files of one kind, as FILE arguments in any order or as a
 // directory with --days: the picture the window shows for them as a span,
 // which is the picture of their lines joined into one file.
-TEST(HeadlessExport, SpanEqualsTheJoinedFile) {
+TEST(HeadlessExport, SpanEqualsTheWindowsSpanAndTheJoinedFile) {
     TzGuard tz("CET-1CEST,M3.5.0,M10.5.0/3");
     struct Case {
         const char* name;
-        std::string arguments;    // the span's FILEs, relative to the scratch directory
+        std::vector<std::string> files;  // relative to the scratch directory
+        int days;
         std::vector<int> joined;  // the days of the one file to compare with
-        const char* options;
+        const char* options;      // besides --export and --days
         bool keepDisplay;
         wxSize size = wxSize(1000, 600);
     };
     const Case cases[] = {
         // newest first, oldest compressed; without a display
         {"shuffled FILEs",
-         "days/loopstats.20261218 days/loopstats.20261216.gz "
-         "days/loopstats.20261217",
+         {"days/loopstats.20261218", "days/loopstats.20261216.gz", "days/loopstats.20261217"},
+         0,
          {0, 1, 2},
          "",
          false},
-        {"directory, last two days", "--days 2 days", {1, 2}, "", true},
-        {"directory, all days", "days/", {0, 1, 2}, "", true},
+        {"directory, last two days", {"days"}, 2, {1, 2}, "", true},
+        {"directory, all days", {"days/"}, 0, {0, 1, 2}, "", true},
+        {"FILEs, last day",
+         {"days/loopstats.20261217", "days/loopstats.20261218"},
+         1,
+         {2},
+         "",
+         true},
         // a window across a midnight between two files
-        {"window across files",
-         "days/loopstats.20261217 days/loopstats.20261216.gz",
+        {"time window across files",
+         {"days/loopstats.20261217", "days/loopstats.20261216.gz"},
+         0,
          {0, 1},
          "--size=800x500 --from=2026-12-16T20:00Z --to=2026-12-17T05:30Z --utc",
          true,
@@ -287,11 +304,13 @@ TEST(HeadlessExport, SpanEqualsTheJoinedFile) {
         for (int day : c.joined) joined += LoopstatsDay(day);
         const std::string joinedFile = dir.File("joined", joined);
 
+        std::string arguments = c.options;
+        if (c.days > 0) arguments += " --days " + std::to_string(c.days);
+        for (const std::string& f : c.files) arguments += " " + f;
         const std::string spanPng = dir.path + "/span.png";
         const std::string joinedPng = dir.path + "/joined.png";
         const ProgramRun span =
-            Headless(dir, "--export " + spanPng + " " + c.options + " " + c.arguments,
-                     c.keepDisplay, dir.path);
+            Headless(dir, "--export " + spanPng + " " + arguments, c.keepDisplay, dir.path);
         ASSERT_EQ(span.status, 0) << span.err;
         EXPECT_EQ(span.err, "");
         const ProgramRun one =
@@ -299,11 +318,17 @@ TEST(HeadlessExport, SpanEqualsTheJoinedFile) {
         ASSERT_EQ(one.status, 0) << one.err;
         EXPECT_EQ(dir.Names(),
                   (std::vector<std::string>{"days", "joined", "joined.png", "span.png"}));
-        const wxImage a(spanPng, wxBITMAP_TYPE_PNG), b(joinedPng, wxBITMAP_TYPE_PNG);
-        ASSERT_TRUE(a.IsOk());
-        EXPECT_EQ(a.GetSize(), c.size);
-        EXPECT_GT(CountColour(a, 255, 40, 40), 100);
-        EXPECT_TRUE(SamePixels(a, b));
+        const wxImage headless(spanPng, wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(headless.IsOk());
+        EXPECT_EQ(headless.GetSize(), c.size);
+        EXPECT_GT(CountColour(headless, 255, 40, 40), 100);
+        EXPECT_TRUE(SamePixels(headless, wxImage(joinedPng, wxBITMAP_TYPE_PNG)));
+        if (*c.options) continue;  // the options' own effect is compared above
+        std::vector<std::string> paths;
+        for (const std::string& f : c.files) paths.push_back(dir.path + "/" + f);
+        Window window(paths, c.days);
+        EXPECT_TRUE(
+            SamePixels(headless, window.Export(dir.home + "/window.png", c.size.x, c.size.y)));
     }
 }
 
