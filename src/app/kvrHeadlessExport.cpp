@@ -202,8 +202,13 @@ int ExportWithToolkit(const kvrCommandLine& line, const std::vector<wxString>& s
         const auto window =
             kvrChooseTimeWindow(line.from, line.to, kvrsgpCoveringTimeRange(*panel->GetGraph()));
         if (!window) {
-            Report(file, t("--from and --to leave no time window within the file's times",
-                           "--from und --to lassen kein Zeitfenster in den Zeiten der Datei"));
+            Report(file, span.size() > 1
+                             ? t("--from and --to leave no time window within the files' times",
+                                 "--from und --to lassen kein Zeitfenster in den Zeiten der "
+                                 "Dateien")
+                             : t("--from and --to leave no time window within the file's times",
+                                 "--from und --to lassen kein Zeitfenster in den Zeiten der "
+                                 "Datei"));
             return 1;
         }
         kvrPageView view;

@@ -351,6 +351,8 @@ TEST(HeadlessExport, SpanFailuresLeaveNoPicture) {
         {"a directory without statistics", "loopstats.a empty",
          "no loopstats files or redudode logs in the directory"},
         {"--days of nothing", "--days 3 empty", "no loopstats files or redudode logs"},
+        {"a time window after the files", "--from=2030-01-01 loopstats.a sub",
+         "no time window within the files' times"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
