@@ -122,7 +122,12 @@ bool SpanFiles(const kvrCommandLine& line, const Messages& t, std::vector<wxStri
                                  "keine loopstats-Dateien oder redudode-Logs im Verzeichnis"));
             return false;
         }
-    return !span.empty();
+    if (span.empty()) {
+        // Not expected: the newest file of a span always belongs to its days.
+        Report("", t("no files to draw", "keine Dateien zu zeichnen"));
+        return false;
+    }
+    return true;
 }
 
 // The statistics panel of the file's kind, loopstats first as in the
