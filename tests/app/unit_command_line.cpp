@@ -307,6 +307,17 @@ TEST(CommandLineProgram, AnswersWithoutADisplay) {
         // a directory is a span, here of nothing
         {"--export=/tmp/tsv-none.png /", "C", 1, nullptr,
          "timestats-viewer: /: no loopstats files or redudode logs in the directory\n"},
+        // a span: every FILE is checked before a display is needed
+        {"--export=/tmp/tsv-none.png " TSV_SOURCE_DIR "/examples/loopstats.20261214 "
+         "/nonexistent-tsv/loopstats",
+         "C", 1, nullptr, "timestats-viewer: /nonexistent-tsv/loopstats: no such file\n"},
+        {"--export=/tmp/tsv-none.png " TSV_SOURCE_DIR "/examples/loopstats.20261214 " TSV_SOURCE_DIR
+         "/examples/redudode.log",
+         "C", 1, nullptr, "timestats-viewer: loopstats files and redudode logs given together ("},
+        {"--export=/tmp/tsv-none.png " TSV_SOURCE_DIR "/examples/redudode.log " TSV_SOURCE_DIR
+         "/examples/",
+         "de_DE.UTF-8", 1, nullptr,
+         "timestats-viewer: loopstats-Dateien und redudode-Logs zusammen angegeben ("},
         {"--export=/nonexistent-tsv/p.png /proc/self/status", "C", 1, nullptr,
          "timestats-viewer: /nonexistent-tsv/p.png: No such file or directory\n"},
         {"--size=90x90 --export=/tmp/tsv-none.png f", "C", 2, nullptr,
