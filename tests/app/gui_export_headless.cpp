@@ -332,6 +332,28 @@ TEST(HeadlessExport, SpanEqualsTheWindowsSpanAndTheJoinedFile) {
     }
 }
 
+// The service log's page draws a rotated log as it draws the whole log.
+TEST(HeadlessExport, SpanOfTheServiceLog) {
+    Scratch dir;
+    std::ifstream in(Example("redudode.log"));
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    size_t cut = 0;
+    for (int line = 0; line < 300; ++line) cut = text.find('\n', cut) + 1;
+    const std::string older = dir.File("redudode.log.1", text.substr(0, cut));
+    const std::string newer = dir.File("redudode.log", text.substr(cut));
+    const std::string spanPng = dir.path + "/span.png", wholePng = dir.path + "/whole.png";
+    const ProgramRun span =
+        Headless(dir, "--export " + spanPng + " --size 640x400 " + newer + " " + older, true);
+    ASSERT_EQ(span.status, 0) << span.err;
+    const ProgramRun whole =
+        Headless(dir, "--export " + wholePng + " --size 640x400 " + Example("redudode.log"), true);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const wxImage headless(spanPng, wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(headless.IsOk());
+    EXPECT_EQ(headless.GetSize(), wxSize(640, 400));
+    EXPECT_TRUE(SamePixels(headless, wxImage(wholePng, wxBITMAP_TYPE_PNG)));
+}
+
 // FILEs that cannot be drawn as one span: a message, status 1, no picture,
 // and a picture already there left as it was.
 TEST(HeadlessExport, SpanFailuresLeaveNoPicture) {
