@@ -2,8 +2,9 @@
 // the window's own export of the same file and size, as ratios: the headless
 // run on the display it finds, the headless run without a display (with its
 // private Xvfb), and the private server's start alone. Run under a display
-// (xvfb-run); the window's path needs one.
-// Usage: bench_export [FILE] [RUNS]
+// (xvfb-run); the window's path needs one. FILE may be a statistics directory,
+// shown and exported as one span.
+// Usage: bench_export [FILE|DIRECTORY] [RUNS]
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/app.h>
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
     divuduruvevivaApp::SetUpToolkit();
     auto* frame = new divuduruvevivaFrame(nullptr);
     frame->Show();
-    const int page = frame->OpenFileAtStart(wxString::FromUTF8(file.c_str()));
+    // A directory is a span, for the window as for --export.
+    const int page = frame->OpenFilesAtStart({wxString::FromUTF8(file.c_str())}, 0);
     kvrsgpTwoGraphs* panel =
         (page == 1 ? frame->adjtmControl : frame->loopstatsControl)->m_statsPanel;
     const auto until = Clock::now() + std::chrono::seconds(60);

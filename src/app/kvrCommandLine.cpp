@@ -133,10 +133,11 @@ std::string CheckHeadless(const kvrCommandLine& line, const std::string& headles
         if (!headlessOnly.empty()) return "option " + headlessOnly + " needs --export";
         return {};
     }
-    if (!line.exportPath.empty() && line.files.size() != 1)
-        return "--export needs exactly one FILE";
     if (line.files.empty())
-        return std::string(line.stats ? "--stats" : "--csv") + " needs a FILE to read";
+        return std::string(!line.exportPath.empty() ? "--export"
+                           : line.stats             ? "--stats"
+                                                    : "--csv") +
+               " needs a FILE to read";
     if (line.from && line.to && *line.from >= *line.to) return "--from must be before --to";
     return {};
 }
@@ -228,7 +229,8 @@ std::string kvrUsageText(int languageIndex) {
                "  --display=ANZEIGE    die X-Anzeige, auf der das Fenster erscheint\n"
                "\n"
                "Ohne Fenster und ohne Anzeige (cron, CI):\n"
-               "  --export=BILD.png    das Bild von DATEI schreiben, wie es \"Bild speichern\"\n"
+               "  --export=BILD.png    das Bild von DATEI oder vom Zeitraum mehrerer DATEIen\n"
+               "                       einer Art schreiben, wie es \"Bild speichern\"\n"
                "                       schreibt, und beenden\n"
                "  --size=BxH           Bildgr\xC3\xB6\xC3\x9F"
                "e in Pixeln (Vorgabe 1000x600)\n"
@@ -260,8 +262,8 @@ std::string kvrUsageText(int languageIndex) {
            "  --display=DISPLAY    the X display to show the window on\n"
            "\n"
            "Without a window and without a display (cron, CI):\n"
-           "  --export=PICTURE.png write the picture of FILE as \"Save Picture\" writes it,\n"
-           "                       and exit\n"
+           "  --export=PICTURE.png write the picture of FILE, or of the span of several\n"
+           "                       FILEs of one kind, as \"Save Picture\" writes it, and exit\n"
            "  --size=WxH           picture size in pixels (default 1000x600)\n"
            "  --from=TIME          shown time window from TIME (ISO 8601:\n"
            "                       2026-12-14T10:00, with Z or +01:00 instead of local time)\n"

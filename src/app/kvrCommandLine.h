@@ -8,7 +8,8 @@
 #include <vector>
 
 struct kvrCommandLine {
-    // EXPORT: write the picture of FILE and end, without showing a window.
+    // EXPORT: write the picture of FILE (or of a span of FILEs) and end, without
+    // showing a window.
     // TABLES: print statistics and/or write CSV of FILEs, without a window.
     enum Action { RUN, HELP, VERSION, BAD, EXPORT, TABLES };
     Action action = RUN;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/init.h>
@@ -23,6 +24,7 @@
 #include "graph/kvrsgpGraphScale.h"
 #include "panel/kvrsgpLoopstats.h"
 #include "panel/kvrsgpRedUdode.h"
+#include "panel/kvrsgpSpan.h"
 
 namespace {
 
@@ -76,6 +78,58 @@ wxString FromCommandLine(const std::string& text) {
     return name;
 }
 
+// The FILE arguments the window would open as a span rather than as one file
+// (its OpenFilesAtStart makes the same choice).
+bool IsSpan(const kvrCommandLine& line) {
+    return line.files.size() > 1 || line.days > 0 || wxDirExists(FromCommandLine(line.files[0]));
+}
+
+// The files of a span, as the window sorts the FILE arguments into the span
+// of each page; false (reported) unless they are readable files of one kind.
+// Checked before any server or toolkit is started, as a single file is.
+bool SpanFiles(const kvrCommandLine& line, const Messages& t, std::vector<wxString>& span,
+               int& kind) {
+    std::vector<wxString> given;
+    for (const std::string& arg : line.files) {
+        const wxString path = FromCommandLine(arg);
+        if (!wxDirExists(path)) {
+            if (!CheckReadable(arg, t)) return false;
+            if (kvrsgpDetectKind(path) < 0) {
+                Report(arg, t("neither a loopstats file nor a redudode log",
+                              "weder eine loopstats-Datei noch ein redudode-Log"));
+                return false;
+            }
+        }
+        given.push_back(path);
+    }
+    const kvrsgpStartFiles start = kvrsgpSortStartFiles(given, line.days);
+    const std::vector<wxString>& loopstats = start.byKind[kvrsgpKIND_LOOPSTATS];
+    const std::vector<wxString>& log = start.byKind[kvrsgpKIND_REDUDODE];
+    if (!loopstats.empty() && !log.empty()) {
+        // The window would open them on two pages; one picture shows one.
+        Report("", std::string(t("loopstats files and redudode logs given together",
+                                 "loopstats-Dateien und redudode-Logs zusammen angegeben")) +
+                       " (" + Utf8(loopstats.front()) + ", " + Utf8(log.front()) + "); " +
+                       t("--export draws the files of one kind",
+                         "--export zeichnet die Dateien einer Art"));
+        return false;
+    }
+    kind = loopstats.empty() ? kvrsgpKIND_REDUDODE : kvrsgpKIND_LOOPSTATS;
+    span = start.byKind[kind];
+    for (const wxString& path : span)
+        if (wxDirExists(path)) {
+            Report(Utf8(path), t("no loopstats files or redudode logs in the directory",
+                                 "keine loopstats-Dateien oder redudode-Logs im Verzeichnis"));
+            return false;
+        }
+    if (span.empty()) {
+        // Not expected: the newest file of a span always belongs to its days.
+        Report("", t("no files to draw", "keine Dateien zu zeichnen"));
+        return false;
+    }
+    return true;
+}
+
 // The statistics panel of the file's kind, loopstats first as in the
 // window; null when neither kind takes the file.
 kvrsgpTwoGraphs* PanelFor(wxWindow* parent, const wxString& path, const wxSize& size) {
@@ -91,8 +145,20 @@ kvrsgpTwoGraphs* PanelFor(wxWindow* parent, const wxString& path, const wxSize& 
     return nullptr;
 }
 
+// The panel of a span's kind: the kind is known from the files' first lines.
+kvrsgpTwoGraphs* PanelOfKind(wxWindow* parent, int kind, const wxSize& size) {
+    const long style = wxTAB_TRAVERSAL;
+    if (kind == kvrsgpKIND_REDUDODE)
+        return new kvrsgpRedUdode(parent, wxID_ANY, wxDefaultPosition, size, style,
+                                  "RedUdode Statistics");
+    return new kvrsgpLoopstats(parent, wxID_ANY, wxDefaultPosition, size, style,
+                               "Loopstats Statistics");
+}
+
 // With the toolkit running: read, show the window asked for, draw, write.
-int ExportWithToolkit(const kvrCommandLine& line, kvrPendingFile& out, const Messages& t) {
+// `span` empty: the one FILE; else the files of the span and their kind.
+int ExportWithToolkit(const kvrCommandLine& line, const std::vector<wxString>& span, int kind,
+                      kvrPendingFile& out, const Messages& t) {
     divuduruvevivaApp::SetUpToolkit();
     const std::string& file = line.files.front();
     wxFileName name(FromCommandLine(file));
@@ -111,7 +177,8 @@ int ExportWithToolkit(const kvrCommandLine& line, kvrPendingFile& out, const Mes
         ~FrameGuard() { f->Destroy(); }
     } guard{frame};
     frame->SetClientSize(windowSize);
-    kvrsgpTwoGraphs* panel = PanelFor(frame, path, windowSize);
+    kvrsgpTwoGraphs* panel =
+        span.empty() ? PanelFor(frame, path, windowSize) : PanelOfKind(frame, kind, windowSize);
     if (!panel) {
         Report(file, t("neither a loopstats file nor a redudode log",
                        "weder eine loopstats-Datei noch ein redudode-Log"));
@@ -121,7 +188,10 @@ int ExportWithToolkit(const kvrCommandLine& line, kvrPendingFile& out, const Mes
     panel->SetTimeInUtc(line.utc);
     panel->SetTitles();
     panel->EnableDrawing();
-    panel->OpenFile(path);
+    if (span.empty())
+        panel->OpenFile(path);
+    else
+        panel->OpenSpan(span);
     panel->Update();
     while (panel->IsReading()) {
         wxTheApp->ProcessPendingEvents();
@@ -137,8 +207,13 @@ int ExportWithToolkit(const kvrCommandLine& line, kvrPendingFile& out, const Mes
         const auto window =
             kvrChooseTimeWindow(line.from, line.to, kvrsgpCoveringTimeRange(*panel->GetGraph()));
         if (!window) {
-            Report(file, t("--from and --to leave no time window within the file's times",
-                           "--from und --to lassen kein Zeitfenster in den Zeiten der Datei"));
+            Report(file, span.size() > 1
+                             ? t("--from and --to leave no time window within the files' times",
+                                 "--from und --to lassen kein Zeitfenster in den Zeiten der "
+                                 "Dateien")
+                             : t("--from and --to leave no time window within the file's times",
+                                 "--from und --to lassen kein Zeitfenster in den Zeiten der "
+                                 "Datei"));
             return 1;
         }
         kvrPageView view;
@@ -234,7 +309,10 @@ bool kvrPendingFile::Commit() {
 
 int kvrRunExport(const kvrCommandLine& line, int argc, char** argv, int languageIndex) {
     const Messages t{languageIndex};
-    if (!CheckReadable(line.files.front(), t)) return 1;
+    std::vector<wxString> span;
+    int kind = -1;
+    if (IsSpan(line) ? !SpanFiles(line, t, span, kind) : !CheckReadable(line.files.front(), t))
+        return 1;
     kvrPendingFile out(line.exportPath);
     if (!out.CanCreate()) {
         Report(line.exportPath, std::strerror(errno));
@@ -274,7 +352,7 @@ int kvrRunExport(const kvrCommandLine& line, int argc, char** argv, int language
         return 1;
     }
     display.ForgetAuthorityFile();
-    const int status = ExportWithToolkit(line, out, t);
+    const int status = ExportWithToolkit(line, span, kind, out, t);
     wxEntryCleanup();
     return status;
 }

@@ -1,7 +1,8 @@
-// --export: the picture of one statistics file, drawn by the statistics panel
-// of its kind exactly as the window's "Save Picture" draws it, written as PNG
-// and the program ended, without a window on screen. Without a display the
-// program draws on a private X server (kvrPrivateDisplay).
+// --export: the picture of one statistics file, or of a span of several files
+// of one kind, drawn by the statistics panel of its kind exactly as the
+// window's "Save Picture" draws it, written as PNG and the program ended,
+// without a window on screen. Without a display the program draws on a
+// private X server (kvrPrivateDisplay).
 #pragma once
 
 #include <string>

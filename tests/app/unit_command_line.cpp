@@ -107,8 +107,8 @@ TEST(CommandLineParse, HeadlessOptions) {
          false},
         {{"--help", "--export=p.png"}, A::HELP, "", 1000, 600, none, none, false},
         {{"--export=p.png", "--display=:5", "f"}, A::EXPORT, "", 1000, 600, none, none, false},
-        {{"--export", "p.png"}, A::BAD, "--export needs exactly one FILE"},
-        {{"--export", "p.png", "f", "g"}, A::BAD, "--export needs exactly one FILE"},
+        {{"--export", "p.png"}, A::BAD, "--export needs a FILE to read"},
+        {{"--export", "p.png", "--days=2"}, A::BAD, "--export needs a FILE to read"},
         {{"--export=", "f"}, A::BAD, "option --export needs a file name"},
         {{"f", "--export"}, A::BAD, "option --export needs a value"},
         {{"--size=800x600", "f"}, A::BAD, "option --size needs --export"},
@@ -148,6 +148,11 @@ TEST(CommandLineParse, HeadlessOptions) {
         EXPECT_EQ(line.to, c.to) << shown;
         EXPECT_EQ(line.utc, c.utc) << shown;
     }
+    // A span: several FILEs, a directory's last days.
+    const kvrCommandLine span = Parse({"--export=p.png", "f", "--days", "2", "g", "dir/"});
+    EXPECT_EQ(span.action, A::EXPORT) << span.error;
+    EXPECT_EQ(span.files, (std::vector<std::string>{"f", "g", "dir/"}));
+    EXPECT_EQ(span.days, 2);
     EXPECT_TRUE(Parse({"--export=p.png", "--display=:5", "f"}).displayGiven);
     EXPECT_FALSE(Parse({"--export=p.png", "f"}).displayGiven);
     EXPECT_EQ(kvrCommandLineExitCode(kvrCommandLine::EXPORT), -1);
@@ -297,8 +302,22 @@ TEST(CommandLineProgram, AnswersWithoutADisplay) {
          "timestats-viewer: /nonexistent-tsv/loopstats: no such file\n"},
         {"--export=/tmp/tsv-none.png /nonexistent-tsv/loopstats", "de_DE.UTF-8", 1, nullptr,
          "timestats-viewer: /nonexistent-tsv/loopstats: Datei nicht gefunden\n"},
+        {"--export=/tmp/tsv-none.png /dev/null", "C", 1, nullptr,
+         "timestats-viewer: /dev/null: not a regular file\n"},
+        // a directory is a span, here of nothing
         {"--export=/tmp/tsv-none.png /", "C", 1, nullptr,
-         "timestats-viewer: /: not a regular file\n"},
+         "timestats-viewer: /: no loopstats files or redudode logs in the directory\n"},
+        // a span: every FILE is checked before a display is needed
+        {"--export=/tmp/tsv-none.png " TSV_SOURCE_DIR "/examples/loopstats.20261214 "
+         "/nonexistent-tsv/loopstats",
+         "C", 1, nullptr, "timestats-viewer: /nonexistent-tsv/loopstats: no such file\n"},
+        {"--export=/tmp/tsv-none.png " TSV_SOURCE_DIR "/examples/loopstats.20261214 " TSV_SOURCE_DIR
+         "/examples/redudode.log",
+         "C", 1, nullptr, "timestats-viewer: loopstats files and redudode logs given together ("},
+        {"--export=/tmp/tsv-none.png " TSV_SOURCE_DIR "/examples/redudode.log " TSV_SOURCE_DIR
+         "/examples/",
+         "de_DE.UTF-8", 1, nullptr,
+         "timestats-viewer: loopstats-Dateien und redudode-Logs zusammen angegeben ("},
         {"--export=/nonexistent-tsv/p.png /proc/self/status", "C", 1, nullptr,
          "timestats-viewer: /nonexistent-tsv/p.png: No such file or directory\n"},
         {"--size=90x90 --export=/tmp/tsv-none.png f", "C", 2, nullptr,
