@@ -156,7 +156,7 @@ size_t kvrsgpEstimateLines(int fd, int64_t size) {
 }
 
 int64_t kvrsgpFindLineStart(int fd, int64_t from, int64_t limit) {
-    if (from <= 0) return 0;
+    if (from <= 0) return limit > 0 ? 0 : -1;
     char block[65536];
     // The byte before `from` decides whether `from` itself starts a line.
     for (int64_t at = from - 1; at < limit;) {

@@ -135,8 +135,8 @@ TEST(LineReader, PositionedRangesAndLineStarts) {
     ASSERT_GE(fd, 0);
     struct Start {
         int64_t from, limit, start;
-    } starts[] = {{0, 8, 0}, {1, 8, 3},  {2, 8, 3},  {3, 8, 3},
-                  {4, 8, 6}, {7, 8, -1}, {4, 6, -1}, {4, 7, 6}};
+    } starts[] = {{0, 8, 0},  {1, 8, 3},  {2, 8, 3}, {3, 8, 3}, {4, 8, 6},
+                  {7, 8, -1}, {4, 6, -1}, {4, 7, 6}, {0, 0, -1}};
     for (const Start& c : starts)
         EXPECT_EQ(kvrsgpFindLineStart(fd, c.from, c.limit), c.start) << c.from << " " << c.limit;
 
