@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(dpkg-dev debhelper fakeroot lintian desktop-file-utils appstream
-          cmake g++ libwxgtk3.2-dev libcairo2-dev pkgconf xvfb)
+          cmake g++ libwxgtk3.2-dev libcairo2-dev libbz2-dev zlib1g-dev pkgconf xvfb)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

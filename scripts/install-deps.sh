@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  libwxgtk3.2-dev libcairo2-dev zlib1g-dev pkg-config
+  libwxgtk3.2-dev libcairo2-dev zlib1g-dev libbz2-dev pkg-config
   cmake make g++ libgtest-dev
   xvfb xauth xdotool x11-utils x11-apps imagemagick
   locales bzip2 gzip fonts-dejavu-core

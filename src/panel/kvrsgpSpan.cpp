@@ -5,7 +5,6 @@
 #include <unistd.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "panel/kvrsgpCompressedHead.h"
 #include "panel/kvrsgpParse.h"
 #include "ui/kvrLanguage.h"
 
@@ -28,63 +28,6 @@ bool ParseRedUdode(const char* line, size_t length, kvrsgpSamplePair& pair, int6
 // few damaged or header lines do not hide it, a file of garbage is not read
 // through.
 constexpr int kFirstTimePieces = 64;
-
-// The first `limit` bytes of a gzip file's text, inflated in the process
-// into an anonymous memory file that the line reader reads like any other;
-// -1 when none came out. Ordering a month of rotated days would otherwise
-// start a decompressor per file (tens of milliseconds each) for a few lines.
-// Members follow each other as the decompressor would join them; what a
-// damaged stream gave before the damage is kept, as its output would be.
-int GzipHeadFd(const wxString& path, size_t limit) {
-    const std::string native = kvrsgpNativePath(path);
-    const int in = native.empty() ? -1 : kvrsgpOpenRegularFile(native);
-    if (in < 0) return -1;
-    z_stream z{};
-    if (inflateInit2(&z, 15 + 16) != Z_OK) {
-        close(in);
-        return -1;
-    }
-    std::vector<unsigned char> packed(16384), text(limit);
-    z.next_out = text.data();
-    z.avail_out = static_cast<uInt>(limit);
-    while (z.avail_out > 0) {
-        if (z.avail_in == 0) {
-            ssize_t n;
-            do n = read(in, packed.data(), packed.size());
-            while (n < 0 && errno == EINTR);
-            if (n <= 0) break;
-            z.next_in = packed.data();
-            z.avail_in = static_cast<uInt>(n);
-        }
-        const int rc = inflate(&z, Z_NO_FLUSH);
-        if (rc == Z_STREAM_END) {
-            if (inflateReset(&z) != Z_OK) break;
-        } else if (rc != Z_OK) {
-            break;
-        }
-    }
-    const size_t produced = limit - z.avail_out;
-    inflateEnd(&z);
-    close(in);
-    if (produced == 0) return -1;
-    const int fd = memfd_create("first-lines", MFD_CLOEXEC);
-    if (fd < 0) return -1;
-    size_t done = 0;
-    while (done < produced) {
-        const ssize_t n = write(fd, text.data() + done, produced - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            close(fd);
-            return -1;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (lseek(fd, 0, SEEK_SET) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 }  // namespace
 
@@ -171,13 +114,10 @@ FileHead ReadHead(const wxString& path, const kvrsgpSeriesKind& kind, bool keep)
             head.device = st.st_dev;
             head.inode = st.st_ino;
         }
-        if (compression == COMPRESSION_GZIP) {
-            // Enough text for every piece looked at below.
-            fd = GzipHeadFd(path, size_t(kFirstTimePieces) * size_t(kind.files.lineBufferSize));
-            if (fd < 0) return head;
-        } else {
-            if (!input.Open(path, compression)) return head;
-        }
+        // Enough text for every piece looked at below.
+        fd = kvrsgpCompressedHeadFd(native, compression,
+                                    size_t(kFirstTimePieces) * size_t(kind.files.lineBufferSize));
+        if (fd < 0) return head;
     }
     struct CloseHead {
         int fd;

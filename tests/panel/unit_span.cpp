@@ -290,42 +290,46 @@ TEST(Span, StartFilesSortedByKind) {
     EXPECT_EQ(last.byKind[kvrsgpKIND_LOOPSTATS], std::vector<wxString>{W(loop2)});
 }
 
-// The first time of a gzip file is read in the process, not through the
-// decompressor: it must be the one the decompressor's text gives, for joined
-// members, damaged streams and heads of lines that are no samples.
-TEST(Span, FirstTimeOfAGzipFileIsTheDecompressorsFirstSample) {
-    ScratchDir dir;
+// The first time of a compressed file is read in the process, not through
+// the decompressor: it must be the one the decompressor's text gives, for
+// joined streams, damaged streams and heads of lines that are no samples.
+TEST(Span, FirstTimeOfACompressedFileIsTheDecompressorsFirstSample) {
     const kvrsgpSeriesKind kind = kvrsgpGetSeriesKind(kvrsgpKIND_LOOPSTATS);
-    const std::string head = Put(dir, "head.gz", "no sample here\n");
-    const std::string day = Put(dir, "day.gz", Day(60002, 40, 3000));
-    const std::string junk = Put(dir, "junk.gz", std::string(600, 'x') + "\n" + Day(60003, 5));
     const auto bytes = [](const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    WriteText(dir.File("joined.gz"), bytes(head) + bytes(day));  // two members
-    WriteText(dir.File("cut.gz"), bytes(day).substr(0, bytes(day).size() / 2));
-    WriteText(dir.File("header-only.gz"), bytes(day).substr(0, 12));
-    WriteText(dir.File("not-gzip.gz"), Day(60004, 3));
+    for (const std::string ext : {".gz", ".bz2"}) {
+        ScratchDir dir;
+        const std::string head = Put(dir, "head" + ext, "no sample here\n");
+        const std::string day = Put(dir, "day" + ext, Day(60002, 40, 3000));
+        const std::string junk =
+            Put(dir, "junk" + ext, std::string(600, 'x') + "\n" + Day(60003, 5));
+        WriteText(dir.File("joined" + ext), bytes(head) + bytes(day));  // two streams
+        WriteText(dir.File("cut" + ext), bytes(day).substr(0, bytes(day).size() / 2));
+        WriteText(dir.File("header-only" + ext), bytes(day).substr(0, 12));
+        WriteText(dir.File("not-compressed" + ext), Day(60004, 3));
 
-    for (const char* name : {"day.gz", "joined.gz", "junk.gz", "cut.gz", "header-only.gz",
-                             "not-gzip.gz", "head.gz", "missing.gz"}) {
-        const std::string path = dir.File(name);
-        std::string text;
-        const std::string command = "gzip -dc '" + path + "' 2>/dev/null";
-        if (FILE* p = popen(command.c_str(), "r")) {
-            char buf[4096];
-            size_t n;
-            while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-            pclose(p);
-        }
-        kvrsgpSeries want;
-        ParseJoined(text, want);
-        int64_t time = 0;
-        const bool timed = kvrsgpFirstSampleTime(W(path), kind, time);
-        ASSERT_EQ(timed, want.first.size() > 0) << name;
-        if (timed) {
-            EXPECT_EQ(time, want.first[0].time) << name;
+        for (const char* name :
+             {"day", "joined", "junk", "cut", "header-only", "not-compressed", "head", "missing"}) {
+            const std::string path = dir.File(name + ext);
+            std::string text;
+            const std::string command =
+                (ext == ".gz" ? "gzip" : "bzip2") + std::string(" -dc '") + path + "' 2>/dev/null";
+            if (FILE* p = popen(command.c_str(), "r")) {
+                char buf[4096];
+                size_t n;
+                while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+                pclose(p);
+            }
+            kvrsgpSeries want;
+            ParseJoined(text, want);
+            int64_t time = 0;
+            const bool timed = kvrsgpFirstSampleTime(W(path), kind, time);
+            ASSERT_EQ(timed, want.first.size() > 0) << name << ext;
+            if (timed) {
+                EXPECT_EQ(time, want.first[0].time) << name << ext;
+            }
         }
     }
 }
