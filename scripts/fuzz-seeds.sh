@@ -6,7 +6,7 @@ EX=$1
 OUT=$2
 L=$EX/loopstats.20261214
 R=$EX/redudode.log
-for t in parse_lines first_line line_reader append_read stats_dirs history_store; do
+for t in parse_lines first_line line_reader append_read stats_dirs history_store compressed_head; do
   mkdir -p "$OUT/$t"
 done
 # Single lines of both kinds, and the line of the restart (a gap).
@@ -30,3 +30,9 @@ printf '# comment\nstatsdir /var/log/ntpstats/\nfilegen loopstats file loopstats
 printf 'statsdir "/srv/stats",\n' >"$OUT/stats_dirs/quoted"
 printf 'HISTORY_ENTRY_0=%s\nHISTORY_ENTRY_1=%s\n' "$L" "$R" >"$OUT/history_store/two"
 printf '[group]\nHISTORY_ENTRY_0=/a b/$HOME\\\\x\n' >"$OUT/history_store/odd"
+# Format, limit and read size before a compressed beginning of the example
+# (two gzip members; a bzip2 stream with trailing bytes).
+{ printf '\000\010\000\007'; head -n 40 "$L" | gzip -c; head -n 5 "$L" | gzip -c; } \
+  >"$OUT/compressed_head/gzip"
+{ printf '\001\377\377\100'; head -n 40 "$L" | bzip2 -c; printf 'tail'; } \
+  >"$OUT/compressed_head/bzip2"
