@@ -114,6 +114,19 @@ int main(int argc, char** argv) {
         std::printf("  %s decompressor per file        %8.2f ms   ratio to plain %6.2f\n", name,
                     perChild, perChild / plainMs);
     }
+    // Before ordering, a statistics directory's files are checked for the
+    // kind by their first line, through the decompressor.
+    for (const auto& [name, dir] :
+         {std::pair{"plain", "/plain"}, std::pair{"gzip ", "/gz"}, std::pair{"bzip2", "/bz2"}}) {
+        const wxString path = wxString::FromUTF8((root + dir).c_str());
+        const double ms = BestMs(
+            [&path, days] {
+                if (kvrsgpDirectoryFiles(path, kvrsgpKIND_LOOPSTATS).size() != size_t(days))
+                    std::puts("  lost a file");
+            },
+            5);
+        std::printf("  %s: the directory's valid files  %8.2f ms\n", name, ms);
+    }
     std::system(("rm -rf " + root).c_str());
     return 0;
 }

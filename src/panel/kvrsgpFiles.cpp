@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "panel/kvrsgpCompressedHead.h"
+
 extern char** environ;
 
 std::string kvrsgpNativePath(const wxString& path) {
@@ -272,9 +274,25 @@ void kvrsgpInput::Close() {
 
 bool kvrsgpIsValidFile(const wxString& path, const kvrsgpFileKind& kind) {
     if (path.empty() || !kvrsgpFileExists(path)) return false;
+    const int compression = kvrsgpGetCompression(path);
     kvrsgpInput input;
-    if (!input.Open(path, kvrsgpGetCompression(path))) return false;
-    kvrsgpLineReader reader(input.Fd(), kind.lineBufferSize, 4096);
+    int head = -1;
+    if (compression == COMPRESSION_NONE) {
+        if (!input.Open(path, compression)) return false;
+    } else {
+        // A statistics directory holds a month of compressed days: their
+        // first lines come from the process, not from a decompressor each.
+        head = kvrsgpCompressedHeadFd(kvrsgpNativePath(path), compression,
+                                      static_cast<size_t>(kind.lineBufferSize));
+        if (head < 0) return false;
+    }
+    struct CloseHead {
+        int fd;
+        ~CloseHead() {
+            if (fd >= 0) close(fd);
+        }
+    } closeHead{head};
+    kvrsgpLineReader reader(head >= 0 ? head : input.Fd(), kind.lineBufferSize, 4096);
     const char* piece;
     size_t length;
     if (!reader.Next(piece, length)) return false;

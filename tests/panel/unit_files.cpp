@@ -298,6 +298,15 @@ TEST(Recognition, FirstLineDecides) {
         Compress(dir.File("loopstats.z"), tool);
         std::string path = dir.File(std::string("loopstats.z.") + (tool[0] == 'g' ? "gz" : "bz2"));
         EXPECT_TRUE(kvrsgpIsValidFile(W(path), kLoopstats)) << tool;
+        // The first line of the text decides, not that the file decompresses;
+        // a file that does not decompress has none.
+        WriteText(dir.File("loopstats.y"), "not a loopstats line\n" + LoopstatsText(3));
+        Compress(dir.File("loopstats.y"), tool);
+        path = dir.File(std::string("loopstats.y.") + (tool[0] == 'g' ? "gz" : "bz2"));
+        EXPECT_FALSE(kvrsgpIsValidFile(W(path), kLoopstats)) << tool;
+        path = dir.File(std::string("loopstats.x.") + (tool[0] == 'g' ? "gz" : "bz2"));
+        WriteText(path, LoopstatsText(3));
+        EXPECT_FALSE(kvrsgpIsValidFile(W(path), kLoopstats)) << tool;
     }
 }
 
