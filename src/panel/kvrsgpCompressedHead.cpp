@@ -89,24 +89,29 @@ size_t Bzip2Head(const kvrsgpPackedSource& source, Text& text) {
     std::vector<char> packed(kBzip2Piece), piece(kBzip2Piece);
     bz_stream s{};
     bool dry = false;  // the source has nothing more
+    // More input; false at its end or on a read error.
+    const auto refill = [&] {
+        if (dry) return false;
+        const ssize_t n = source(reinterpret_cast<unsigned char*>(packed.data()), packed.size());
+        dry = n <= 0;
+        s.next_in = packed.data();
+        s.avail_in = dry ? 0 : static_cast<unsigned>(n);
+        return !dry;
+    };
     enum Outcome { PIECE_FULL, STREAM_END, FAILED };
     const auto nextPiece = [&] {
         s.next_out = piece.data();
         s.avail_out = kBzip2Piece;
+        if (s.avail_in == 0) refill();
         for (;;) {
-            if (s.avail_in == 0 && !dry) {
-                const ssize_t n =
-                    source(reinterpret_cast<unsigned char*>(packed.data()), packed.size());
-                if (n < 0) return FAILED;
-                dry = n == 0;
-                s.next_in = packed.data();
-                s.avail_in = static_cast<unsigned>(n);
-            }
             const int rc = BZ2_bzDecompress(&s);
             if (rc == BZ_STREAM_END) return STREAM_END;
             if (rc != BZ_OK) return FAILED;
             if (s.avail_out == 0) return PIECE_FULL;
-            if (dry && s.avail_in == 0) return FAILED;
+            // bzcat looks for the end of the file right here: input that
+            // ends now cuts the stream short, even where a damaged block
+            // would still give text.
+            if (s.avail_in == 0 && !refill()) return FAILED;
         }
     };
     // Streams that follow each other are one text; anything after a stream
@@ -124,14 +129,7 @@ size_t Bzip2Head(const kvrsgpPackedSource& source, Text& text) {
         } while (outcome == PIECE_FULL && !text.Full());
         BZ2_bzDecompressEnd(&s);
         if (outcome != STREAM_END || text.Full()) break;
-        if (s.avail_in == 0) {
-            if (dry) break;
-            const ssize_t n =
-                source(reinterpret_cast<unsigned char*>(packed.data()), packed.size());
-            if (n <= 0) break;
-            s.next_in = packed.data();
-            s.avail_in = static_cast<unsigned>(n);
-        }
+        if (s.avail_in == 0 && !refill()) break;
     }
     return text.kept;
 }
