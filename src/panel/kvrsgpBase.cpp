@@ -334,6 +334,9 @@ void kvrsgpBase::OnReadDone(wxCommandEvent& event) {
     }
     m_failedStamp = kvrsgpFileStamp();
     if (event.GetInt() == READ_FAILED) m_failedStamp = kvrsgpStampOfPath(m_fileName);
+    if (event.GetInt() == READ_DONE && !m_readIsAppend) m_damagedFiles.swap(m_loadingDamaged);
+    if (event.GetInt() == READ_FAILED) m_damagedFiles.clear();
+    m_loadingDamaged.clear();
     if (event.GetInt() == READ_DONE) {
         m_readEnd = m_loadingEnd;
         m_displayState = STATE_GRAPHS;
@@ -396,20 +399,52 @@ void kvrsgpBase::DrawBackground(wxDC& dc) {
     // its natural orientation (a flipped cairo DC misplaces text and bitmaps).
 }
 
-void kvrsgpBase::DrawMessage(wxDC& dc) {
-    dc.SetFont(*m_font);
+// The message box: hangs from the top edge, centred, its top border just
+// outside the window.
+static void DrawMessageBox(wxDC& dc, const wxFont& font, const wxString& text,
+                           const wxColour& textColour) {
+    dc.SetFont(font);
     wxCoord tw = 0, th = 0;
-    dc.GetTextExtent(m_message, &tw, &th);
+    dc.GetTextExtent(text, &tw, &th);
     const int bw = tw + 4, bh = th + 2;
     const int x = dc.GetSize().x / 2 - bw / 2;
     dc.SetBrush(wxBrush(wxColour(255, 252, 228), wxBRUSHSTYLE_SOLID));
     dc.SetPen(wxPen(wxColour(248, 191, 42), 1, wxPENSTYLE_SOLID));
-    // Hangs from the top edge, its top border just outside the window.
     dc.DrawRectangle(x, -2, bw, bh + 1);
-    dc.SetTextForeground(*wxBLACK);
-    dc.DrawText(m_message, x + 2, -1);
+    dc.SetTextForeground(textColour);
+    dc.DrawText(text, x + 2, -1);
+}
+
+void kvrsgpBase::DrawMessage(wxDC& dc) {
+    DrawMessageBox(dc, *m_font, m_message, *wxBLACK);
     if (!m_messageTimer->IsRunning())
         m_messageTimer->Start(kvrsgpMESSAGE_PERIOD_MS, wxTIMER_CONTINUOUS);
+}
+
+wxString kvrsgpDamageNotice(const std::vector<wxString>& files) {
+    if (files.empty()) return wxString();
+    if (files.size() == 1) {
+        // The name alone: the path is in the title and the file list.
+        const wxString name = files.front().AfterLast('/');
+        return wxString::Format(
+            BilingualString("The file %s is damaged: the data shown may be incomplete!",
+                            "Die Datei %s ist besch\xE4"
+                            "digt: die gezeigten Daten sind eventuell unvollst\xE4ndig!"),
+            name);
+    }
+    return wxString::Format(
+        BilingualString("%u files are damaged: the data shown may be incomplete!",
+                        "%u Dateien sind besch\xE4"
+                        "digt: die gezeigten Daten sind eventuell unvollst\xE4ndig!"),
+        static_cast<unsigned>(files.size()));
+}
+
+void kvrsgpBase::DrawDamageNotice(wxDC& dc) {
+    // Stays as long as the samples of the damaged files are shown: a notice
+    // that went away after a few seconds would leave the user to take the
+    // end of what could be read for the end of the logging.
+    if (m_damagedFiles.empty() || m_messageMode == MESSAGE_TEMPORARY) return;
+    DrawMessageBox(dc, *m_font, kvrsgpDamageNotice(m_damagedFiles), *wxRED);
 }
 
 void kvrsgpBase::DrawError(wxDC& dc) {
@@ -456,6 +491,7 @@ void kvrsgpBase::DrawLoading(wxDC& dc) {
 void kvrsgpBase::DrawGraphs(wxDC& dc) {
     DrawBackground(dc);
     m_graph->DrawBase(dc);
+    DrawDamageNotice(dc);
     if (m_messageMode == MESSAGE_TEMPORARY) DrawMessage(dc);
 }
 
@@ -466,6 +502,7 @@ bool kvrsgpBase::HasOverlays() const {
 void kvrsgpBase::DrawOverlays(wxDC& dc) {
     m_graph->DrawOverlay(dc);
     // The message box stays above the band and the hover box.
+    DrawDamageNotice(dc);
     if (m_messageMode == MESSAGE_TEMPORARY) DrawMessage(dc);
 }
 

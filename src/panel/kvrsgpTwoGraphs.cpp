@@ -136,6 +136,7 @@ void kvrsgpTwoGraphs::DrawGraphs(wxDC& dc) {
     DrawBackground(dc);
     m_graph->DrawBase(dc);
     DrawStatsBox(dc, 0);
+    DrawDamageNotice(dc);
     if (m_messageMode == MESSAGE_TEMPORARY) DrawMessage(dc);
     m_graph2->DrawBase(dc);
     DrawStatsBox(dc, 1);
@@ -164,6 +165,7 @@ void kvrsgpTwoGraphs::DrawOverlays(wxDC& dc) {
     // The same order as a drawing in one go: the upper graph's band and hover
     // box, the message box, then the lower graph's.
     m_graph->DrawOverlay(dc);
+    DrawDamageNotice(dc);
     if (m_messageMode == MESSAGE_TEMPORARY) DrawMessage(dc);
     m_graph2->DrawOverlay(dc);
 }
