@@ -354,8 +354,9 @@ private:
 };
 
 // The notice over the graphs of damaged files (full paths; the notice names
-// the one file, or counts several), in the current language.
-wxString kvrsgpDamageNotice(const std::vector<wxString>& files);
+// the one file, or counts several; `brief`: a short form without either), in
+// the current language.
+wxString kvrsgpDamageNotice(const std::vector<wxString>& files, bool brief = false);
 
 // "Loading  <path>  (<size in MiB, two decimals>MB)" in the current language.
 wxString kvrsgpLoadingText(const wxString& fileName, int64_t fileSize);

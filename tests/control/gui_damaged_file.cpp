@@ -95,8 +95,8 @@ TEST(DamagedFile, NoticeOfASpanStaysWhileItsSamplesAreShown) {
     for (int language : {44, 49}) {
         SetLanguage(language);
         const wxString notice = kvrsgpDamageNotice(panel.GetDamagedFiles());
-        EXPECT_TRUE(notice.Contains("loopstats.1.gz")) << notice;
-        EXPECT_TRUE(notice.StartsWith(language == 49 ? "Die Datei" : "The file")) << notice;
+        EXPECT_TRUE(notice.StartsWith("loopstats.1.gz ")) << notice;
+        EXPECT_TRUE(notice.Contains(language == 49 ? "ist besch" : "is damaged")) << notice;
         panel.RelabelScreen();
         EXPECT_GT(NoticePixels(panel), 0);
     }
