@@ -61,6 +61,10 @@ TEST(DamagedFile, PageShowsWhatCouldBeReadAndSaysSo) {
             if (kind == DAMAGE_CUT_AT_HALF) {
                 EXPECT_LT(shown, static_cast<size_t>(kLines)) << what;
             }
+            // The upper plot makes room for the notice rather than lose its top.
+            EXPECT_EQ(panel.GetGraph()->GetPlotRect().y > kvrsgpGraph::kTopMargin,
+                      DamageLosesData(kind))
+                << what;
             if (DamageLosesData(kind)) {
                 EXPECT_EQ(panel.GetDamagedFiles(), std::vector<wxString>{W(path)}) << what;
                 EXPECT_GT(NoticePixels(panel), 0) << what;
