@@ -248,7 +248,10 @@ std::string kvrUsageText(int languageIndex) {
                "                       sortierten Werte) und RMS der Differenzen\n"
                "                       aufeinanderfolgender Werte (Jitter, Wander)\n"
                "  --csv=CSV-DATEI      die Werte der DATEIen als CSV schreiben\n"
-               "  --from und --to gelten auch f\xC3\xBCr --stats und --csv.\n";
+               "  --from und --to gelten auch f\xC3\xBCr --stats und --csv.\n"
+               "Ist eine komprimierte DATEI besch\xC3\xA4"
+               "digt, nutzen --export, --stats und\n"
+               "--csv ihren lesbaren Teil, nennen sie und enden mit Status 3.\n";
 
     return "Usage: timestats-viewer [OPTION...] [FILE...]\n"
            "Shows NTP loopstats files and the redudode log as graphs.\n"
@@ -276,7 +279,9 @@ std::string kvrUsageText(int languageIndex) {
            "                       at rank ceil(p/100*n) of the sorted values) and the\n"
            "                       RMS of successive differences (jitter, wander)\n"
            "  --csv=CSVFILE        write the samples of the FILEs as CSV\n"
-           "  --from and --to apply to --stats and --csv as well.\n";
+           "  --from and --to apply to --stats and --csv as well.\n"
+           "When a compressed FILE is damaged, --export, --stats and --csv use what\n"
+           "could be read of it, name it and exit with status 3.\n";
 }
 
 std::string kvrVersionText() {

@@ -56,6 +56,11 @@ std::string kvrUsageText(int languageIndex);
 // "timestats-viewer <version>" and a line feed.
 std::string kvrVersionText();
 
+// Exit status of a run without a window whose output was written in full
+// from a compressed FILE that turned out damaged (only what could be read
+// of it went in): a script notices, and still has the output.
+constexpr int kvrEXIT_DAMAGED = 3;
+
 // Exit status for an action that ends the program before the window opens:
 // 0 for HELP and VERSION, 2 for BAD; -1 for RUN, EXPORT and TABLES.
 int kvrCommandLineExitCode(kvrCommandLine::Action action);

@@ -250,7 +250,12 @@ int ExportWithToolkit(const kvrCommandLine& line, const std::vector<wxString>& s
         Report(line.exportPath, std::strerror(errno));
         return 1;
     }
-    return 0;
+    // The picture carries the panel's notice too; a script hears it here.
+    for (const wxString& damaged : panel->GetDamagedFiles())
+        Report(Utf8(damaged), t("damaged: only what could be read of it is used",
+                                "besch\xC3\xA4"
+                                "digt: nur was davon lesbar war, wird verwendet"));
+    return panel->GetDamagedFiles().empty() ? 0 : kvrEXIT_DAMAGED;
 }
 
 }  // namespace

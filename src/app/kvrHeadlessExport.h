@@ -12,7 +12,8 @@
 // Runs the whole export, toolkit start and end included; messages go to the
 // error stream in the given language (0 English, 1 German). Returns the exit
 // status: 0 written, 1 anything that kept the picture from being written (no
-// file is left behind then).
+// file is left behind then), kvrEXIT_DAMAGED written from a damaged
+// compressed file.
 int kvrRunExport(const kvrCommandLine& line, int argc, char** argv, int languageIndex);
 
 // The picture goes to a temporary file next to its target and is renamed

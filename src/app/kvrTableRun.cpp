@@ -99,7 +99,9 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
     }
     kvrsgpSeries series;
     wxString error;
-    if (!kvrsgpLoadSeries(paths, kind, series, error)) return fail(line.files.front(), error);
+    std::vector<wxString> damaged;
+    if (!kvrsgpLoadSeries(paths, kind, series, error, nullptr, &damaged))
+        return fail(line.files.front(), error);
 
     const size_t n = series.first.size();
     const int64_t from = line.from.value_or(INT64_MIN);
@@ -137,5 +139,11 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
         if (!kvrsgpWriteCsv(kvrsgpNativePath(PathFromArgument(line.csvPath)), rows, reason))
             return fail(line.csvPath, wxString::FromUTF8(reason.c_str()));
     }
-    return 0;
+    // Said last, so that it is not lost in front of the table.
+    for (const wxString& path : damaged)
+        fail(std::string(path.utf8_str()),
+             BilingualString("damaged: only what could be read of it is used",
+                             "besch\xE4"
+                             "digt: nur was davon lesbar war, wird verwendet"));
+    return damaged.empty() ? 0 : kvrEXIT_DAMAGED;
 }

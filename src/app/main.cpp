@@ -28,14 +28,18 @@ int main(int argc, char** argv) {
             std::fputs(kvrUsageText(languageIndex).c_str(), stderr);
             return kvrCommandLineExitCode(line.action);
         case kvrCommandLine::TABLES:
-        case kvrCommandLine::EXPORT:
+        case kvrCommandLine::EXPORT: {
+            int tables = 0;
             if (kvrIsTableRun(line)) {
                 SetLanguage(SystemLanguageCountryCode());
-                if (const int status = kvrRunTables(line, stdout, stderr); status != 0)
-                    return status;
+                tables = kvrRunTables(line, stdout, stderr);
+                // A damaged file still gives its tables, and its picture.
+                if (tables != 0 && tables != kvrEXIT_DAMAGED) return tables;
             }
-            if (line.action == kvrCommandLine::TABLES) return 0;
-            return kvrRunExport(line, argc, argv, languageIndex);
+            if (line.action == kvrCommandLine::TABLES) return tables;
+            const int status = kvrRunExport(line, argc, argv, languageIndex);
+            return status != 0 ? status : tables;
+        }
         case kvrCommandLine::RUN:
             break;
     }

@@ -286,8 +286,9 @@ int kvrsgpGraph::Layout(const kvrsgpTextMetrics& metrics, int width, int height)
         height = size.y;
     }
     const int h = metrics.GetCharHeight();
-    m_topMargin = 10;
-    m_plotHeight = m_showDate ? height - 16 - 2 * h : height - 13 - h;
+    m_topMargin = m_roomAbove ? std::max(kTopMargin, h + 2) : kTopMargin;
+    m_plotHeight =
+        (m_showDate ? height - 16 - 2 * h : height - 13 - h) - (m_topMargin - kTopMargin);
 
     // The value ticks need only the height; they come first so that the
     // margin is measured from this range's own labels in its own unit, not

@@ -261,6 +261,11 @@ public:
     // ---- state (fields as the panel reads and writes them) ------------------
     wxFont m_labelFont;  // invalid = the toolkit's normal font at drawing time
     bool m_showDate = true;
+    // A line of text kept free above the plot, for a lasting notice of the
+    // panel that would otherwise cover the plot's top.
+    bool m_roomAbove = false;
+    // Margin above the plot without that room.
+    static constexpr int kTopMargin = 10;
     wxPen m_curvePen;
     wxPen m_gridPen;
     wxPen m_zeroLinePen;

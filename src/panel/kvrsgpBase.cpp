@@ -334,6 +334,13 @@ void kvrsgpBase::OnReadDone(wxCommandEvent& event) {
     }
     m_failedStamp = kvrsgpFileStamp();
     if (event.GetInt() == READ_FAILED) m_failedStamp = kvrsgpStampOfPath(m_fileName);
+    if (event.GetInt() == READ_DONE && !m_readIsAppend) m_damagedFiles.swap(m_loadingDamaged);
+    if (event.GetInt() == READ_FAILED) m_damagedFiles.clear();
+    m_loadingDamaged.clear();
+    if (m_graph->m_roomAbove != !m_damagedFiles.empty()) {
+        m_graph->m_roomAbove = !m_damagedFiles.empty();
+        InvalidateGraphs();
+    }
     if (event.GetInt() == READ_DONE) {
         m_readEnd = m_loadingEnd;
         m_displayState = STATE_GRAPHS;
@@ -396,20 +403,60 @@ void kvrsgpBase::DrawBackground(wxDC& dc) {
     // its natural orientation (a flipped cairo DC misplaces text and bitmaps).
 }
 
-void kvrsgpBase::DrawMessage(wxDC& dc) {
-    dc.SetFont(*m_font);
+// The message box: hangs from the top edge, centred, its top border just
+// outside the window.
+static void DrawMessageBox(wxDC& dc, const wxFont& font, const wxString& text,
+                           const wxColour& textColour, int centre) {
+    dc.SetFont(font);
     wxCoord tw = 0, th = 0;
-    dc.GetTextExtent(m_message, &tw, &th);
+    dc.GetTextExtent(text, &tw, &th);
     const int bw = tw + 4, bh = th + 2;
-    const int x = dc.GetSize().x / 2 - bw / 2;
+    const int x = centre - bw / 2;
     dc.SetBrush(wxBrush(wxColour(255, 252, 228), wxBRUSHSTYLE_SOLID));
     dc.SetPen(wxPen(wxColour(248, 191, 42), 1, wxPENSTYLE_SOLID));
-    // Hangs from the top edge, its top border just outside the window.
     dc.DrawRectangle(x, -2, bw, bh + 1);
-    dc.SetTextForeground(*wxBLACK);
-    dc.DrawText(m_message, x + 2, -1);
+    dc.SetTextForeground(textColour);
+    dc.DrawText(text, x + 2, -1);
+}
+
+void kvrsgpBase::DrawMessage(wxDC& dc) {
+    DrawMessageBox(dc, *m_font, m_message, *wxBLACK, dc.GetSize().x / 2);
     if (!m_messageTimer->IsRunning())
         m_messageTimer->Start(kvrsgpMESSAGE_PERIOD_MS, wxTIMER_CONTINUOUS);
+}
+
+wxString kvrsgpDamageNotice(const std::vector<wxString>& files, bool brief) {
+    if (files.empty()) return wxString();
+    if (brief)
+        return BilingualString("File damaged: data may be incomplete!",
+                               "Datei besch\xE4"
+                               "digt: Daten eventuell unvollst\xE4ndig!");
+    if (files.size() == 1) {
+        // The name alone: the folder is in the file list above.
+        return wxString::Format(BilingualString("%s is damaged: the data may be incomplete!",
+                                                "%s ist besch\xE4"
+                                                "digt: die Daten sind eventuell unvollst\xE4ndig!"),
+                                files.front().AfterLast('/'));
+    }
+    return wxString::Format(BilingualString("%u files are damaged: the data may be incomplete!",
+                                            "%u Dateien sind besch\xE4"
+                                            "digt: die Daten sind eventuell unvollst\xE4ndig!"),
+                            static_cast<unsigned>(files.size()));
+}
+
+void kvrsgpBase::DrawDamageNotice(wxDC& dc) {
+    // Stays as long as the samples of the damaged files are shown: a notice
+    // that went away after a few seconds would leave the user to take the
+    // end of what could be read for the end of the logging.
+    if (m_damagedFiles.empty() || m_messageMode == MESSAGE_TEMPORARY) return;
+    // Over the upper plot, clear of the value caption at its side, which
+    // would otherwise lose its first letters for as long as the notice
+    // stays; a narrow plot gets the words without the name.
+    const wxRect plot = m_graph->GetPlotRect();
+    wxString text = kvrsgpDamageNotice(m_damagedFiles, false);
+    dc.SetFont(*m_font);
+    if (dc.GetTextExtent(text).x + 4 > plot.width) text = kvrsgpDamageNotice(m_damagedFiles, true);
+    DrawMessageBox(dc, *m_font, text, *wxRED, plot.x + plot.width / 2);
 }
 
 void kvrsgpBase::DrawError(wxDC& dc) {
@@ -456,6 +503,7 @@ void kvrsgpBase::DrawLoading(wxDC& dc) {
 void kvrsgpBase::DrawGraphs(wxDC& dc) {
     DrawBackground(dc);
     m_graph->DrawBase(dc);
+    DrawDamageNotice(dc);
     if (m_messageMode == MESSAGE_TEMPORARY) DrawMessage(dc);
 }
 
@@ -466,6 +514,7 @@ bool kvrsgpBase::HasOverlays() const {
 void kvrsgpBase::DrawOverlays(wxDC& dc) {
     m_graph->DrawOverlay(dc);
     // The message box stays above the band and the hover box.
+    DrawDamageNotice(dc);
     if (m_messageMode == MESSAGE_TEMPORARY) DrawMessage(dc);
 }
 

@@ -179,6 +179,9 @@ public:
     int GetMessageMode() const { return m_messageMode; }
     const wxString& GetMessage() const { return m_message; }
     const wxString& GetFileName() const { return m_fileName; }
+    // The compressed files of the samples shown whose decompressor reported
+    // them damaged (the samples are what could be read); empty when none.
+    const std::vector<wxString>& GetDamagedFiles() const { return m_damagedFiles; }
     // The older files of the span shown, in time order; empty for one file.
     // The file name is the newest file of the span, the one followed.
     const std::vector<wxString>& GetOlderFiles() const { return m_olderFiles; }
@@ -227,6 +230,9 @@ protected:
         } catch (const std::bad_alloc&) {
         }
     }
+    // Over the graphs while damaged files are shown; a temporary message
+    // takes its place while it lasts.
+    void DrawDamageNotice(wxDC& dc);
     // Loader thread: samples in the loading list(s) so far.
     size_t LoadingCount() const { return m_loadingSamples->size(); }
     // Loader thread: the parse state a file kind carries from line to line
@@ -297,6 +303,11 @@ protected:
     kvrsgpReadEnd m_readEnd;
     kvrsgpReadEnd m_loadingEnd;
     bool m_readIsAppend = false;  // the current read reads only what was appended
+    // Written by the loader before it reports: the damaged compressed files
+    // of its read. Taken over by a completed whole read; a read of what was
+    // appended (a plain file) keeps the older files' verdict.
+    std::vector<wxString> m_loadingDamaged;
+    std::vector<wxString> m_damagedFiles;
     // The file as it was when its read failed: the periodic retry leaves it
     // alone until it changes (a file too large for the memory would be read
     // in vain every few seconds); the reload button still tries.
@@ -341,6 +352,11 @@ private:
     wxDECLARE_ABSTRACT_CLASS(kvrsgpBase);
     wxDECLARE_EVENT_TABLE();
 };
+
+// The notice over the graphs of damaged files (full paths; the notice names
+// the one file, or counts several; `brief`: a short form without either), in
+// the current language.
+wxString kvrsgpDamageNotice(const std::vector<wxString>& files, bool brief = false);
 
 // "Loading  <path>  (<size in MiB, two decimals>MB)" in the current language.
 wxString kvrsgpLoadingText(const wxString& fileName, int64_t fileSize);

@@ -1,6 +1,7 @@
 #include "panel/kvrsgpFiles.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -204,6 +205,8 @@ bool kvrsgpLineReader::Next(const char*& piece, size_t& length) {
 
 bool kvrsgpInput::Open(const wxString& path, int compression) {
     Close();
+    m_damaged = false;
+    m_compression = compression;
     std::string native = kvrsgpNativePath(path);
     if (native.empty()) return false;
     if (compression != COMPRESSION_GZIP && compression != COMPRESSION_BZIP2) {
@@ -257,15 +260,48 @@ bool kvrsgpInput::Open(const wxString& path, int compression) {
     return true;
 }
 
+bool kvrsgpDecompressorFailed(int compression, int waitStatus) {
+    // Killed (out of memory, a crash): the output stopped wherever it was.
+    if (!WIFEXITED(waitStatus)) return true;
+    const int code = WEXITSTATUS(waitStatus);
+    // gzip says 2 for a warning only, after the stream and its check sum
+    // were read in full: "trailing garbage ignored" is bytes appended behind
+    // a complete file (a second write into a full disk, a copy tool's
+    // padding), not a loss of data. bzip2 says 2 for a damaged file and
+    // warns about trailing garbage with 0.
+    if (compression == COMPRESSION_GZIP) return code != 0 && code != 2;
+    return code != 0;
+}
+
+// Whether a pipe's writer has closed it and nothing is left unread. Only
+// called when the stream is about to be closed: a byte read here is dropped.
+static bool AtEndOfStream(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    int ready;
+    while ((ready = poll(&p, 1, 0)) < 0 && errno == EINTR) {
+    }
+    if (ready <= 0) return false;  // the writer is still at work
+    char byte;
+    ssize_t got;
+    while ((got = read(fd, &byte, 1)) < 0 && errno == EINTR) {
+    }
+    return got == 0;
+}
+
 void kvrsgpInput::Close() {
+    // The decompressor's end only tells about the file when its output was
+    // read to the end; closed early, it dies of SIGPIPE or fails to write.
+    const bool atEnd = m_child > 0 && m_fd >= 0 && AtEndOfStream(m_fd);
     if (m_fd >= 0) {
         close(m_fd);
         m_fd = -1;
     }
     if (m_child > 0) {
-        int status;
-        while (waitpid(m_child, &status, 0) < 0 && errno == EINTR) {
+        int status = 0;
+        pid_t got;
+        while ((got = waitpid(m_child, &status, 0)) < 0 && errno == EINTR) {
         }
+        m_damaged = atEnd && got == m_child && kvrsgpDecompressorFailed(m_compression, status);
         m_child = -1;
     }
 }

@@ -143,11 +143,23 @@ public:
     // Closes the stream first, then reaps the decompressor: a child blocked on
     // a full pipe dies of SIGPIPE instead of keeping the wait hanging.
     void Close();
+    // After Close(): the decompressor's whole output was read and it then
+    // reported the compressed data broken (or died), so what came out is
+    // only part of the file, or wrong. A stream closed before its end never
+    // counts: the decompressor's end then tells nothing about the file.
+    bool Damaged() const { return m_damaged; }
 
 private:
     int m_fd = -1;
     pid_t m_child = -1;
+    int m_compression = COMPRESSION_NONE;
+    bool m_damaged = false;
 };
+
+// Whether a decompressor's wait status, after all its output was read, means
+// that the output is not the whole file. A gzip warning (exit 2: trailing
+// garbage after a complete stream) leaves the data complete.
+bool kvrsgpDecompressorFailed(int compression, int waitStatus);
 
 // The file opens (through its decompressor) and its first line piece matches
 // the kind's expression.

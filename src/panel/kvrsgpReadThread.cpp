@@ -66,9 +66,17 @@ int kvrsgpReadFileThread::ReadOlderFiles(kvrsgpOverlap& overlap, wxString& messa
             overlap.Note(piece, length);
             m_panel->AddLine(piece, length);
         }
+        NoteIfDamaged(input, m_olderFiles[i]);
     }
     overlap.StartFile();
     return READ_DONE;
+}
+
+void kvrsgpReadFileThread::NoteIfDamaged(kvrsgpInput& input, const wxString& path) {
+    // Read to its end: the decompressor's exit tells whether that was the
+    // end of the file.
+    input.Close();
+    if (input.Damaged()) m_panel->m_loadingDamaged.push_back(path.Clone());
 }
 
 bool kvrsgpReadFileThread::ReadLines(int fd, kvrsgpReadEnd& end, kvrsgpOverlap* overlap) {
@@ -122,6 +130,7 @@ wxThread::ExitCode kvrsgpReadFileThread::Entry() {
     try {
         kvrsgpReadEnd& end = m_panel->m_loadingEnd;
         end = kvrsgpReadEnd();
+        m_panel->m_loadingDamaged.clear();
         const bool span = m_start == 0 && !m_olderFiles.empty();
         std::unique_ptr<kvrsgpOverlap> overlap;
         if (span) {
@@ -154,6 +163,8 @@ wxThread::ExitCode kvrsgpReadFileThread::Entry() {
                 if (m_compression == COMPRESSION_NONE) {
                     end.stamp = kvrsgpStampOfFd(input.Fd());
                     kvrsgpTakeFingerprint(input.Fd(), end);
+                } else {
+                    NoteIfDamaged(input, m_fileName);
                 }
             }
         } else if (status == READ_DONE) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class kvrsgpBase;
+class kvrsgpInput;
 class kvrsgpKeptFiles;
 class kvrsgpOverlap;
 struct kvrsgpReadEnd;
@@ -71,4 +72,7 @@ protected:
     // The older files of the span into the loading lists; the parse state
     // runs on from file to file. READ_* and the failure message.
     int ReadOlderFiles(kvrsgpOverlap& overlap, wxString& message);
+    // Closes an input read to its end and notes the file when its
+    // decompressor reported it damaged.
+    void NoteIfDamaged(kvrsgpInput& input, const wxString& path);
 };

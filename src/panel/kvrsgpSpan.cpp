@@ -382,7 +382,8 @@ bool kvrsgpReadSpanFile(int fd, bool positioned, size_t blockSize, const kvrsgpS
 }
 
 bool kvrsgpLoadSeries(const std::vector<wxString>& paths, int kindId, kvrsgpSeries& out,
-                      wxString& error, const std::atomic<bool>* stop) {
+                      wxString& error, const std::atomic<bool>* stop,
+                      std::vector<wxString>* damaged) {
     const kvrsgpSeriesKind kind = kvrsgpGetSeriesKind(kindId);
     out.first.ClearSamples();
     out.second.ClearSamples();
@@ -417,6 +418,8 @@ bool kvrsgpLoadSeries(const std::vector<wxString>& paths, int kindId, kvrsgpSeri
                 error = BilingualString("Cancelled", "Abgebrochen");
                 break;
             }
+            input.Close();
+            if (damaged && input.Damaged()) damaged->push_back(ordered[i]);
         }
     } catch (const std::bad_alloc&) {
         error = BilingualString("Not enough memory to read the file!",

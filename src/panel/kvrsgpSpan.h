@@ -145,9 +145,11 @@ struct kvrsgpSeries {
 // Reads the files (one, or several in any order) as one series into `out`
 // (emptied first). False, with a message in the current language, when a
 // file cannot be opened, memory runs out, or `stop` became true; what was
-// read is then dropped.
+// read is then dropped. A compressed file whose decompressor reports it
+// damaged gives what could be read and is added to `damaged` (when given).
 bool kvrsgpLoadSeries(const std::vector<wxString>& paths, int kind, kvrsgpSeries& out,
-                      wxString& error, const std::atomic<bool>* stop = nullptr);
+                      wxString& error, const std::atomic<bool>* stop = nullptr,
+                      std::vector<wxString>* damaged = nullptr);
 
 // Samples the plain files among `paths` can give, judged from a look into
 // the largest of them only (the days of a span are much alike); 0 when

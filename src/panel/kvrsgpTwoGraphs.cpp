@@ -110,13 +110,18 @@ void kvrsgpTwoGraphs::DrawGraphs(wxDC& dc) {
     } else if (m_graph->m_needsLayout || m_graph2->m_needsLayout) {
         const wxSize size = dc.GetSize();
         const int c = dc.GetCharHeight();
+        // The room kept above the upper plot is taken from both plots alike.
+        const int room =
+            m_graph->m_roomAbove ? std::max(0, c + 2 - kvrsgpGraph::kTopMargin) / 2 : 0;
         const int half = size.y / 2 - (c + 3) / 2;
         // Neither layout computes the shared time ticks; AlignGraphs does it
         // once for the aligned width.
         m_graph->GetTimeScale()->m_dirty = false;
         bool failed = false;
-        if (m_graph->m_needsLayout && m_graph->Layout(dc, size.x, half) != LAYOUT_OK) failed = true;
-        if (m_graph2->m_needsLayout && m_graph2->Layout(dc, size.x, half + c + 3) != LAYOUT_OK)
+        if (m_graph->m_needsLayout && m_graph->Layout(dc, size.x, half + room) != LAYOUT_OK)
+            failed = true;
+        if (m_graph2->m_needsLayout &&
+            m_graph2->Layout(dc, size.x, half + c + 3 - room) != LAYOUT_OK)
             failed = true;
         // A graph that failed would lay itself out over the whole panel when
         // drawn, and a time scale without ticks would keep its old scale:
@@ -136,6 +141,7 @@ void kvrsgpTwoGraphs::DrawGraphs(wxDC& dc) {
     DrawBackground(dc);
     m_graph->DrawBase(dc);
     DrawStatsBox(dc, 0);
+    DrawDamageNotice(dc);
     if (m_messageMode == MESSAGE_TEMPORARY) DrawMessage(dc);
     m_graph2->DrawBase(dc);
     DrawStatsBox(dc, 1);
@@ -164,6 +170,7 @@ void kvrsgpTwoGraphs::DrawOverlays(wxDC& dc) {
     // The same order as a drawing in one go: the upper graph's band and hover
     // box, the message box, then the lower graph's.
     m_graph->DrawOverlay(dc);
+    DrawDamageNotice(dc);
     if (m_messageMode == MESSAGE_TEMPORARY) DrawMessage(dc);
     m_graph2->DrawOverlay(dc);
 }
@@ -180,7 +187,10 @@ bool kvrsgpTwoGraphs::AlignGraphs(wxDC& dc) {
     }
     const int height = std::min(g1.m_plotHeight, g2.m_plotHeight);
     g1.m_plotHeight = g2.m_plotHeight = height;
-    g2.m_topMargin = g1.m_plotHeight + 2 * g1.m_topMargin + dc.GetCharHeight() + 3;
+    // Below the upper graph's time labels; the lower graph's own margin is
+    // the usual one whatever room the upper one keeps above its plot.
+    g2.m_topMargin =
+        g1.m_topMargin + g1.m_plotHeight + kvrsgpGraph::kTopMargin + dc.GetCharHeight() + 3;
     return g1.GetTimeScale()->ComputeTicks(g1, dc);
 }
 

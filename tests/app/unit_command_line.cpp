@@ -7,13 +7,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/kvrCommandLine.h"
+#include "common/damaged_files.h"
 
 namespace {
 
@@ -393,6 +396,59 @@ TEST(CommandLineProgram, TablesOfFilesWithoutADisplay) {
     EXPECT_EQ(german.status, 0);
     EXPECT_NE(german.out.find("Zeit Abw. ["), std::string::npos);
     EXPECT_NE(german.out.find("Tick Wert "), std::string::npos);
+}
+
+// A compressed file cut short or corrupt: the outputs are still written from
+// what could be read, standard error names the file and the exit status
+// tells a script; bytes behind a complete stream are no damage.
+TEST(CommandLineProgram, DamagedCompressedFileIsNamedAndEndsWithItsOwnStatus) {
+    const std::string dir = std::string(TSV_BINARY_DIR) + "/cmdline-damaged";
+    std::filesystem::create_directories(dir);
+    std::string text;
+    {
+        std::ifstream in(std::string(TSV_SOURCE_DIR) + "/examples/loopstats.20261214");
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string csv = dir + "/out.csv";
+    const std::string png = dir + "/out.png";
+    struct Case {
+        const char* tool;
+        DamageKind kind;
+        int status;
+    } cases[] = {
+        {"gzip", DAMAGE_CUT_AT_HALF, kvrEXIT_DAMAGED},
+        {"gzip", DAMAGE_TRAILING_GARBAGE, 0},
+        {"bzip2", DAMAGE_FLIPPED_BYTE, kvrEXIT_DAMAGED},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.tool) + ", " + DamageName(c.kind);
+        const std::string file = dir + "/loopstats." + (c.tool[0] == 'g' ? "gz" : "bz2");
+        // bzip2 gives nothing of a damaged block: eight copies of the
+        // example make blocks before the damage.
+        std::string input = text;
+        if (c.tool[0] == 'b')
+            for (int i = 0; i < 3; ++i) input += input;
+        WriteDamagedCompressed(file, input, c.tool, c.kind);
+        std::remove(csv.c_str());
+        std::remove(png.c_str());
+        const ViewerRun run = RunViewer("--stats --csv " + csv + " --export " + png + " " + file);
+        EXPECT_EQ(run.status, c.status) << what << "\n" << run.err;
+        EXPECT_NE(run.out.find("Freq. Offs. [ppm]"), std::string::npos) << what;
+        EXPECT_TRUE(std::filesystem::exists(csv)) << what;
+        EXPECT_TRUE(std::filesystem::exists(png)) << what;
+        if (c.status == 0) {
+            EXPECT_EQ(run.err, "") << what;
+            continue;
+        }
+        // Once for the tables, once for the picture.
+        const std::string named = "timestats-viewer: " + file + ": damaged: ";
+        const size_t first = run.err.find(named);
+        ASSERT_NE(first, std::string::npos) << what << "\n" << run.err;
+        EXPECT_NE(run.err.find(named, first + 1), std::string::npos) << what << "\n" << run.err;
+        // Only --stats: the same status, without the picture's toolkit.
+        EXPECT_EQ(RunViewer("--stats " + file).status, c.status) << what;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // A statistics directory stands for its files; --days keeps its last days.

@@ -129,6 +129,9 @@ struct Fault {
     size_t samples;       // samples shown when graphs are (0: not checked)
     bool closeWhileReading = false;
     int reloads = 1;
+    // The panel found the file damaged (its notice is drawn over graphs only:
+    // a file that gave no sample keeps the error screen).
+    bool damaged = false;
 };
 
 std::string Reload() {
@@ -221,12 +224,18 @@ const std::vector<Fault>& Faults() {
          [](const std::string& p, auto&) {
              return Another(p, "loopstats.1.gz", "\x1f\x8b\x08" + pieceOfGarbage);
          },
-         STATE_ERROR, "The data for this range includes less than 2 values!", 0},
+         STATE_ERROR, "The data for this range includes less than 2 values!", 0, false, 1, true},
         {"corrupt bzip2", "loopstats.bz2",
          [](const std::string& p, auto&) {
              return Another(p, "loopstats.1.bz2", "BZh9" + pieceOfGarbage);
          },
-         STATE_ERROR, "The data for this range includes less than 2 values!", 0},
+         STATE_ERROR, "The data for this range includes less than 2 values!", 0, false, 1, true},
+        {"gzip cut short", "loopstats.gz",
+         [](const std::string& p, auto&) {
+             const std::string text = Slurp(p);
+             return Another(p, "loopstats.1.gz", text.substr(0, text.size() / 2));
+         },
+         STATE_GRAPHS, nullptr, 0, false, 1, true},
         {"no decompressor", "loopstats.gz",
          [](const std::string& p, auto&) {
              const std::string other = Dir(p) + "/loopstats.1.gz";
@@ -332,6 +341,7 @@ TEST_P(FaultMatrix, PageSurvivesWhatHappensToItsFile) {
             if (f.samples) {
                 EXPECT_EQ(page->panel->GetSamples()->size(), f.samples);
             }
+            EXPECT_EQ(page->panel->GetDamagedFiles().empty(), !f.damaged);
             // Unchanged, or the file opened in front of what was there.
             std::vector<wxString> expected = history;
             if (!opened.empty() && c.m_history->Count() > 0 && (*c.m_history)[0] == W(opened))

@@ -8,9 +8,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <vector>
 
+#include "common/damaged_files.h"
 #include "common/pipe_watchdog.h"
 #include "panel/kvrsgpFiles.h"
 #include "panel/kvrsgpParse.h"
@@ -261,7 +263,69 @@ TEST(Input, ClosingEarlyReapsTheDecompressorPromptly) {
         auto took = std::chrono::steady_clock::now() - start;
         EXPECT_LT(took, std::chrono::milliseconds(500)) << tool;
         EXPECT_EQ(waitpid(child, nullptr, WNOHANG), -1) << tool;
+        // Its death by SIGPIPE is our doing, not the file's.
+        EXPECT_FALSE(input.Damaged()) << tool;
     }
+}
+
+TEST(Input, DamagedCompressedFileIsToldApartFromAWholeOne) {
+    ScratchDir dir;
+    const int total = 6000;
+    const std::string text = LoopstatsText(total);
+    for (const char* ext : {"gz", "bz2"}) {
+        for (DamageKind kind :
+             {DAMAGE_NONE, DAMAGE_CUT_AT_HALF, DAMAGE_FLIPPED_BYTE, DAMAGE_TRAILING_GARBAGE}) {
+            const std::string what = std::string(ext) + ", " + DamageName(kind);
+            const std::string path = dir.File(std::string("loopstats.") + ext);
+            WriteDamagedCompressed(path, text, ext[0] == 'g' ? "gzip" : "bzip2", kind);
+            kvrsgpInput input;
+            ASSERT_TRUE(input.Open(W(path), kvrsgpGetCompression(W(path)))) << what;
+            kvrsgpLineReader reader(input.Fd(), 100);
+            const char* piece;
+            size_t length;
+            int lines = 0;
+            while (reader.Next(piece, length)) ++lines;
+            input.Close();
+            EXPECT_EQ(input.Damaged(), DamageLosesData(kind)) << what;
+            // What came before the damage still comes out.
+            EXPECT_GT(lines, 0) << what;
+            if (kind == DAMAGE_CUT_AT_HALF) {
+                EXPECT_LT(lines, total) << what;
+            }
+            if (!DamageLosesData(kind)) {
+                EXPECT_EQ(lines, total) << what;
+            }
+
+            // Stopped after the first line, the same file is no damage
+            // found: the decompressor's end then tells nothing.
+            ASSERT_TRUE(input.Open(W(path), kvrsgpGetCompression(W(path)))) << what;
+            kvrsgpLineReader first(input.Fd(), 100);
+            ASSERT_TRUE(first.Next(piece, length)) << what;
+            input.Close();
+            EXPECT_FALSE(input.Damaged()) << what;
+        }
+    }
+}
+
+TEST(Input, DecompressorEndsThatMeanLostData) {
+    struct Case {
+        int compression;
+        int status;
+        bool failed;
+    } cases[] = {
+        {COMPRESSION_GZIP, W_EXITCODE(0, 0), false},
+        {COMPRESSION_GZIP, W_EXITCODE(1, 0), true},   // unexpected end, check sum
+        {COMPRESSION_GZIP, W_EXITCODE(2, 0), false},  // warning: trailing garbage
+        {COMPRESSION_GZIP, W_EXITCODE(0, SIGKILL), true},
+        {COMPRESSION_BZIP2, W_EXITCODE(0, 0), false},
+        {COMPRESSION_BZIP2, W_EXITCODE(1, 0), true},
+        {COMPRESSION_BZIP2, W_EXITCODE(2, 0), true},  // damaged data
+        {COMPRESSION_BZIP2, W_EXITCODE(0, SIGSEGV), true},
+        {COMPRESSION_GZIP, W_EXITCODE(127, 0), true},  // the tool behind zcat missing
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kvrsgpDecompressorFailed(c.compression, c.status), c.failed)
+            << c.compression << " " << c.status;
 }
 
 TEST(Recognition, FirstLineDecides) {
