@@ -6,7 +6,7 @@ EX=$1
 OUT=$2
 L=$EX/loopstats.20261214
 R=$EX/redudode.log
-for t in parse_lines first_line line_reader append_read stats_dirs history_store compressed_head; do
+for t in parse_lines first_line line_reader append_read stats_dirs history_store compressed_head span_join; do
   mkdir -p "$OUT/$t"
 done
 # Single lines of both kinds, and the line of the restart (a gap).
@@ -36,3 +36,16 @@ printf '[group]\nHISTORY_ENTRY_0=/a b/$HOME\\\\x\n' >"$OUT/history_store/odd"
   >"$OUT/compressed_head/gzip"
 { printf '\001\377\377\100'; head -n 40 "$L" | bzip2 -c; printf 'tail'; } \
   >"$OUT/compressed_head/bzip2"
+# Span joins: kind and mode, the text (or a recipe for one), then the cut
+# from the back: per file, last first, the cut point (low, high byte), a
+# name byte and the file's flags (line end 1, gzip 2, repeated lines << 2,
+# order << 5); the number of files minus one last.
+S=$OUT/span_join
+{ printf '\010'; tail -n 8 "$L"; head -n 8 "$EX/loopstats.20261215"
+  printf '\000\240\000\051\000\120\000\045\000\000\000\000\002'; } >"$S/midnight"
+{ printf '\016'; sed -n 282,296p "$L"
+  printf '\000\300\005\042\201\140\002\047\000\040\001\002\000\000\000\000\003'; } >"$S/restart-gz"
+{ printf '\011'; head -n 24 "$R"; printf '\000\200\000\005\000\000\000\000\001'; } >"$S/service"
+{ printf '\000\000\000'; for op in 0 1 2 3 9 4 5 6 10 7 8 11 0 1 12 2 13 14 15 0 1 2 3 4 5 6 7; do
+    printf "\\$(printf %03o "$op")\\$(printf %03o $((op * 7)))\\$(printf %03o $((op * 3)))"; done
+  printf '\000\177\003\045\000\077\000\051\000\000\000\000\002'; } >"$S/recipe"

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 OUT=${FUZZ_BUILD_DIR:-build-fuzz}
 SECONDS_EACH=${FUZZ_SECONDS:-60}
-TARGETS=(parse_lines first_line line_reader append_read stats_dirs history_store compressed_head)
+TARGETS=(parse_lines first_line line_reader append_read stats_dirs history_store compressed_head span_join)
 [ $# -gt 0 ] && TARGETS=("$@")
 
 CXX=clang++ cmake -S fuzz -B "$OUT" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
