@@ -2,20 +2,22 @@
 // text gives. From the input: a text of one kind (valid lines, damaged lines,
 // garbage, gaps, times going back, a restart across midnight), cut into one
 // to six files at line ends or mid-line, the last lines of a file optionally
-// repeated at the start of the next (a rotation), some files gzip-compressed;
+// repeated at the start of the next (a rotation), one file gzip-compressed;
 // the files are handed to the loader in shuffled order and its series is
 // compared sample by sample (time, both values bit for bit, gap flag) with
 // the series of one file holding the text the join should amount to.
 //
 // The input's first byte chooses the kind (bit 0: the service log), gzip for
-// one of the files (bit 1), names that sort against the cut (bit 2) and whether the
-// rest is the text itself (bit 3) or a recipe for one; the cut and the order
-// are read from the input's back.
+// one of the files (bit 1), names that sort against the cut (bit 2), the rest
+// as the text itself or as a recipe for one (bit 3) and modification times in
+// the order of the cut or in any other (bit 4); the cut and the order are read
+// from the input's back.
 //
 // That text is built here from the rules the span keeps, each worked out on
 // strings independently of the loader:
 // - Files go in the order of their first sample (found among their first 64
-//   line pieces), equal times by path, files without one last. A cut text
+//   line pieces), equal times by path. Files without one go last, unless a
+//   file with one was modified after them: then they go first. A cut text
 //   whose times go back is therefore not always put together in the order it
 //   was cut: the join is that of the files as ordered, not of the text as
 //   generated. A later file whose first sample is older than the previous
@@ -30,6 +32,7 @@
 //   file's first sample. The joined text therefore ends an unended last line
 //   with a NUL and a line feed: the parsers read only up to the NUL, so the
 //   line parses as the unended piece does at the end of its file.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -276,6 +279,7 @@ std::vector<std::string_view> Pieces(const std::string& text, size_t bufferSize)
 struct SpanFile {
     std::string path;
     std::string text;  // as the decompressor gives it
+    time_t modified = 0;
     bool timed = false;
     int64_t time = 0;
 };
@@ -291,8 +295,14 @@ std::string ExpectedJoin(std::vector<SpanFile> files, const kvrsgpSeriesKind& ki
                 f.timed = true, f.time = pair.time;
         }
     }
-    std::sort(files.begin(), files.end(), [](const SpanFile& a, const SpanFile& b) {
-        if (a.timed != b.timed) return a.timed;
+    time_t newestTimed = 0;
+    for (const SpanFile& f : files)
+        if (f.timed) newestTimed = std::max(newestTimed, f.modified);
+    const auto rank = [&](const SpanFile& f) {
+        return f.timed ? 1 : f.modified < newestTimed ? 0 : 2;
+    };
+    std::sort(files.begin(), files.end(), [&](const SpanFile& a, const SpanFile& b) {
+        if (rank(a) != rank(b)) return rank(a) < rank(b);
         if (a.timed && a.time != b.time) return a.time < b.time;
         return a.path < b.path;
     });
@@ -379,6 +389,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           std::to_string(names[i]) + (gz ? ".gz" : ""));
         f.text = texts[i];
         WriteAll(f.path, gz ? Gzip(f.text) : f.text);
+        // Written one after the other, unless told otherwise.
+        f.modified = 1700000000 + (flags & 16 ? layout.names[i] >> 4 : i);
+        const timespec times[2] = {{f.modified, 0}, {f.modified, 0}};
+        if (utimensat(AT_FDCWD, f.path.c_str(), times, 0) != 0) abort();
         files.push_back(std::move(f));
     }
     // The loader is given the files in any order.

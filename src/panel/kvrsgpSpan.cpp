@@ -85,6 +85,7 @@ struct FileHead {
     ino_t inode = 0;
     int64_t plainSize = -1;  // bytes of a file that is not compressed
     int plainFd = -1;        // its descriptor, left open for the reading
+    timespec modified{0, 0};
 };
 
 // How many plain files of a span stay open from their order to their
@@ -107,12 +108,14 @@ FileHead ReadHead(const wxString& path, const kvrsgpSeriesKind& kind, bool keep)
         head.device = st.st_dev;
         head.inode = st.st_ino;
         head.plainSize = st.st_size;
+        head.modified = st.st_mtim;
     } else {
         const std::string native = kvrsgpNativePath(path);
         if (!native.empty() && stat(native.c_str(), &st) == 0) {
             head.known = true;
             head.device = st.st_dev;
             head.inode = st.st_ino;
+            head.modified = st.st_mtim;
         }
         // Enough text for every piece looked at below.
         fd = kvrsgpCompressedHeadFd(native, compression,
@@ -160,6 +163,10 @@ struct SpanEntry {
     FileHead head;
 };
 
+bool Before(const timespec& a, const timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
+}
+
 // Closes the descriptors the entries still hold.
 struct EntriesCloser {
     std::vector<SpanEntry>& entries;
@@ -189,8 +196,19 @@ std::vector<SpanEntry> OrderedEntries(const std::vector<wxString>& paths,
         else if (e.head.plainFd >= 0)
             close(e.head.plainFd);
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const SpanEntry& a, const SpanEntry& b) {
-        if (a.head.timed != b.head.timed) return a.head.timed;
+    // A file without a sample may be the live file just started: it goes
+    // last, so that it is the one followed, unless a file with samples was
+    // written after it. Then it is an old day that lost its lines (a crash,
+    // a damaged archive) and goes first, where it cannot take the place of
+    // the live file.
+    timespec newestTimed{0, 0};
+    for (const SpanEntry& e : entries)
+        if (e.head.timed && Before(newestTimed, e.head.modified)) newestTimed = e.head.modified;
+    const auto rank = [&](const SpanEntry& e) {
+        return e.head.timed ? 1 : Before(e.head.modified, newestTimed) ? 0 : 2;
+    };
+    std::stable_sort(entries.begin(), entries.end(), [&](const SpanEntry& a, const SpanEntry& b) {
+        if (rank(a) != rank(b)) return rank(a) < rank(b);
         if (a.head.timed && a.head.time != b.head.time) return a.head.time < b.head.time;
         return a.path < b.path;
     });

@@ -79,9 +79,10 @@ private:
 bool kvrsgpFirstSampleTime(const wxString& path, const kvrsgpSeriesKind& kind, int64_t& time);
 
 // The files in time order: by the time of their first sample, equal times by
-// path; files without one (empty, or a live file just started) go last, so
-// that the file being written stays the newest. Names of one file (a hard
-// link beside the day's name) are kept once, as the first of them given.
+// path. A file without one (empty, or a live file just started) goes last, so
+// that the file being written stays the newest, unless a file with samples
+// was modified after it: such an old file goes first. Names of one file (a
+// hard link beside the day's name) are kept once, as the first of them given.
 std::vector<wxString> kvrsgpOrderSpan(const std::vector<wxString>& paths,
                                       const kvrsgpSeriesKind& kind);
 

@@ -2,10 +2,12 @@
 // equality with reading the joined text.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -148,6 +150,46 @@ TEST(Span, OrderKeepsTheLiveFileNewestAndOneNamePerFile) {
     const std::vector<wxString> ordered =
         kvrsgpOrderSpan({W(live), W(empty), W(today), W(yesterday)}, kind);
     EXPECT_EQ(ordered, (std::vector<wxString>{W(yesterday), W(live), W(empty)}));
+}
+
+// A file without a sample is last only while it may be the one being
+// written, i.e. when nothing timed was written after it. An older day that
+// lost its lines (a crash right after midnight, a damaged archive) must not
+// become the span's newest file: that one is followed, and the live file
+// would be read once and never again.
+TEST(Span, OrderFollowsTheLiveFilePastAnOldFileWithoutSamples) {
+    ScratchDir dir;
+    const kvrsgpSeriesKind kind = kvrsgpGetSeriesKind(kvrsgpKIND_LOOPSTATS);
+    const auto aged = [](const std::string& path, time_t when) {
+        const timespec times[2] = {{when, 0}, {when, 0}};
+        EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+        return path;
+    };
+    const time_t day = 86400, t0 = time(nullptr) - 10 * day;
+    const std::string d14 = aged(Put(dir, "loopstats.20261214", Day(60000, 10)), t0);
+    const std::string d15 = aged(Put(dir, "loopstats.20261215", "61001 12.0"), t0 + day);
+    const std::string d16 = aged(Put(dir, "loopstats.20261216.gz", Day(60002, 10)), t0 + 2 * day);
+    WriteText(dir.File("loopstats.20261217.gz"), "not gzip at all");
+    const std::string d17 = aged(dir.File("loopstats.20261217.gz"), t0 + 3 * day);
+    const std::string live = aged(Put(dir, "loopstats", Day(60004, 10)), t0 + 4 * day + 60);
+    const std::string empty = Put(dir, "loopstats.20261219", "");
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> given;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"old files without samples first", {live, d17, d16, d15, d14}, {d15, d17, d14, d16, live}},
+        {"an untimed file newer than all timed ones", {d15, d14}, {d14, d15}},
+        {"a file just started stays newest", {d14, empty, d15, live}, {d15, d14, live, empty}},
+        {"nothing timed", {d17, d15}, {d15, d17}},
+    };
+    for (const Case& c : cases) {
+        std::vector<wxString> given, want;
+        for (const std::string& p : c.given) given.push_back(W(p));
+        for (const std::string& p : c.want) want.push_back(W(p));
+        EXPECT_EQ(kvrsgpOrderSpan(given, kind), want) << c.what;
+    }
 }
 
 TEST(Span, FailuresDropWhatWasRead) {
