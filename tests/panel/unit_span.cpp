@@ -101,6 +101,11 @@ TEST(Span, JoinsFilesAsTheirTextInTimeOrder) {
         {"restart across midnight",
          {{"loopstats.2", afterRestart + nextDay}, {"loopstats.1", beforeRestart}},
          beforeRestart + afterRestart + nextDay},
+        // The writer died mid-line: the file's end ends that line, which
+        // must not swallow the next file's first sample.
+        {"a day cut short mid-line",
+         {{"loopstats.1", d1 + "60001 12.5 0.0"}, {"loopstats.2", d2}},
+         d1 + d2},
         // A clock stepped back across the boundary: both files' lines stay,
         // the back step shows as in the joined text.
         {"back step at the boundary",
