@@ -61,8 +61,14 @@ public:
     uint8_t Back() { return m_at < m_end ? m_data[--m_end] : 0; }
     unsigned Below(unsigned n) { return n ? Next() % n : 0; }
     unsigned BackBelow(unsigned n) { return n ? Back() % n : 0; }
-    unsigned Wide() { return (unsigned(Next()) << 8) | Next(); }
-    unsigned BackWide() { return (unsigned(Back()) << 8) | Back(); }
+    unsigned Wide() {
+        const unsigned high = Next();
+        return (high << 8) | Next();
+    }
+    unsigned BackWide() {
+        const unsigned high = Back();
+        return (high << 8) | Back();
+    }
     bool Empty() const { return m_at >= m_end; }
 
 private:
@@ -71,25 +77,25 @@ private:
     size_t m_end;
 };
 
-// The cut and the order of the files, taken from the back of the input
-// before the text is made from the rest.
-struct Layout {
-    size_t files = 1;
-    bool atLineEnd[6] = {};
-    unsigned cut[6] = {};     // where, in 1/65536 of the text
-    unsigned repeat[6] = {};  // lines repeated at the start of file i
-    bool gz[6] = {};
-    unsigned order[6] = {};  // for the shuffles
-    unsigned names[6] = {};
-};
-
 constexpr size_t kMaxLines = 300;
 constexpr size_t kMaxFiles = 6;
 constexpr size_t kMaxRawText = 32768;
 
+// The cut and the order of the files, taken from the back of the input
+// before the text is made from the rest.
+struct Layout {
+    size_t files = 1;
+    bool atLineEnd[kMaxFiles] = {};
+    unsigned cut[kMaxFiles] = {};     // where, in 1/65536 of the text
+    unsigned repeat[kMaxFiles] = {};  // lines repeated at the start of file i
+    bool gz[kMaxFiles] = {};
+    unsigned order[kMaxFiles] = {};  // for the shuffles
+    unsigned names[kMaxFiles] = {};  // name shuffle; high bits: modification time
+};
+
 // ---- the text --------------------------------------------------------------------
 
-// A loopstats day as the daemon writes it, with times kept in milliseconds so
+// A loopstats line as the daemon writes it, with times kept in milliseconds so
 // that the seconds column carries a fraction.
 std::string LoopstatsLine(int64_t ms, int offsetStep, int freqStep, int poll) {
     constexpr int64_t kDayMs = 86400000;
