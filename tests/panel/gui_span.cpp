@@ -1,7 +1,9 @@
 // A span of several files shown by a panel: the samples equal a read of the
 // joined text, the newest file is followed by reading only what it gained,
 // and a span's read ends like any other (cancelled, failed, children reaped).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/frame.h>
@@ -9,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -136,6 +139,31 @@ TEST(Span, LiveFileOfASpanIsFollowedByWhatItGained) {
         EXPECT_GT(p.panel->GetLastReadStart(), 0);
         EXPECT_TRUE(NoChildren());
     }
+}
+
+// A day that lost its lines (empty after a crash, a damaged archive) is
+// older than the live file: the live file is still the one followed.
+TEST(Span, AnOldDayWithoutSamplesDoesNotTakeTheLiveFilesPlace) {
+    ScratchDir dir;
+    Panel p;
+    const auto aged = [](const std::string& path, time_t ago) {
+        const time_t when = time(nullptr) - ago;
+        const timespec times[2] = {{when, 0}, {when, 0}};
+        EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+        return path;
+    };
+    const std::string d1 = LoopstatsText(1350, 60000), today = LoopstatsText(300, 60002);
+    const std::string older = aged(Put(dir, "loopstats.20261214.gz", d1), 2 * 86400);
+    const std::string empty = aged(Put(dir, "loopstats.20261215", ""), 86400);
+    const std::string live = dir.File("loopstats");
+    const size_t half = today.find('\n', today.size() / 2) + 1;
+    WriteText(live, today.substr(0, half));
+    ASSERT_TRUE(p.Open({live, empty, older}));
+    EXPECT_EQ(p.panel->GetFileName(), W(live));
+    EXPECT_EQ(Shown(*p.panel), Joined(d1 + today.substr(0, half)));
+    AppendText(live, today.substr(half));
+    ASSERT_TRUE(p.Check());
+    EXPECT_EQ(Shown(*p.panel), Joined(d1 + today));
 }
 
 TEST(Span, EndsOfASpanReadAreReported) {
