@@ -2,13 +2,13 @@
 // text gives. From the input: a text of one kind (valid lines, damaged lines,
 // garbage, gaps, times going back, a restart across midnight), cut into one
 // to six files at line ends or mid-line, the last lines of a file optionally
-// repeated at the start of the next (a rotation), one file gzip-compressed;
+// repeated at the start of the next (a rotation), one file compressed;
 // the files are handed to the loader in shuffled order and its series is
 // compared sample by sample (time, both values bit for bit, gap flag) with
 // the series of one file holding the text the join should amount to.
 //
-// The input's first byte chooses the kind (bit 0: the service log), gzip for
-// one of the files (bit 1), names that sort against the cut (bit 2), the rest
+// The input's first byte chooses the kind (bit 0: the service log), gzip or
+// bzip2 for one of the files (bit 1), names that sort against the cut (bit 2), the rest
 // as the text itself or as a recipe for one (bit 3) and modification times in
 // the order of the cut or in any other (bit 4); the cut and the order are read
 // from the input's back.
@@ -32,6 +32,7 @@
 //   file's first sample. The joined text therefore ends an unended last line
 //   with a NUL and a line feed: the parsers read only up to the NUL, so the
 //   line parses as the unended piece does at the end of its file.
+#include <bzlib.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,7 +91,7 @@ struct Layout {
     unsigned repeat[kMaxFiles] = {};  // lines repeated at the start of file i
     bool gz[kMaxFiles] = {};
     unsigned order[kMaxFiles] = {};  // for the shuffles
-    unsigned names[kMaxFiles] = {};  // name shuffle; high bits: modification time
+    unsigned names[kMaxFiles] = {};  // name shuffle; bit 3: bzip2; high bits: modification time
 };
 
 // ---- the text --------------------------------------------------------------------
@@ -230,6 +231,16 @@ void WriteAll(const std::string& path, const std::string& bytes) {
     if (!f) abort();
     if (!bytes.empty() && fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) abort();
     if (fclose(f) != 0) abort();
+}
+
+std::string Bzip2(const std::string& text) {
+    std::string out(text.size() + text.size() / 100 + 700, '\0');
+    unsigned int length = static_cast<unsigned int>(out.size());
+    if (BZ2_bzBuffToBuffCompress(out.data(), &length, const_cast<char*>(text.data()),
+                                 static_cast<unsigned int>(text.size()), 1, 0, 0) != BZ_OK)
+        abort();
+    out.resize(length);
+    return out;
 }
 
 std::string Gzip(const std::string& text) {
@@ -384,17 +395,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::swap(names[i - 1], names[layout.names[i - 1] % i]);
 
     std::vector<SpanFile> files;
-    bool anyGz = false;
+    bool anyPacked = false;
     for (size_t i = 0; i < texts.size(); ++i) {
-        // One compressed file at most: each costs a decompressor process,
-        // which would slow the runs down several times.
-        const bool gz = compress && layout.gz[i] && !anyGz;
-        anyGz = anyGz || gz;
+        // One compressed file at most, gzip or bzip2: each costs a
+        // decompressor process, which would slow the runs down several times.
+        const bool packed = compress && layout.gz[i] && !anyPacked;
+        const bool bz2 = packed && (layout.names[i] & 8);
+        anyPacked = anyPacked || packed;
         SpanFile f;
         f.path = dir.File((kindId == kvrsgpKIND_LOOPSTATS ? "loopstats.2026120" : "redudode.log.") +
-                          std::to_string(names[i]) + (gz ? ".gz" : ""));
+                          std::to_string(names[i]) +
+                          (bz2      ? ".bz2"
+                           : packed ? ".gz"
+                                    : ""));
         f.text = texts[i];
-        WriteAll(f.path, gz ? Gzip(f.text) : f.text);
+        WriteAll(f.path, bz2 ? Bzip2(f.text) : packed ? Gzip(f.text) : f.text);
         // Written one after the other, unless told otherwise.
         f.modified = 1700000000 + (flags & 16 ? layout.names[i] >> 4 : i);
         const timespec times[2] = {{f.modified, 0}, {f.modified, 0}};

@@ -38,7 +38,7 @@ printf '[group]\nHISTORY_ENTRY_0=/a b/$HOME\\\\x\n' >"$OUT/history_store/odd"
   >"$OUT/compressed_head/bzip2"
 # Span joins: kind and mode, the text (or a recipe for one), then the cut
 # from the back: per file, last first, the cut point (low, high byte), a
-# name byte and the file's flags (line end 1, gzip 2, repeated lines << 2,
+# name byte (bit 3: bzip2) and the file's flags (line end 1, compressed 2, repeated lines << 2,
 # order << 5); the number of files minus one last.
 S=$OUT/span_join
 { printf '\010'; tail -n 8 "$L"; head -n 8 "$EX/loopstats.20261215"
