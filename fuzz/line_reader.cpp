@@ -78,10 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                 static_cast<int64_t>(to));
         CheckPieces(reader, bytes.substr(from, to - from), bufferSize);
         // A line start found from any offset is the byte after the first line
-        // feed at or after the byte before it (the file's start is one).
+        // feed at or after the byte before it (the file's start is one), and
+        // only one before the limit counts.
         const int64_t start =
             kvrsgpFindLineStart(fd, static_cast<int64_t>(from), static_cast<int64_t>(size));
-        int64_t expected = 0;
+        int64_t expected = size > 0 ? 0 : -1;
         if (from > 0) {
             const size_t nl = bytes.find('\n', from - 1);
             expected =
