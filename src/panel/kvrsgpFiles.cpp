@@ -312,23 +312,17 @@ bool kvrsgpIsValidFile(const wxString& path, const kvrsgpFileKind& kind) {
     if (path.empty() || !kvrsgpFileExists(path)) return false;
     const int compression = kvrsgpGetCompression(path);
     kvrsgpInput input;
-    int head = -1;
     if (compression == COMPRESSION_NONE) {
         if (!input.Open(path, compression)) return false;
     } else {
         // A statistics directory holds a month of compressed days: their
         // first lines come from the process, not from a decompressor each.
-        head = kvrsgpCompressedHeadFd(kvrsgpNativePath(path), compression,
-                                      static_cast<size_t>(kind.lineBufferSize));
+        const int head = kvrsgpCompressedHeadFd(kvrsgpNativePath(path), compression,
+                                                static_cast<size_t>(kind.lineBufferSize));
         if (head < 0) return false;
+        input.Adopt(head);
     }
-    struct CloseHead {
-        int fd;
-        ~CloseHead() {
-            if (fd >= 0) close(fd);
-        }
-    } closeHead{head};
-    kvrsgpLineReader reader(head >= 0 ? head : input.Fd(), kind.lineBufferSize, 4096);
+    kvrsgpLineReader reader(input.Fd(), kind.lineBufferSize, 4096);
     const char* piece;
     size_t length;
     if (!reader.Next(piece, length)) return false;

@@ -96,7 +96,6 @@ constexpr size_t kKeptFilesMost = 256;
 FileHead ReadHead(const wxString& path, const kvrsgpSeriesKind& kind, bool keep) {
     FileHead head;
     kvrsgpInput input;
-    int fd = -1;
     struct stat st;
     const int compression = kvrsgpGetCompression(path);
     if (compression == COMPRESSION_NONE) {
@@ -118,19 +117,14 @@ FileHead ReadHead(const wxString& path, const kvrsgpSeriesKind& kind, bool keep)
             head.modified = st.st_mtim;
         }
         // Enough text for every piece looked at below.
-        fd = kvrsgpCompressedHeadFd(native, compression,
-                                    size_t(kFirstTimePieces) * size_t(kind.files.lineBufferSize));
-        if (fd < 0) return head;
+        const int text = kvrsgpCompressedHeadFd(
+            native, compression, size_t(kFirstTimePieces) * size_t(kind.files.lineBufferSize));
+        if (text < 0) return head;
+        input.Adopt(text);
     }
-    struct CloseHead {
-        int fd;
-        ~CloseHead() {
-            if (fd >= 0) close(fd);
-        }
-    } closeHead{fd};
     // A first line is short: a small block is read first, more only when
     // the first lines give no time.
-    kvrsgpLineReader reader(fd >= 0 ? fd : input.Fd(), kind.files.lineBufferSize, 2048);
+    kvrsgpLineReader reader(input.Fd(), kind.files.lineBufferSize, 2048);
     const char* piece;
     size_t length;
     for (int i = 0; i < kFirstTimePieces && reader.Next(piece, length); ++i) {

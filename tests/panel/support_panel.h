@@ -28,3 +28,5 @@ std::string LoopstatsLine(int64_t day, int64_t seconds, double offset, double fr
 std::string LoopstatsText(int count, int64_t day = 60000, int64_t firstSecond = 0);
 // `count` service log lines, 10 s apart, starting at 2024-01-01.
 std::string RedUdodeText(int count);
+// Standard output of a shell command, whatever its exit status.
+std::string Output(const std::string& command);

@@ -15,18 +15,6 @@
 
 namespace {
 
-// Standard output of a shell command, whatever its exit status.
-std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[65536];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-        pclose(p);
-    }
-    return text;
-}
-
 struct Format {
     const char* name;
     int compression;

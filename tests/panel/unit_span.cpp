@@ -360,15 +360,8 @@ TEST(Span, FirstTimeOfACompressedFileIsTheDecompressorsFirstSample) {
         for (const char* name :
              {"day", "joined", "junk", "cut", "header-only", "not-compressed", "head", "missing"}) {
             const std::string path = dir.File(name + ext);
-            std::string text;
-            const std::string command =
-                (ext == ".gz" ? "gzip" : "bzip2") + std::string(" -dc '") + path + "' 2>/dev/null";
-            if (FILE* p = popen(command.c_str(), "r")) {
-                char buf[4096];
-                size_t n;
-                while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-                pclose(p);
-            }
+            const std::string text = Output((ext == ".gz" ? "gzip" : "bzip2") +
+                                            std::string(" -dc '") + path + "' 2>/dev/null");
             kvrsgpSeries want;
             ParseJoined(text, want);
             int64_t time = 0;
