@@ -249,6 +249,9 @@ std::string kvrUsageText(int languageIndex) {
                "                       aufeinanderfolgender Werte (Jitter, Wander)\n"
                "  --csv=CSV-DATEI      die Werte der DATEIen als CSV schreiben\n"
                "  --from und --to gelten auch f\xC3\xBCr --stats und --csv.\n"
+               "BILD.png oder CSV-DATEI \"-\" ist die Standardausgabe. Eine DATEI, eine\n"
+               "loopstats-Datei oder ein redudode-Log wird nie \xC3\xBC"
+               "berschrieben (Status 2).\n"
                "Ist eine komprimierte DATEI besch\xC3\xA4"
                "digt, nutzen --export, --stats und\n"
                "--csv ihren lesbaren Teil, nennen sie und enden mit Status 3.\n";
@@ -280,6 +283,8 @@ std::string kvrUsageText(int languageIndex) {
            "                       RMS of successive differences (jitter, wander)\n"
            "  --csv=CSVFILE        write the samples of the FILEs as CSV\n"
            "  --from and --to apply to --stats and --csv as well.\n"
+           "PICTURE.png or CSVFILE \"-\" is standard output. A FILE, a loopstats file\n"
+           "or a redudode log is never overwritten (status 2).\n"
            "When a compressed FILE is damaged, --export, --stats and --csv use what\n"
            "could be read of it, name it and exit with status 3.\n";
 }

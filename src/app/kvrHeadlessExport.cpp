@@ -19,10 +19,10 @@
 #include "app/divuduruvevivaApp.h"
 #include "app/kvrPageViews.h"
 #include "app/kvrPrivateDisplay.h"
-#include "app/kvrSignalCleanup.h"
 #include "app/kvrTimeArgument.h"
 #include "graph/kvrsgpGraphScale.h"
 #include "panel/kvrsgpLoopstats.h"
+#include "panel/kvrsgpOutputFile.h"
 #include "panel/kvrsgpRedUdode.h"
 #include "panel/kvrsgpSpan.h"
 
@@ -158,7 +158,7 @@ kvrsgpTwoGraphs* PanelOfKind(wxWindow* parent, int kind, const wxSize& size) {
 // With the toolkit running: read, show the window asked for, draw, write.
 // `span` empty: the one FILE; else the files of the span and their kind.
 int ExportWithToolkit(const kvrCommandLine& line, const std::vector<wxString>& span, int kind,
-                      kvrPendingFile& out, const Messages& t) {
+                      const Messages& t) {
     divuduruvevivaApp::SetUpToolkit();
     const std::string& file = line.files.front();
     wxFileName name(FromCommandLine(file));
@@ -225,29 +225,24 @@ int ExportWithToolkit(const kvrCommandLine& line, const std::vector<wxString>& s
         }
     }
 
-    if (!out.Create()) {
-        Report(line.exportPath, std::strerror(errno));
-        return 1;
-    }
-    const wxString temp = FromCommandLine(out.TempPath());
-    switch (panel->ExportPicture(temp, size.x, size.y)) {
+    wxBitmap picture;
+    switch (panel->MakePicture(size.x, size.y, picture)) {
         case EXPORT_OK:
             break;
         case EXPORT_TOO_SMALL:
             Report(line.exportPath, t("the picture is too small for the graphs",
                                       "das Bild ist zu klein f\xC3\xBCr die Graphen"));
             return 1;
-        case EXPORT_NO_PICTURE:
+        default:
             Report(line.exportPath, t("no room for a picture of this size",
                                       "kein Speicher f\xC3\xBCr ein Bild dieser Gr\xC3\xB6\xC3\x9F"
                                       "e"));
             return 1;
-        default:
-            Report(line.exportPath, t("cannot be written", "kann nicht geschrieben werden"));
-            return 1;
     }
-    if (!out.Commit()) {
-        Report(line.exportPath, std::strerror(errno));
+    std::string reason;
+    if (!kvrsgpBase::WritePicture(picture, line.exportPath, &reason, true)) {
+        Report(line.exportPath, std::string(t("cannot be written", "kann nicht geschrieben werden")) +
+                                    ": " + reason);
         return 1;
     }
     // The picture carries the panel's notice too; a script hears it here.
@@ -260,67 +255,15 @@ int ExportWithToolkit(const kvrCommandLine& line, const std::vector<wxString>& s
 
 }  // namespace
 
-std::string kvrPendingFile::Directory() const {
-    const size_t slash = m_target.rfind('/');
-    if (slash == std::string::npos) return std::string();
-    return m_target.substr(0, slash + 1);
-}
-
-bool kvrPendingFile::CanCreate() const {
-    const std::string dir = Directory();
-    return access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0;
-}
-
-bool kvrPendingFile::Create() {
-    const std::string dir = Directory();
-    const std::string base = m_target.substr(dir.size());
-    std::vector<char> name(dir.begin(), dir.end());
-    const std::string tail = "." + base + ".XXXXXX";
-    name.insert(name.end(), tail.begin(), tail.end());
-    name.push_back('\0');
-    const int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    close(fd);
-    m_temp = name.data();
-    kvrCleanupOnSignal(kvrCLEANUP_PICTURE, m_temp);
-    return true;
-}
-
-void kvrPendingFile::Discard() {
-    if (m_temp.empty()) return;
-    unlink(m_temp.c_str());
-    kvrCleanupOnSignal(kvrCLEANUP_PICTURE, std::string());
-    m_temp.clear();
-}
-
-bool kvrPendingFile::Commit() {
-    if (m_temp.empty()) {
-        errno = ENOENT;
-        return false;
-    }
-    // mkstemp makes the file private; a picture gets what any new file gets.
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (chmod(m_temp.c_str(), 0666 & ~mask) != 0 || rename(m_temp.c_str(), m_target.c_str()) != 0) {
-        const int e = errno;
-        Discard();
-        errno = e;
-        return false;
-    }
-    kvrCleanupOnSignal(kvrCLEANUP_PICTURE, std::string());
-    m_temp.clear();
-    return true;
-}
-
 int kvrRunExport(const kvrCommandLine& line, int argc, char** argv, int languageIndex) {
     const Messages t{languageIndex};
     std::vector<wxString> span;
     int kind = -1;
     if (IsSpan(line) ? !SpanFiles(line, t, span, kind) : !CheckReadable(line.files.front(), t))
         return 1;
-    kvrPendingFile out(line.exportPath);
-    if (!out.CanCreate()) {
-        Report(line.exportPath, std::strerror(errno));
+    std::string reason;
+    if (!kvrsgpCheckOutputTarget(line.exportPath, true, reason)) {
+        Report(line.exportPath, reason);
         return 1;
     }
 
@@ -357,7 +300,7 @@ int kvrRunExport(const kvrCommandLine& line, int argc, char** argv, int language
         return 1;
     }
     display.ForgetAuthorityFile();
-    const int status = ExportWithToolkit(line, span, kind, out, t);
+    const int status = ExportWithToolkit(line, span, kind, t);
     wxEntryCleanup();
     return status;
 }

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/kvrSignalCleanup.h"
+#include "panel/kvrSignalCleanup.h"
 
 namespace {
 

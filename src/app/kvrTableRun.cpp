@@ -136,7 +136,7 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
         if (kvrsgpReadSubSeconds(paths, kind, rows.times, 0, n, subs))
             rows.subSeconds = subs.data();
         std::string reason;
-        if (!kvrsgpWriteCsv(kvrsgpNativePath(PathFromArgument(line.csvPath)), rows, reason))
+        if (!kvrsgpWriteCsv(line.csvPath, rows, reason, true))
             return fail(line.csvPath, wxString::FromUTF8(reason.c_str()));
     }
     // Said last, so that it is not lost in front of the table.

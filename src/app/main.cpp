@@ -8,6 +8,7 @@
 #include "app/divuduruvevivaApp.h"
 #include "app/kvrCommandLine.h"
 #include "app/kvrHeadlessExport.h"
+#include "app/kvrOutputGuard.h"
 #include "app/kvrTableRun.h"
 #include "ui/kvrLanguage.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
             return kvrCommandLineExitCode(line.action);
         case kvrCommandLine::TABLES:
         case kvrCommandLine::EXPORT: {
+            if (const int refused = kvrCheckOutputs(line, languageIndex, stderr)) return refused;
             int tables = 0;
             if (kvrIsTableRun(line)) {
                 SetLanguage(SystemLanguageCountryCode());

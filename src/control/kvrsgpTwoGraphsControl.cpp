@@ -19,6 +19,7 @@
 #include "control/kvrsgpSetPicSizeDialog.h"
 #include "graphics/kvrGraphics.h"
 #include "panel/kvrsgpFiles.h"
+#include "panel/kvrsgpOutputFile.h"
 #include "panel/kvrsgpShownCsv.h"
 #include "panel/kvrsgpTwoGraphs.h"
 #include "ui/kvrLanguage.h"
@@ -672,10 +673,35 @@ void kvrsgpTwoGraphsControl::ExportAtSize(const wxSize& size) {
         BilingualString("Choose a file name", "W\xE4hlen Sie einen Dateinamen aus"),
         kvrsgpDefaultPictureName(m_statsPanel->GetFileName()), "png", filter,
         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (name.empty()) return;
-    if (!kvrsgpBase::WritePicture(picture, name))
+    if (name.empty() || RefuseInputAsOutput(name)) return;
+    std::string reason;
+    if (!kvrsgpBase::WritePicture(picture, kvrsgpNativePath(name), &reason))
         error(BilingualString("The picture could not be written!",
-                              "Das Bild konnte nicht geschrieben werden!"));
+                              "Das Bild konnte nicht geschrieben werden!") +
+              "\n" + wxString::FromUTF8(reason.c_str()));
+}
+
+bool kvrsgpTwoGraphsControl::RefuseInputAsOutput(const wxString& name) {
+    std::vector<std::string> inputs;
+    for (const wxString& file : m_statsPanel->GetSpanFiles())
+        inputs.push_back(kvrsgpNativePath(file));
+    const kvrsgpOutputClash clash = kvrsgpFindOutputClash(kvrsgpNativePath(name), inputs);
+    if (clash == OUTPUT_CLASH_NONE) return false;
+    wxString text = clash == OUTPUT_CLASH_INPUT
+                        ? BilingualString("%s is a file shown on this page and is not overwritten. "
+                                          "Choose another name.",
+                                          "%s ist eine Datei dieser Seite und wird nicht "
+                                          "\xFC"
+                                          "berschrieben. W\xE4hlen Sie einen anderen Namen.")
+                        : BilingualString("%s is a statistics file and is not overwritten. "
+                                          "Choose another name.",
+                                          "%s ist eine Statistikdatei und wird nicht "
+                                          "\xFC"
+                                          "berschrieben. W\xE4hlen Sie einen anderen Namen.");
+    text.Replace("%s", name);
+    m_dialogs.messageBox(text, BilingualString("Statistics Error", "Statistics Fehler"),
+                         wxOK | wxICON_ERROR);
+    return true;
 }
 
 void kvrsgpTwoGraphsControl::ExportCsv() {
@@ -692,7 +718,7 @@ void kvrsgpTwoGraphsControl::ExportCsv() {
     const wxString name = m_dialogs.selectFile(
         BilingualString("Choose a file name", "W\xE4hlen Sie einen Dateinamen aus"),
         m_statsPanel->GetFileName() + ".csv", "csv", filter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (name.empty()) return;
+    if (name.empty() || RefuseInputAsOutput(name)) return;
     std::string reason;
     if (!kvrsgpWriteShownCsv(*m_statsPanel, kvrsgpNativePath(name), reason))
         m_dialogs.messageBox(BilingualString("The data could not be written!",

@@ -113,6 +113,9 @@ public:
     void ExportAtSize(const wxSize& size);
     // Asks for a file name and writes the shown samples there as CSV.
     void ExportCsv();
+    // A save name that would overwrite a file the page shows, or any
+    // statistics file, is refused with a message; true then.
+    bool RefuseInputAsOutput(const wxString& name);
     void OnTopScrollUp(wxCommandEvent& event);
     void OnTopAutoScale(wxCommandEvent& event);
     void OnTopZoomOut(wxCommandEvent& event);

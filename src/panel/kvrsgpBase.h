@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "graph/kvrsgpGraph.h"
@@ -169,10 +170,16 @@ public:
     int MakePicture(int width, int height, wxBitmap& picture);
     // MakePicture, then the picture written to path as PNG. EXPORT_*; the
     // toolkit's own reports of a failure are kept from the user, who hears
-    // of it from the caller.
-    int ExportPicture(const wxString& path, int width, int height);
-    // Writes a picture as PNG, silently; false on failure.
-    static bool WritePicture(const wxBitmap& picture, const wxString& path);
+    // of it from the caller (with the system's reason in `error` when given).
+    int ExportPicture(const wxString& path, int width, int height, std::string* error = nullptr);
+    // The picture encoded as PNG in memory; false when the encoder fails.
+    static bool EncodePicture(const wxBitmap& picture, std::string& png);
+    // Encodes the picture and writes it through the program's checked output
+    // path ("-" is standard output when `standardOutput` allows it),
+    // silently; false with the reason in `error` (English) on failure, and
+    // the target as it was.
+    static bool WritePicture(const wxBitmap& picture, const std::string& nativePath,
+                             std::string* error = nullptr, bool standardOutput = false);
 
     // ---- state the host and tests read --------------------------------------------
     int GetDisplayState() const { return m_displayState; }

@@ -1,16 +1,11 @@
 #include "panel/kvrsgpCsv.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "graph/kvrsgpCivilDate.h"
+#include "panel/kvrsgpOutputFile.h"
 
 namespace {
 
@@ -20,45 +15,6 @@ void AppendNumber(std::string& out, double v) {
     auto res = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, res.ptr);
 }
-
-class TempFile {
-public:
-    explicit TempFile(const std::string& target) : m_name(target + ".XXXXXX") {
-        m_fd = mkostemp(m_name.data(), O_CLOEXEC);
-    }
-    ~TempFile() {
-        if (m_fd >= 0) close(m_fd);
-        if (!m_kept) unlink(m_name.c_str());
-    }
-    int Fd() const { return m_fd; }
-    bool Write(const std::string& data) {
-        size_t done = 0;
-        while (done < data.size()) {
-            const ssize_t n = write(m_fd, data.data() + done, data.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            done += static_cast<size_t>(n);
-        }
-        return true;
-    }
-    bool Finish(const std::string& target) {
-        // Readable like any file the user writes (mkstemp makes it private).
-        const mode_t mask = umask(0);
-        umask(mask);
-        if (fchmod(m_fd, 0666 & ~mask) != 0 || fsync(m_fd) != 0) return false;
-        const int fd = m_fd;
-        m_fd = -1;
-        if (close(fd) != 0) return false;
-        if (rename(m_name.c_str(), target.c_str()) != 0) return false;
-        m_kept = true;
-        return true;
-    }
-
-private:
-    std::string m_name;
-    int m_fd = -1;
-    bool m_kept = false;
-};
 
 }  // namespace
 
@@ -95,13 +51,14 @@ std::string kvrsgpCsvHeader(int kind) {
                                        : "time_utc,offset_ms,frequency_ppm";
 }
 
-bool kvrsgpWriteCsv(const std::string& nativePath, const kvrsgpCsvRows& rows, std::string& error) {
-    TempFile file(nativePath);
+bool kvrsgpWriteCsv(const std::string& nativePath, const kvrsgpCsvRows& rows, std::string& error,
+                    bool standardOutput) {
+    kvrsgpOutputFile file;
     auto fail = [&]() {
-        error = std::strerror(errno);
+        error = file.Error();
         return false;
     };
-    if (file.Fd() < 0) return fail();
+    if (!file.Open(nativePath, standardOutput)) return fail();
     std::string chunk = kvrsgpCsvHeader(rows.kind) + "\n";
     chunk.reserve(1 << 17);
     for (size_t i = rows.begin; i < rows.begin + rows.count; ++i) {
@@ -122,6 +79,6 @@ bool kvrsgpWriteCsv(const std::string& nativePath, const kvrsgpCsvRows& rows, st
             chunk.clear();
         }
     }
-    if (!file.Write(chunk) || !file.Finish(nativePath)) return fail();
+    if (!file.Write(chunk) || !file.Commit()) return fail();
     return true;
 }

@@ -1,6 +1,6 @@
 // Samples written as CSV: a header row, then one row per sample with its
 // time in ISO 8601 UTC and the values in the graphs' base units, written to
-// a temporary file that replaces the target only when all went well.
+// the target through the program's one checked output path.
 // Display-free.
 #pragma once
 
@@ -35,6 +35,9 @@ struct kvrsgpCsvRows {
     int64_t to = INT64_MAX;
 };
 
-// Writes the file; false with `error` (the system's reason, English) when it
-// could not be written, and the target is then left as it was.
-bool kvrsgpWriteCsv(const std::string& nativePath, const kvrsgpCsvRows& rows, std::string& error);
+// Writes the file through kvrsgpOutputFile ("-" is standard output when
+// `standardOutput` allows it); false with `error` (the system's reason,
+// English) when it could not be written, and the target is then left as it
+// was.
+bool kvrsgpWriteCsv(const std::string& nativePath, const kvrsgpCsvRows& rows, std::string& error,
+                    bool standardOutput = false);

@@ -5,9 +5,12 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
 #include "panel/kvrsgpBase.h"
+#include "panel/kvrsgpFiles.h"
 #include "panel/kvrsgpNavigationMath.h"
+#include "panel/kvrsgpOutputFile.h"
 #include "panel/kvrsgpTwoGraphs.h"
 #include "ui/kvrLanguage.h"
 
@@ -204,16 +207,38 @@ int kvrsgpBase::MakePicture(int width, int height, wxBitmap& picture) {
     return result;
 }
 
-int kvrsgpBase::ExportPicture(const wxString& path, int width, int height) {
+int kvrsgpBase::ExportPicture(const wxString& path, int width, int height, std::string* error) {
     wxBitmap picture;
     const int made = MakePicture(width, height, picture);
     if (made != EXPORT_OK) return made;
-    return WritePicture(picture, path) ? EXPORT_OK : EXPORT_NOT_WRITTEN;
+    return WritePicture(picture, kvrsgpNativePath(path), error) ? EXPORT_OK : EXPORT_NOT_WRITTEN;
 }
 
-bool kvrsgpBase::WritePicture(const wxBitmap& picture, const wxString& path) {
+bool kvrsgpBase::EncodePicture(const wxBitmap& picture, std::string& png) {
     wxLogNull quiet;
-    return picture.IsOk() && picture.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG);
+    if (!picture.IsOk()) return false;
+    wxMemoryOutputStream stream;
+    if (!picture.ConvertToImage().SaveFile(stream, wxBITMAP_TYPE_PNG) || !stream.IsOk())
+        return false;
+    const wxStreamBuffer* buffer = stream.GetOutputStreamBuffer();
+    png.assign(static_cast<const char*>(buffer->GetBufferStart()),
+               static_cast<size_t>(stream.GetLength()));
+    return !png.empty();
+}
+
+bool kvrsgpBase::WritePicture(const wxBitmap& picture, const std::string& nativePath,
+                              std::string* error, bool standardOutput) {
+    // Encoded first and written by us: the toolkit's file writer reports
+    // success for a write that a full disk cut short.
+    std::string png;
+    if (!EncodePicture(picture, png)) {
+        if (error) *error = "the picture could not be encoded as PNG";
+        return false;
+    }
+    std::string reason;
+    if (kvrsgpWriteWholeFile(nativePath, png, reason, standardOutput)) return true;
+    if (error) *error = reason;
+    return false;
 }
 
 // ---- kvrsgpTwoGraphs -------------------------------------------------------------

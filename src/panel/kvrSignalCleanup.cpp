@@ -1,4 +1,4 @@
-#include "app/kvrSignalCleanup.h"
+#include "panel/kvrSignalCleanup.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -9,6 +9,7 @@ namespace {
 
 struct Slot {
     volatile sig_atomic_t set = 0;
+    bool taken = false;  // an output slot in use (main thread only)
     char path[4096] = {};
 };
 Slot s_slots[kvrCLEANUP_SLOTS];
@@ -44,4 +45,20 @@ void kvrCleanupOnSignal(int slot, const std::string& path) {
     std::memcpy(s.path, path.c_str(), path.size() + 1);
     if (!s_installed) Install();
     s.set = 1;
+}
+
+int kvrTakeOutputCleanupSlot(const std::string& path) {
+    for (int slot = kvrCLEANUP_OUTPUT_FIRST; slot <= kvrCLEANUP_OUTPUT_LAST; ++slot) {
+        if (s_slots[slot].taken) continue;
+        s_slots[slot].taken = true;
+        kvrCleanupOnSignal(slot, path);
+        return slot;
+    }
+    return -1;
+}
+
+void kvrReleaseCleanupSlot(int slot) {
+    if (slot < 0 || slot >= kvrCLEANUP_SLOTS) return;
+    kvrCleanupOnSignal(slot, std::string());
+    s_slots[slot].taken = false;
 }
