@@ -10,7 +10,16 @@
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/mstream.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -24,6 +33,11 @@ namespace {
 
 wxString W(const std::string& s) {
     return wxString::FromUTF8(s.c_str());
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 int CountColour(const wxImage& img, unsigned char r, unsigned char g, unsigned char b) {
@@ -183,7 +197,7 @@ TEST_F(ExportTest, PicturesThatCannotBeWrittenOrMadeAreReported) {
     saveAs = W(home.Path() + "/no such dir/picture.png");
     Save();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "The picture could not be written!");
+    EXPECT_EQ(messages[0], "The picture could not be written!\nNo such file or directory");
     EXPECT_TRUE(log.messages.empty()) << log.First();
 
     wxBitmap picture;
@@ -211,4 +225,76 @@ TEST_F(ExportTest, ErrorTextIsCentredInThePicture) {
         EXPECT_NEAR((left + right) / 2.0, size.x / 2.0, 3) << size.x;
         EXPECT_NEAR((top + bottom) / 2.0, size.y / 2.0, 4) << size.y;
     }
+}
+
+// "Save picture" through the same checked output path as the command line:
+// a file the page shows or any statistics file is refused with a message, a
+// FIFO gets the picture, a full disk is reported and leaves the old file.
+TEST_F(ExportTest, SaveTargetsOfThePicture) {
+    const std::string dir = home.Dir("targets");
+    const std::string other = dir + "/loopstats.20261215";
+    WriteFile(other, LoopstatsLines(20));
+    const std::string link = dir + "/loopstats";  // the daemon's live name of the day shown
+    ASSERT_EQ(::link(data.c_str(), link.c_str()), 0);
+    const std::string fifo = dir + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string old = dir + "/old.png";
+    WriteFile(old, "old picture");
+    const std::string shown = ReadFile(data);
+    customSize = wxSize(300, 200);
+
+    struct Case {
+        std::string target;
+        const char* message;  // nullptr: written without one
+        std::string keeps;    // the file that must stay as it was, with its text
+        std::string text;
+    };
+    const Case cases[] = {
+        {data, "is a file shown on this page and is not overwritten", data, shown},
+        {link, "is a file shown on this page and is not overwritten", link, shown},
+        {other, "is a statistics file and is not overwritten", other, ReadFile(other)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        messages.clear();
+        saveAs = W(c.target);
+        Save();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].Find(c.message), wxNOT_FOUND) << messages[0];
+        EXPECT_NE(messages[0].Find(W(c.target)), wxNOT_FOUND) << messages[0];
+        EXPECT_TRUE(ReadFile(c.keeps) == c.text);
+    }
+
+    // A FIFO: a reader on the other end gets the whole picture.
+    messages.clear();
+    std::string got;
+    std::thread reader([&] { got = ReadFile(fifo); });
+    saveAs = W(fifo);
+    Save();
+    reader.join();
+    EXPECT_TRUE(messages.empty());
+    wxMemoryInputStream stream(got.data(), got.size());
+    wxImage png;
+    ASSERT_TRUE(png.LoadFile(stream, wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(png.GetSize(), wxSize(300, 200));
+
+    // A full disk: a file-size limit with SIGXFSZ ignored, for this process
+    // for the length of one save.
+    messages.clear();
+    saveAs = W(old);
+    rlimit before;
+    getrlimit(RLIMIT_FSIZE, &before);
+    const sighandler_t xfsz = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = {1024, before.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+    Save();
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, xfsz);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "The picture could not be written!\nFile too large");
+    EXPECT_EQ(ReadFile(old), "old picture");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"loopstats", "loopstats.20261215", "old.png", "pipe"}));
 }

@@ -169,6 +169,16 @@ TEST(ExportCsv, AWriteErrorIsReportedAndNoDataIsSaid) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_TRUE(messages[1].StartsWith("The data could not be written!\nNo such file"))
         << messages[1];
+
+    // The file shown is never overwritten with its own CSV.
+    const std::string before = LoopstatsLines(50);
+    answer = wxString::FromUTF8(data.c_str());
+    page.control->ExportCsv();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_NE(messages[2].Find("is a file shown on this page and is not overwritten"), wxNOT_FOUND)
+        << messages[2];
+    std::ifstream in(data);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == before);
 }
 
 // A span's rows keep the sub-second digits of every file, the older ones too.
