@@ -2,7 +2,8 @@
 # Installs a build tree into a scratch root (DESTDIR) and checks what a
 # desktop user gets: the program answers --version from bin/ and draws a
 # picture with --export without a display, and the desktop
-# entry, icons, metainfo, manual page and licence are where desktops look.
+# entry, its MIME types, icons, metainfo, manual page and licence are where
+# desktops look.
 # Usage: check-install.sh BUILD_DIR
 set -euo pipefail
 build=${1:?build directory}
@@ -14,6 +15,7 @@ fail=0
 for f in usr/bin/timestats-viewer \
          usr/share/applications/de.kelvaro.TimestatsViewer.desktop \
          usr/share/metainfo/de.kelvaro.TimestatsViewer.metainfo.xml \
+         usr/share/mime/packages/de.kelvaro.TimestatsViewer.xml \
          usr/share/man/man1/timestats-viewer.1 \
          usr/share/doc/timestats_viewer/LICENSE \
          usr/share/icons/hicolor/scalable/apps/timestats-viewer.svg; do
