@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "panel/kvrSignalCleanup.h"
 #include "panel/kvrsgpFiles.h"
@@ -46,6 +48,22 @@ mode_t NewFileMode() {
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
+}
+
+// Six letters or digits that another process is unlikely to pick at once.
+std::string RandomSuffix() {
+    static const char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[6];
+    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^ (getpid() * 2654435761ul);
+        for (unsigned char& b : bytes) b = static_cast<unsigned char>(mix >>= 5);
+    }
+    std::string suffix;
+    for (unsigned char b : bytes) suffix += kLetters[b % (sizeof kLetters - 1)];
+    return suffix;
 }
 
 bool IsStreamTarget(const struct stat& st) { return S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode); }
@@ -126,15 +144,28 @@ bool kvrsgpOutputFile::Open(const std::string& target, bool standardOutput) {
     m_mode = existed ? (st.st_mode & 07777) : NewFileMode();
 
     const std::string dir = DirectoryOf(m_final);
-    std::string name = dir + "." + m_final.substr(dir.size()) + ".XXXXXX";
-    if (name.size() >= PATH_MAX) return Fail(ENAMETOOLONG);
-    const int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return Fail(errno);
-    m_temp = name;
+    const std::string stem = dir + "." + m_final.substr(dir.size()) + ".";
+    if (stem.size() + 8 >= PATH_MAX) return Fail(ENAMETOOLONG);
+    // The name is guarded before the file exists: a signal between making
+    // the file and guarding it would leave it behind.
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        const std::string name = stem + RandomSuffix();
+        m_cleanupSlot = kvrTakeOutputCleanupSlot(name);
+        fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            m_temp = name;
+            break;
+        }
+        const int e = errno;
+        kvrReleaseCleanupSlot(m_cleanupSlot);
+        m_cleanupSlot = -1;
+        if (e != EEXIST) return Fail(e);
+    }
+    if (fd < 0) return Fail(EEXIST);
     m_fd = fd;
     m_ownFd = true;
     m_stream = false;
-    m_cleanupSlot = kvrTakeOutputCleanupSlot(m_temp);
     // Root writing a user's file leaves it the user's.
     if (existed && geteuid() == 0 && fchown(fd, st.st_uid, st.st_gid) != 0) {
         // Not worth failing the write for.
