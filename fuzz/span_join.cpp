@@ -20,8 +20,14 @@
 //   file with one was modified after them: then they go first. A cut text
 //   whose times go back is therefore not always put together in the order it
 //   was cut: the join is that of the files as ordered, not of the text as
-//   generated. A later file whose first sample is older than the previous
-//   file's last stays where its first sample puts it (a back step).
+//   generated. A later file whose first kept sample is older than the last
+//   one of the file before it that gave samples stays there as a back step,
+//   unless the two share more than half of the shorter one's time: then
+//   they are two series (two hosts, two daemons) and the loader refuses the
+//   span.
+// - A file whose first sample comes from the same line as another file's is
+//   the same day again: kept once, a plain one rather than a compressed one,
+//   else the one given first.
 // - The leading pieces of a file equal to one of the last four pieces kept
 //   before it are rotation repeats and are left out. This also drops a line
 //   that merely happens to equal one of those pieces; a repeat of more than
@@ -297,20 +303,41 @@ struct SpanFile {
     std::string path;
     std::string text;  // as the decompressor gives it
     time_t modified = 0;
+    bool packed = false;
     bool timed = false;
     int64_t time = 0;
+    std::string firstPiece;  // the one that gave the first sample
 };
 
-std::string ExpectedJoin(std::vector<SpanFile> files, const kvrsgpSeriesKind& kind) {
+// What the loader should make of the files: the join, or a refusal because
+// two of them hold samples that run into each other's time.
+struct Expected {
+    std::string joined;
+    bool overlap = false;
+};
+
+// `files` in the order the loader is given them.
+Expected ExpectedJoin(const std::vector<SpanFile>& given, const kvrsgpSeriesKind& kind) {
     const size_t bufferSize = static_cast<size_t>(kind.files.lineBufferSize);
-    for (SpanFile& f : files) {
+    // A file whose first sample comes from the same line as another's is
+    // that day again: kept once, a plain one rather than a compressed one,
+    // else the one given first.
+    std::vector<SpanFile> files;
+    for (SpanFile f : given) {
         const std::vector<std::string_view> pieces = Pieces(f.text, bufferSize);
         for (size_t i = 0; i < pieces.size() && i < 64 && !f.timed; ++i) {
             kvrsgpSamplePair pair;
             int64_t state = 0;
             if (kind.parse(pieces[i].data(), pieces[i].size(), pair, state))
-                f.timed = true, f.time = pair.time;
+                f.timed = true, f.time = pair.time, f.firstPiece = std::string(pieces[i]);
         }
+        auto same = std::find_if(files.begin(), files.end(), [&](const SpanFile& o) {
+            return f.timed && o.timed && o.time == f.time && o.firstPiece == f.firstPiece;
+        });
+        if (same == files.end())
+            files.push_back(std::move(f));
+        else if (same->packed && !f.packed)
+            *same = std::move(f);
     }
     time_t newestTimed = 0;
     for (const SpanFile& f : files)
@@ -323,11 +350,16 @@ std::string ExpectedJoin(std::vector<SpanFile> files, const kvrsgpSeriesKind& ki
         if (a.timed && a.time != b.time) return a.time < b.time;
         return a.path < b.path;
     });
-    std::string joined;
+    Expected expected;
+    std::string& joined = expected.joined;
     std::deque<std::string_view> kept;  // the last four pieces kept
+    bool anySample = false;
+    int64_t previousFirst = 0, previousLast = 0;  // of the last file that gave samples
     for (const SpanFile& f : files) {
         bool leading = !kept.empty();
         std::string_view last;
+        bool first = true;
+        int64_t firstTime = 0, lastTime = 0;
         for (std::string_view piece : Pieces(f.text, bufferSize)) {
             if (leading && std::find(kept.begin(), kept.end(), piece) != kept.end()) continue;
             leading = false;
@@ -335,11 +367,29 @@ std::string ExpectedJoin(std::vector<SpanFile> files, const kvrsgpSeriesKind& ki
             kept.push_back(piece);
             if (kept.size() > 4) kept.pop_front();
             last = piece;
+            kvrsgpSamplePair pair;
+            int64_t state = 0;
+            if (!kind.parse(piece.data(), piece.size(), pair, state)) continue;
+            if (first) firstTime = pair.time;
+            first = false;
+            lastTime = pair.time;
+        }
+        if (!first) {
+            // A file that begins before the one before it ends, and shares
+            // more than half of the shorter one's time with it: two series.
+            if (anySample && firstTime < previousLast) {
+                const int64_t shared = std::min(previousLast, lastTime) - firstTime;
+                const int64_t shorter = std::min(previousLast - previousFirst, lastTime - firstTime);
+                if (shared > 0 && shared > shorter / 2) expected.overlap = true;
+            }
+            anySample = true;
+            previousFirst = firstTime;
+            previousLast = lastTime;
         }
         if (!last.empty() && last.back() != '\n' && last.size() < bufferSize - 1)
             joined.append("\0\n", 2);
     }
-    return joined;
+    return expected;
 }
 
 wxString Wx(const std::string& s) {
@@ -409,6 +459,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            : packed ? ".gz"
                                     : ""));
         f.text = texts[i];
+        f.packed = packed;
         WriteAll(f.path, bz2 ? Bzip2(f.text) : packed ? Gzip(f.text) : f.text);
         // Written one after the other, unless told otherwise.
         f.modified = 1700000000 + (flags & 16 ? layout.names[i] >> 4 : i);
@@ -417,20 +468,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         files.push_back(std::move(f));
     }
     // The loader is given the files in any order.
+    std::vector<SpanFile> givenFiles = files;
+    for (size_t i = givenFiles.size(); i > 1; --i)
+        std::swap(givenFiles[i - 1], givenFiles[layout.order[i - 1] % i]);
     std::vector<std::string> given;
-    for (const SpanFile& f : files) given.push_back(f.path);
-    for (size_t i = given.size(); i > 1; --i)
-        std::swap(given[i - 1], given[layout.order[i - 1] % i]);
+    for (const SpanFile& f : givenFiles) given.push_back(f.path);
 
+    const Expected expected = ExpectedJoin(givenFiles, kind);
     const std::string joinedPath = dir.File("joined");
-    WriteAll(joinedPath, ExpectedJoin(files, kind));
+    WriteAll(joinedPath, expected.joined);
 
     kvrsgpSeries span, joined;
     const bool spanRead = Load(given, kindId, span);
     const bool joinedRead = Load({joinedPath}, kindId, joined);
     for (const SpanFile& f : files) unlink(f.path.c_str());
     unlink(joinedPath.c_str());
-    if (!spanRead || !joinedRead) abort();
+    if (!joinedRead || spanRead == expected.overlap) abort();
+    if (expected.overlap) return 0;
 
     if (span.first.size() != joined.first.size() || span.second.size() != span.first.size())
         abort();

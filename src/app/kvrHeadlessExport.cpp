@@ -199,6 +199,12 @@ int ExportWithToolkit(const kvrCommandLine& line, const std::vector<wxString>& s
     }
     wxTheApp->ProcessPendingEvents();
     if (!panel->IsDataValid() || panel->GetDisplayState() == STATE_ERROR) {
+        // Two hosts' days given together: the files are named, and the
+        // status is that of a wrong call.
+        if (panel->GetOverlappingFiles().size() == 2) {
+            Report("", Utf8(panel->GetMessage()));
+            return 2;
+        }
         Report(file, Utf8(panel->GetMessage()));
         return 1;
     }
@@ -250,7 +256,11 @@ int ExportWithToolkit(const kvrCommandLine& line, const std::vector<wxString>& s
         Report(Utf8(damaged), t("damaged: only what could be read of it is used",
                                 "besch\xC3\xA4"
                                 "digt: nur was davon lesbar war, wird verwendet"));
-    return panel->GetDamagedFiles().empty() ? 0 : kvrEXIT_DAMAGED;
+    for (const wxString& skipped : panel->GetSkippedFiles())
+        Report(Utf8(skipped), t("gone or unreadable: left out of the span",
+                                "verschwunden oder unlesbar: im Zeitraum ausgelassen"));
+    return panel->GetDamagedFiles().empty() && panel->GetSkippedFiles().empty() ? 0
+                                                                                : kvrEXIT_DAMAGED;
 }
 
 }  // namespace

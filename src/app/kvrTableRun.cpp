@@ -2,6 +2,7 @@
 
 #include <wx/filefn.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,18 @@ wxString PathFromArgument(const std::string& arg) {
     return name;
 }
 
+// One file to read, and whether it came from listing a directory (then it
+// may vanish before it is read, as logrotate's oldest day does).
+struct SpanArgument {
+    std::string path;
+    bool listed = false;
+};
+
 // The arguments with a statistics directory replaced by its files (of the
 // first kind it holds), and with --days only the files of the last days.
 // Anything else stays as given, to be checked like any file.
-std::vector<std::string> SpanArguments(const kvrCommandLine& line) {
-    std::vector<std::string> args;
+std::vector<SpanArgument> SpanArguments(const kvrCommandLine& line) {
+    std::vector<SpanArgument> args;
     for (const std::string& arg : line.files) {
         const wxString path = PathFromArgument(arg);
         std::vector<wxString> files;
@@ -34,20 +42,24 @@ std::vector<std::string> SpanArguments(const kvrCommandLine& line) {
             if (files.empty()) files = kvrsgpDirectoryFiles(path, kvrsgpKIND_REDUDODE);
         }
         if (files.empty()) {
-            args.push_back(arg);
+            args.push_back({arg, false});
             continue;
         }
-        for (const wxString& f : files) args.push_back(std::string(f.utf8_str()));
+        for (const wxString& f : files) args.push_back({std::string(f.utf8_str()), true});
     }
     if (line.days <= 0 || args.empty()) return args;
-    const int kind = kvrsgpDetectKind(PathFromArgument(args.front()));
+    const int kind = kvrsgpDetectKind(PathFromArgument(args.front().path));
     std::vector<wxString> paths;
-    for (const std::string& arg : args) paths.push_back(PathFromArgument(arg));
-    args.clear();
+    for (const SpanArgument& arg : args) paths.push_back(PathFromArgument(arg.path));
+    std::vector<SpanArgument> last;
     for (const wxString& p :
-         kvrsgpLastDays(paths, kind < 0 ? kvrsgpKIND_LOOPSTATS : kind, line.days))
-        args.push_back(std::string(p.utf8_str()));
-    return args;
+         kvrsgpLastDays(paths, kind < 0 ? kvrsgpKIND_LOOPSTATS : kind, line.days)) {
+        const std::string native(p.utf8_str());
+        const auto given = std::find_if(args.begin(), args.end(),
+                                        [&](const SpanArgument& a) { return a.path == native; });
+        last.push_back({native, given == args.end() || given->listed});
+    }
+    return last;
 }
 
 // Captions and units as the panels of the two kinds show them.
@@ -78,11 +90,16 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
     // Every file is checked before anything is read or written: a bad one
     // leaves no half result behind.
     std::vector<wxString> paths;
+    std::vector<wxString> vanished;
     int kind = -1;
-    const std::vector<std::string> args = SpanArguments(line);
-    for (const std::string& arg : args) {
+    for (const SpanArgument& listed : SpanArguments(line)) {
+        const std::string& arg = listed.path;
         const wxString path = PathFromArgument(arg);
         const kvrsgpPathKind what = kvrsgpGetPathKind(path);
+        if (what == PATH_MISSING && listed.listed) {
+            vanished.push_back(path);
+            continue;
+        }
         if (what == PATH_MISSING)
             return fail(arg, BilingualString("no such file", "Datei nicht gefunden"));
         if (what != PATH_REGULAR)
@@ -99,9 +116,17 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
     }
     kvrsgpSeries series;
     wxString error;
-    std::vector<wxString> damaged;
-    if (!kvrsgpLoadSeries(paths, kind, series, error, nullptr, &damaged))
+    kvrsgpSpanReport report;
+    if (!kvrsgpLoadSeries(paths, kind, series, error, nullptr, &report)) {
+        // Two hosts' days given together: which files, and a usage error.
+        if (report.overlapping.size() == 2) {
+            std::fprintf(err, "timestats-viewer: %s\n", error.utf8_str().data());
+            return 2;
+        }
         return fail(line.files.front(), error);
+    }
+    const std::vector<wxString>& damaged = report.damaged;
+    report.skipped.insert(report.skipped.begin(), vanished.begin(), vanished.end());
 
     const size_t n = series.first.size();
     const int64_t from = line.from.value_or(INT64_MIN);
@@ -145,5 +170,9 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
              BilingualString("damaged: only what could be read of it is used",
                              "besch\xE4"
                              "digt: nur was davon lesbar war, wird verwendet"));
-    return damaged.empty() ? 0 : kvrEXIT_DAMAGED;
+    for (const wxString& path : report.skipped)
+        fail(std::string(path.utf8_str()),
+             BilingualString("gone or unreadable: left out of the span",
+                             "verschwunden oder unlesbar: im Zeitraum ausgelassen"));
+    return damaged.empty() && report.skipped.empty() ? 0 : kvrEXIT_DAMAGED;
 }

@@ -160,6 +160,8 @@ bool kvrsgpBase::SetFileName(const wxString& path) {
     m_olderFiles.clear();
     m_spanEstimate = 0;
     m_spanKept.reset();
+    m_missingFiles.clear();
+    m_liveName.clear();
     m_failedStamp = kvrsgpFileStamp();
     StopReading();
     InvalidateGraphs();
@@ -187,7 +189,10 @@ bool kvrsgpBase::CheckFile() {
             fingerprint = kvrsgpReadFingerprintAt(m_fileName, m_readEnd.stamp, m_readEnd.end,
                                                   m_readEnd.fingerprint.size());
         follow = kvrsgpChooseFollow(m_readEnd, now, fingerprint);
-        if (follow == FOLLOW_NOTHING) return true;
+        if (FollowLiveName(follow == FOLLOW_WHOLE))
+            follow = FOLLOW_WHOLE;
+        else if (follow == FOLLOW_NOTHING)
+            return true;
     }
     m_fileSize = GetFileSize(m_fileName);
     m_compression = GetCompression(m_fileName);
@@ -334,11 +339,23 @@ void kvrsgpBase::OnReadDone(wxCommandEvent& event) {
     }
     m_failedStamp = kvrsgpFileStamp();
     if (event.GetInt() == READ_FAILED) m_failedStamp = kvrsgpStampOfPath(m_fileName);
-    if (event.GetInt() == READ_DONE && !m_readIsAppend) m_damagedFiles.swap(m_loadingDamaged);
-    if (event.GetInt() == READ_FAILED) m_damagedFiles.clear();
+    if (event.GetInt() == READ_DONE && !m_readIsAppend) {
+        m_damagedFiles.swap(m_loadingDamaged);
+        m_skippedFiles = m_missingFiles;
+        m_skippedFiles.insert(m_skippedFiles.end(), m_loadingSkipped.begin(),
+                              m_loadingSkipped.end());
+    }
+    if (event.GetInt() == READ_FAILED) {
+        m_damagedFiles.clear();
+        m_skippedFiles.clear();
+    }
+    if (event.GetInt() != READ_CANCELLED) m_overlappingFiles.swap(m_loadingOverlapping);
     m_loadingDamaged.clear();
-    if (m_graph->m_roomAbove != !m_damagedFiles.empty()) {
-        m_graph->m_roomAbove = !m_damagedFiles.empty();
+    m_loadingSkipped.clear();
+    m_loadingOverlapping.clear();
+    const bool notice = !m_damagedFiles.empty() || !m_skippedFiles.empty();
+    if (m_graph->m_roomAbove != notice) {
+        m_graph->m_roomAbove = notice;
         InvalidateGraphs();
     }
     if (event.GetInt() == READ_DONE) {
@@ -444,18 +461,41 @@ wxString kvrsgpDamageNotice(const std::vector<wxString>& files, bool brief) {
                             static_cast<unsigned>(files.size()));
 }
 
+wxString kvrsgpSkippedNotice(const std::vector<wxString>& files, bool brief) {
+    if (files.empty()) return wxString();
+    if (brief)
+        return BilingualString("Files missing: data incomplete!",
+                               "Dateien fehlen: Daten unvollst\xE4ndig!");
+    if (files.size() == 1)
+        return wxString::Format(BilingualString("%s could not be read: its data are missing!",
+                                                "%s konnte nicht gelesen werden: ihre Daten "
+                                                "fehlen!"),
+                                files.front().AfterLast('/'));
+    return wxString::Format(BilingualString("%u files could not be read: their data are missing!",
+                                            "%u Dateien konnten nicht gelesen werden: ihre Daten "
+                                            "fehlen!"),
+                            static_cast<unsigned>(files.size()));
+}
+
 void kvrsgpBase::DrawDamageNotice(wxDC& dc) {
     // Stays as long as the samples of the damaged files are shown: a notice
     // that went away after a few seconds would leave the user to take the
-    // end of what could be read for the end of the logging.
-    if (m_damagedFiles.empty() || m_messageMode == MESSAGE_TEMPORARY) return;
+    // end of what could be read for the end of the logging. Files left out
+    // of a span are the larger hole and are named first.
+    if ((m_damagedFiles.empty() && m_skippedFiles.empty()) || m_messageMode == MESSAGE_TEMPORARY)
+        return;
+    const bool skipped = !m_skippedFiles.empty();
+    const auto notice = [&](bool brief) {
+        return skipped ? kvrsgpSkippedNotice(m_skippedFiles, brief)
+                       : kvrsgpDamageNotice(m_damagedFiles, brief);
+    };
     // Over the upper plot, clear of the value caption at its side, which
     // would otherwise lose its first letters for as long as the notice
     // stays; a narrow plot gets the words without the name.
     const wxRect plot = m_graph->GetPlotRect();
-    wxString text = kvrsgpDamageNotice(m_damagedFiles, false);
+    wxString text = notice(false);
     dc.SetFont(*m_font);
-    if (dc.GetTextExtent(text).x + 4 > plot.width) text = kvrsgpDamageNotice(m_damagedFiles, true);
+    if (dc.GetTextExtent(text).x + 4 > plot.width) text = notice(true);
     DrawMessageBox(dc, *m_font, text, *wxRED, plot.x + plot.width / 2);
 }
 

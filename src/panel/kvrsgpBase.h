@@ -96,6 +96,13 @@ public:
     // Loader thread: parses one line piece into the loading list(s).
     virtual bool AddLine(const char* line, size_t length);
     virtual bool CheckFile();
+    // A span that follows the daemon's live name: when the name has moved on
+    // to another file since the last read, or the newest file was rewritten
+    // (`rewritten`: rotated by renaming, or copied and truncated), the span is
+    // put together again (the days read stay under the names they have now,
+    // the new one is followed) and true returned; the caller then reads it
+    // whole.
+    virtual bool FollowLiveName(bool /*rewritten*/) { return false; }
     virtual void SwapSampleLists();
     virtual bool StartReading();
     // Starts the loader for what was appended since the last read.
@@ -189,6 +196,14 @@ public:
     // The compressed files of the samples shown whose decompressor reported
     // them damaged (the samples are what could be read); empty when none.
     const std::vector<wxString>& GetDamagedFiles() const { return m_damagedFiles; }
+    // Files of the span shown that were gone or unreadable when it was read:
+    // the rest is shown without them.
+    const std::vector<wxString>& GetSkippedFiles() const { return m_skippedFiles; }
+    // The two files whose overlapping times failed the last read (two hosts'
+    // or two daemons' series); empty otherwise.
+    const std::vector<wxString>& GetOverlappingFiles() const { return m_overlappingFiles; }
+    // The daemon's live name the span shown follows; empty when none.
+    const wxString& GetLiveName() const { return m_liveName; }
     // The older files of the span shown, in time order; empty for one file.
     // The file name is the newest file of the span, the one followed.
     const std::vector<wxString>& GetOlderFiles() const { return m_olderFiles; }
@@ -242,6 +257,7 @@ protected:
     void DrawDamageNotice(wxDC& dc);
     // Loader thread: samples in the loading list(s) so far.
     size_t LoadingCount() const { return m_loadingSamples->size(); }
+    int64_t LoadingTime(size_t i) const { return m_loadingSamples->Time(i); }
     // Loader thread: the parse state a file kind carries from line to line
     // (the expected time of the next loopstats line); 0 for kinds without.
     virtual int64_t GetParseState() const { return 0; }
@@ -315,6 +331,17 @@ protected:
     // appended (a plain file) keeps the older files' verdict.
     std::vector<wxString> m_loadingDamaged;
     std::vector<wxString> m_damagedFiles;
+    // The same for files of a span that could not be opened, and for the two
+    // files of a read that failed on overlapping times.
+    std::vector<wxString> m_loadingSkipped;
+    std::vector<wxString> m_skippedFiles;
+    std::vector<wxString> m_loadingOverlapping;
+    std::vector<wxString> m_overlappingFiles;
+    // Files a span was given that were gone when it was put in order.
+    std::vector<wxString> m_missingFiles;
+    // The live name the span follows: when it names another file than the
+    // newest one read, the daemon has moved on to a new day.
+    wxString m_liveName;
     // The file as it was when its read failed: the periodic retry leaves it
     // alone until it changes (a file too large for the memory would be read
     // in vain every few seconds); the reload button still tries.
@@ -364,6 +391,8 @@ private:
 // the one file, or counts several; `brief`: a short form without either), in
 // the current language.
 wxString kvrsgpDamageNotice(const std::vector<wxString>& files, bool brief = false);
+// The notice over the graphs of span files left out (gone or unreadable).
+wxString kvrsgpSkippedNotice(const std::vector<wxString>& files, bool brief = false);
 
 // "Loading  <path>  (<size in MiB, two decimals>MB)" in the current language.
 wxString kvrsgpLoadingText(const wxString& fileName, int64_t fileSize);

@@ -51,11 +51,12 @@ int kvrsgpReadFileThread::ReadOlderFiles(kvrsgpOverlap& overlap, wxString& messa
         kvrsgpInput input;
         bool positioned = false;
         if (!kvrsgpOpenSpanFile(m_olderFiles[i], m_kept.get(), i, input, positioned)) {
-            message = BilingualString("The file could not be opened!",
-                                      "Die Datei konnte nicht ge\xF6"
-                                      "ffnet werden");
-            return READ_FAILED;
+            // Gone since the span was listed (logrotate's oldest day): the
+            // rest is still shown, with a notice naming it.
+            m_panel->m_loadingSkipped.push_back(m_olderFiles[i].Clone());
+            continue;
         }
+        const size_t before = m_panel->LoadingCount();
         const size_t block = kvrsgpSpanBlockSize(input.Fd());
         kvrsgpLineReader reader = positioned ? kvrsgpLineReader(input.Fd(), bufferSize, block, 0)
                                              : kvrsgpLineReader(input.Fd(), bufferSize, block);
@@ -67,9 +68,25 @@ int kvrsgpReadFileThread::ReadOlderFiles(kvrsgpOverlap& overlap, wxString& messa
             m_panel->AddLine(piece, length);
         }
         NoteIfDamaged(input, m_olderFiles[i]);
+        if (!CheckSeam(before, m_olderFiles[i], message)) return READ_FAILED;
     }
     overlap.StartFile();
     return READ_DONE;
+}
+
+bool kvrsgpReadFileThread::CheckSeam(size_t before, const wxString& path, wxString& message) {
+    const size_t after = m_panel->LoadingCount();
+    if (after == before) return true;
+    if (!m_lastFile.empty() && before > 0 &&
+        kvrsgpFilesOverlap(m_lastFileFirst, m_panel->LoadingTime(before - 1),
+                           m_panel->LoadingTime(before), m_panel->LoadingTime(after - 1))) {
+        m_panel->m_loadingOverlapping = {m_lastFile.Clone(), path.Clone()};
+        message = kvrsgpOverlapMessage(m_lastFile, path);
+        return false;
+    }
+    m_lastFile = path;
+    m_lastFileFirst = m_panel->LoadingTime(before);
+    return true;
 }
 
 void kvrsgpReadFileThread::NoteIfDamaged(kvrsgpInput& input, const wxString& path) {
@@ -131,6 +148,8 @@ wxThread::ExitCode kvrsgpReadFileThread::Entry() {
         kvrsgpReadEnd& end = m_panel->m_loadingEnd;
         end = kvrsgpReadEnd();
         m_panel->m_loadingDamaged.clear();
+        m_panel->m_loadingSkipped.clear();
+        m_panel->m_loadingOverlapping.clear();
         const bool span = m_start == 0 && !m_olderFiles.empty();
         std::unique_ptr<kvrsgpOverlap> overlap;
         if (span) {
@@ -149,6 +168,7 @@ wxThread::ExitCode kvrsgpReadFileThread::Entry() {
                              ? m_kept->Take(m_olderFiles.size())
                              : -1;
         if (kept >= 0) input.Adopt(kept);
+        const size_t newestFrom = m_panel->LoadingCount();
         if (status == READ_DONE && (kept >= 0 || input.Open(m_fileName, m_compression))) {
             bool cancelled = false;
             // The two-part read fills the lists from their start: only for
@@ -158,6 +178,8 @@ wxThread::ExitCode kvrsgpReadFileThread::Entry() {
                 cancelled = ReadLines(input.Fd(), end, overlap.get());
             if (cancelled) {
                 status = READ_CANCELLED;
+            } else if (span && !CheckSeam(newestFrom, m_fileName, message)) {
+                status = READ_FAILED;
             } else {
                 m_panel->TrimLoadingSamples();
                 if (m_compression == COMPRESSION_NONE) {

@@ -75,4 +75,10 @@ protected:
     // Closes an input read to its end and notes the file when its
     // decompressor reported it damaged.
     void NoteIfDamaged(kvrsgpInput& input, const wxString& path);
+    // After a file of a span was read from sample `before` on: false, with
+    // the message, when its samples begin before those of the file read
+    // before it end (two series).
+    bool CheckSeam(size_t before, const wxString& path, wxString& message);
+    wxString m_lastFile;         // the last file of the span that gave samples
+    int64_t m_lastFileFirst = 0;  // the time of its first sample
 };

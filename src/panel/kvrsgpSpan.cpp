@@ -43,6 +43,29 @@ kvrsgpSeriesKind kvrsgpGetSeriesKind(int kind) {
     return k;
 }
 
+bool kvrsgpIsLiveName(const wxString& path, const kvrsgpSeriesKind& kind) {
+    return path.AfterLast('/') == kind.files.defaultName;
+}
+
+bool kvrsgpFilesOverlap(int64_t earlierFirst, int64_t earlierLast, int64_t laterFirst,
+                        int64_t laterLast) {
+    if (laterFirst >= earlierLast) return false;
+    const int64_t shared = std::min(earlierLast, laterLast) - laterFirst;
+    const int64_t shorter = std::min(earlierLast - earlierFirst, laterLast - laterFirst);
+    return shared > 0 && shared > shorter / 2;
+}
+
+wxString kvrsgpOverlapMessage(const wxString& earlier, const wxString& later) {
+    wxString text = BilingualString(
+        "%1 and %2 overlap in time: two hosts or two daemons? They are not drawn as one series!",
+        "%1 und %2 \xFC"
+        "berschneiden sich zeitlich: zwei Rechner oder zwei Dienste? Sie werden nicht als eine "
+        "Reihe gezeichnet!");
+    text.Replace("%1", earlier);
+    text.Replace("%2", later);
+    return text;
+}
+
 int kvrsgpDetectKind(const wxString& path) {
     for (int kind : {kvrsgpKIND_LOOPSTATS, kvrsgpKIND_REDUDODE})
         if (kvrsgpIsValidFile(path, kvrsgpGetSeriesKind(kind).files)) return kind;
@@ -86,7 +109,15 @@ struct FileHead {
     int64_t plainSize = -1;  // bytes of a file that is not compressed
     int plainFd = -1;        // its descriptor, left open for the reading
     timespec modified{0, 0};
+    uint64_t firstHash = 0;  // of the line that gave the first sample
 };
+
+// FNV-1a: enough to tell two days' first lines apart.
+uint64_t HashOf(const char* data, size_t length) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
+    return h;
+}
 
 // How many plain files of a span stay open from their order to their
 // reading; beyond that they are opened again (descriptors are limited).
@@ -133,6 +164,7 @@ FileHead ReadHead(const wxString& path, const kvrsgpSeriesKind& kind, bool keep)
         if (kind.parse(piece, length, pair, state)) {
             head.timed = true;
             head.time = pair.time;
+            head.firstHash = HashOf(piece, length);
             break;
         }
     }
@@ -170,25 +202,120 @@ struct EntriesCloser {
     }
 };
 
+// The entries of a span in time order, with what putting them in order
+// found out about the files given.
+struct OrderedSpan {
+    std::vector<SpanEntry> entries;
+    wxString live;
+    std::vector<wxString> missing;
+};
+
+bool SameFile(const FileHead& a, const FileHead& b) {
+    return a.known && b.known && a.inode == b.inode && a.device == b.device;
+}
+
+// Two files whose first sample comes from the same line: one day twice.
+bool SameDay(const FileHead& a, const FileHead& b) {
+    return a.timed && b.timed && a.time == b.time && a.firstHash == b.firstHash;
+}
+
+void CloseKept(FileHead& head) {
+    if (head.plainFd >= 0) close(head.plainFd);
+    head.plainFd = -1;
+}
+
+// Adds a file unless the span has it already, by identity or as the same
+// day under another name; keeps the name that says most.
+void AddEntry(OrderedSpan& span, SpanEntry e, const kvrsgpSeriesKind& kind) {
+    const bool isLive = kvrsgpIsLiveName(e.path, kind);
+    for (SpanEntry& other : span.entries) {
+        if (SameFile(e.head, other.head)) {
+            // The dated name stays right after midnight; the live name does not.
+            if (isLive) {
+                span.live = e.path;
+            } else if (kvrsgpIsLiveName(other.path, kind)) {
+                span.live = other.path;
+                other.path = e.path;
+            }
+            CloseKept(e.head);
+            return;
+        }
+        if (SameDay(e.head, other.head)) {
+            // A plain file reads faster and may still grow: it stands for
+            // the day rather than a compressed copy of it.
+            if (other.head.plainSize < 0 && e.head.plainSize >= 0) std::swap(other, e);
+            CloseKept(e.head);
+            return;
+        }
+    }
+    if (isLive) span.live = e.path;
+    span.entries.push_back(std::move(e));
+}
+
+// A file that vanished since it was listed may have been compressed since.
+wxString CompressedCopy(const wxString& path) {
+    for (const char* ending : {".gz", ".bz2"}) {
+        const wxString copy = path + ending;
+        if (kvrsgpGetPathKind(copy) == PATH_REGULAR) return copy;
+    }
+    return wxString();
+}
+
+wxString DirectoryOf(const wxString& path) {
+    const int slash = path.Find('/', true);
+    return slash == wxNOT_FOUND ? wxString(".") : path.Left(static_cast<size_t>(slash == 0 ? 1 : slash));
+}
+
 // `keep`: plain files stay open (up to kKeptFilesMost), their descriptors in
 // the entries.
-std::vector<SpanEntry> OrderedEntries(const std::vector<wxString>& paths,
-                                      const kvrsgpSeriesKind& kind, bool keep) {
-    std::vector<SpanEntry> entries;
+OrderedSpan OrderedEntries(const std::vector<wxString>& paths, const kvrsgpSeriesKind& kind,
+                           bool keep, std::optional<int64_t> from = std::nullopt) {
+    OrderedSpan span;
+    std::vector<SpanEntry>& entries = span.entries;
     entries.reserve(paths.size());
-    const bool keepAll = keep && paths.size() <= kKeptFilesMost;
+    const auto keepMore = [&] { return keep && entries.size() < kKeptFilesMost; };
     for (const wxString& path : paths) {
-        SpanEntry e{path, ReadHead(path, kind, keepAll)};
-        const bool again =
-            e.head.known &&
-            std::any_of(entries.begin(), entries.end(), [&e](const SpanEntry& other) {
-                return other.head.known && other.head.inode == e.head.inode &&
-                       other.head.device == e.head.device;
-            });
-        if (!again)
-            entries.push_back(std::move(e));
-        else if (e.head.plainFd >= 0)
-            close(e.head.plainFd);
+        SpanEntry e{path, ReadHead(path, kind, keepMore())};
+        if (!e.head.known && kvrsgpGetPathKind(path) == PATH_MISSING) {
+            const wxString copy = CompressedCopy(path);
+            if (copy.empty()) {
+                span.missing.push_back(path);
+                continue;
+            }
+            e = SpanEntry{copy, ReadHead(copy, kind, false)};
+        }
+        AddEntry(span, std::move(e), kind);
+    }
+    // Following the live name: the days of its directory from the span's
+    // first day on, whatever they are called by now.
+    if (!span.live.empty()) {
+        bool anyTimed = false;
+        int64_t first = 0;
+        timespec newestTimed{0, 0};
+        for (const SpanEntry& e : entries) {
+            if (!e.head.timed) continue;
+            if (!anyTimed || e.head.time < first) first = e.head.time;
+            if (Before(newestTimed, e.head.modified)) newestTimed = e.head.modified;
+            anyTimed = true;
+        }
+        if (from) {
+            first = anyTimed ? std::min(first, *from) : *from;
+            anyTimed = true;
+        }
+        const wxString dir = DirectoryOf(span.live);
+        for (const wxString& name : kvrsgpFindFiles(dir, kind.files)) {
+            const wxString path = dir.EndsWith("/") ? dir + name : dir + "/" + name;
+            if (std::any_of(entries.begin(), entries.end(),
+                            [&](const SpanEntry& e) { return e.path == path; }))
+                continue;
+            SpanEntry e{path, ReadHead(path, kind, keepMore())};
+            const bool belongs = e.head.known && (e.head.timed ? !anyTimed || e.head.time >= first
+                                                               : Before(newestTimed, e.head.modified));
+            if (belongs)
+                AddEntry(span, std::move(e), kind);
+            else
+                CloseKept(e.head);
+        }
     }
     // A file without a sample may be the live file just started: it goes
     // last, so that it is the one followed, unless a file with samples was
@@ -206,7 +333,7 @@ std::vector<SpanEntry> OrderedEntries(const std::vector<wxString>& paths,
         if (a.head.timed && a.head.time != b.head.time) return a.head.time < b.head.time;
         return a.path < b.path;
     });
-    return entries;
+    return span;
 }
 
 // Samples the plain files can give, judged from a look into the largest of
@@ -236,10 +363,13 @@ int64_t DayOf(int64_t time) {
 }  // namespace
 
 kvrsgpSpanOrder kvrsgpOrderSpanFiles(const std::vector<wxString>& paths,
-                                     const kvrsgpSeriesKind& kind) {
-    std::vector<SpanEntry> entries = OrderedEntries(paths, kind, true);
+                                     const kvrsgpSeriesKind& kind, std::optional<int64_t> from) {
+    OrderedSpan span = OrderedEntries(paths, kind, true, from);
+    std::vector<SpanEntry>& entries = span.entries;
     EntriesCloser closer{entries};
     kvrsgpSpanOrder order;
+    order.live = span.live;
+    order.missing = std::move(span.missing);
     order.paths.reserve(entries.size());
     order.kept = std::make_shared<kvrsgpKeptFiles>(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -253,7 +383,8 @@ kvrsgpSpanOrder kvrsgpOrderSpanFiles(const std::vector<wxString>& paths,
 std::vector<wxString> kvrsgpOrderSpan(const std::vector<wxString>& paths,
                                       const kvrsgpSeriesKind& kind) {
     std::vector<wxString> ordered;
-    for (SpanEntry& e : OrderedEntries(paths, kind, false)) ordered.push_back(std::move(e.path));
+    for (SpanEntry& e : OrderedEntries(paths, kind, false).entries)
+        ordered.push_back(std::move(e.path));
     return ordered;
 }
 
@@ -268,7 +399,8 @@ std::vector<wxString> kvrsgpDirectoryFiles(const wxString& dir, int kind) {
 }
 
 std::vector<wxString> kvrsgpLastDays(const std::vector<wxString>& paths, int kind, int days) {
-    const std::vector<SpanEntry> entries = OrderedEntries(paths, kvrsgpGetSeriesKind(kind), false);
+    const std::vector<SpanEntry> entries =
+        OrderedEntries(paths, kvrsgpGetSeriesKind(kind), false).entries;
     int64_t newest = 0;
     bool any = false;
     for (const SpanEntry& e : entries)
@@ -394,17 +526,20 @@ bool kvrsgpReadSpanFile(int fd, bool positioned, size_t blockSize, const kvrsgpS
 }
 
 bool kvrsgpLoadSeries(const std::vector<wxString>& paths, int kindId, kvrsgpSeries& out,
-                      wxString& error, const std::atomic<bool>* stop,
-                      std::vector<wxString>* damaged) {
+                      wxString& error, const std::atomic<bool>* stop, kvrsgpSpanReport* report) {
     const kvrsgpSeriesKind kind = kvrsgpGetSeriesKind(kindId);
     out.first.ClearSamples();
     out.second.ClearSamples();
     error.clear();
+    kvrsgpSpanReport local;
+    kvrsgpSpanReport& met = report ? *report : local;
+    met = kvrsgpSpanReport();
     kvrsgpSpanOrder order;
     if (paths.size() > 1)
         order = kvrsgpOrderSpanFiles(paths, kind);
     else
         order.paths = paths, order.estimatedLines = kvrsgpEstimateSpanLines(paths);
+    met.skipped = order.missing;
     const std::vector<wxString>& ordered = order.paths;
     try {
         // Room for what the plain files hold, taken once; compressed files
@@ -416,23 +551,42 @@ bool kvrsgpLoadSeries(const std::vector<wxString>& paths, int kindId, kvrsgpSeri
         }
         kvrsgpOverlap overlap(kind.files.lineBufferSize);
         int64_t state = 0;
+        size_t read = 0;
+        const wxString* previous = nullptr;  // the last file that gave samples
+        int64_t previousFirst = 0;           // its first sample's time
         for (size_t i = 0; i < ordered.size(); ++i) {
             kvrsgpInput input;
             bool positioned = false;
             if (!kvrsgpOpenSpanFile(ordered[i], order.kept.get(), i, input, positioned)) {
-                error = BilingualString("The file could not be opened!",
-                                        "Die Datei konnte nicht ge\xF6"
-                                        "ffnet werden");
-                break;
+                // Gone since it was listed (logrotate's oldest day): the
+                // rest of the span is still worth showing.
+                met.skipped.push_back(ordered[i]);
+                continue;
             }
+            ++read;
+            const size_t before = out.first.size();
             if (!kvrsgpReadSpanFile(input.Fd(), positioned, kvrsgpSpanBlockSize(input.Fd()), kind,
                                     overlap, state, out, stop)) {
                 error = BilingualString("Cancelled", "Abgebrochen");
                 break;
             }
             input.Close();
-            if (damaged && input.Damaged()) damaged->push_back(ordered[i]);
+            if (input.Damaged()) met.damaged.push_back(ordered[i]);
+            const size_t after = out.first.size();
+            if (after == before) continue;
+            if (previous && kvrsgpFilesOverlap(previousFirst, out.first.Time(before - 1),
+                                               out.first.Time(before), out.first.Time(after - 1))) {
+                met.overlapping = {*previous, ordered[i]};
+                error = kvrsgpOverlapMessage(*previous, ordered[i]);
+                break;
+            }
+            previous = &ordered[i];
+            previousFirst = out.first.Time(before);
         }
+        if (error.empty() && read == 0)
+            error = BilingualString("The file could not be opened!",
+                                    "Die Datei konnte nicht ge\xF6"
+                                    "ffnet werden");
     } catch (const std::bad_alloc&) {
         error = BilingualString("Not enough memory to read the file!",
                                 "Nicht genug Speicher, um die Datei zu lesen!");

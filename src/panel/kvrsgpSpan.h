@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "graph/kvrsgpSample.h"
@@ -81,10 +82,27 @@ bool kvrsgpFirstSampleTime(const wxString& path, const kvrsgpSeriesKind& kind, i
 // The files in time order: by the time of their first sample, equal times by
 // path. A file without one (empty, or a live file just started) goes last, so
 // that the file being written stays the newest, unless a file with samples
-// was modified after it: such an old file goes first. Names of one file (a
-// hard link beside the day's name) are kept once, as the first of them given.
+// was modified after it: such an old file goes first.
+//
+// Files are told apart by what they are, not by their names:
+// - Names of one file (the daemon's live name as a hard or symbolic link of
+//   the day's file) are kept once, under the most specific name: the dated
+//   one rather than the live name, which moves on at midnight.
+// - A file whose first lines are those of another (a plain day beside its
+//   `gzip -k` copy, the same day copied twice) is the same day: kept once,
+//   the plain one when there is one.
+// - A given file that exists no more but whose compressed copy does (the
+//   daily job compressed it since) is read from the copy; one that is gone
+//   altogether is left out and listed as missing.
+// - When the live name is among the files, the span follows it: every file
+//   of the kind in its directory from the span's first day on belongs to
+//   the span (days rotated, renamed or compressed since, and the new day
+//   the live name moved to).
 std::vector<wxString> kvrsgpOrderSpan(const std::vector<wxString>& paths,
                                       const kvrsgpSeriesKind& kind);
+// The name under which a daemon keeps its current file ("loopstats",
+// "redudode.log"): it names another file every day.
+bool kvrsgpIsLiveName(const wxString& path, const kvrsgpSeriesKind& kind);
 
 // Descriptors of a span's plain files, opened while it was put in order and
 // handed on to its reading, so that no file of it is opened twice; by the
@@ -109,9 +127,18 @@ struct kvrsgpSpanOrder {
     std::vector<wxString> paths;
     size_t estimatedLines = 0;              // samples the plain files can give; 0 when unknown
     std::shared_ptr<kvrsgpKeptFiles> kept;  // the plain files, still open
+    // The live name the span follows (a name of its newest file, or a file
+    // of that name itself); empty when it follows none.
+    wxString live;
+    // Given files that are gone, left out.
+    std::vector<wxString> missing;
 };
+// `from`: for a span that follows the live name, the time its first day
+// began when it was read before (its files may all have other names by
+// now); without it, the first sample of its oldest file.
 kvrsgpSpanOrder kvrsgpOrderSpanFiles(const std::vector<wxString>& paths,
-                                     const kvrsgpSeriesKind& kind);
+                                     const kvrsgpSeriesKind& kind,
+                                     std::optional<int64_t> from = std::nullopt);
 
 // The valid files of the kind in `dir`, full paths (empty for a directory
 // that cannot be read).
@@ -143,14 +170,41 @@ struct kvrsgpSeries {
     kvrsgpSeries& operator=(const kvrsgpSeries&) = delete;
 };
 
+// What a read of a span met besides its samples.
+struct kvrsgpSpanReport {
+    // Compressed files whose decompressor reported them damaged: what could
+    // be read of them is in the series.
+    std::vector<wxString> damaged;
+    // Files of the span that vanished or could not be opened between being
+    // listed and being read: the rest of the span is read without them.
+    std::vector<wxString> skipped;
+    // Two files whose times overlap beyond the lines a rotation repeats:
+    // two hosts' or two daemons' series, which must not be drawn as one.
+    // Empty unless the read failed for it.
+    std::vector<wxString> overlapping;
+};
+
+// Two consecutive files of a span (by their first and last samples, the
+// lines a rotation repeats already dropped) hold two series rather than
+// one: the later one begins before the earlier one ends, and the time they
+// share is more than half of the shorter one's. Two hosts' or two daemons'
+// days share all of it; a clock stepped back across a rotation shares a
+// moment, and stays a back step in one series.
+bool kvrsgpFilesOverlap(int64_t earlierFirst, int64_t earlierLast, int64_t laterFirst,
+                        int64_t laterLast);
+
+// The failure message for two series in one span, naming both files.
+wxString kvrsgpOverlapMessage(const wxString& earlier, const wxString& later);
+
 // Reads the files (one, or several in any order) as one series into `out`
-// (emptied first). False, with a message in the current language, when a
-// file cannot be opened, memory runs out, or `stop` became true; what was
-// read is then dropped. A compressed file whose decompressor reports it
-// damaged gives what could be read and is added to `damaged` (when given).
+// (emptied first). False, with a message in the current language, when the
+// only file (or every file of a span) cannot be opened, two of the files hold
+// series that overlap in time (report->overlapping names them), memory runs
+// out, or `stop` became true; what was read is then dropped. What else the
+// read met goes to `report` (when given).
 bool kvrsgpLoadSeries(const std::vector<wxString>& paths, int kind, kvrsgpSeries& out,
                       wxString& error, const std::atomic<bool>* stop = nullptr,
-                      std::vector<wxString>* damaged = nullptr);
+                      kvrsgpSpanReport* report = nullptr);
 
 // Samples the plain files among `paths` can give, judged from a look into
 // the largest of them only (the days of a span are much alike); 0 when

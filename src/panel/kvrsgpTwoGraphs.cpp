@@ -85,13 +85,50 @@ void kvrsgpTwoGraphs::OpenSpan(const std::vector<wxString>& paths) {
     else
         order.paths = paths;
     const std::vector<wxString>& ordered = order.paths;
-    if (ordered.empty()) return;
+    if (ordered.empty()) {
+        // Every file is gone: the first of them says so on the error screen.
+        if (!paths.empty()) OpenFile(paths.front());
+        return;
+    }
     OpenFile(ordered.back());
     m_olderFiles.assign(ordered.begin(), ordered.end() - 1);
+    m_liveName = order.live;
+    m_missingFiles = order.missing;
     if (!m_olderFiles.empty()) {
         m_spanEstimate = order.estimatedLines;
         m_spanKept = std::move(order.kept);
     }
+}
+
+bool kvrsgpTwoGraphs::FollowLiveName(bool rewritten) {
+    if (m_liveName.empty() || !m_readEnd.stamp.ok) return false;
+    const kvrsgpFileStamp live = kvrsgpStampOfPath(m_liveName);
+    if (!live.ok) return false;
+    // The same file as read, unless rotated under it: a new file that got
+    // the old one's inode number, or a copy and truncate in place.
+    if (live.SameFile(m_readEnd.stamp) && !rewritten) return false;
+    // Right after midnight the new day's file may be there before the name
+    // has moved to it: the name still names a day the span holds.
+    for (const wxString& older : m_olderFiles)
+        if (live.SameFile(kvrsgpStampOfPath(older))) return false;
+    // The daemon has moved on (midnight, or a rotation): the days read so far
+    // keep their places under the names they have now, and the new one is
+    // followed. The names may all have moved on, the span's first time not.
+    std::vector<wxString> files = m_olderFiles;
+    files.push_back(m_fileName);
+    files.push_back(m_liveName);
+    std::optional<int64_t> from;
+    if (m_samples && !m_samples->empty()) from = m_samples->Time(0);
+    kvrsgpSpanOrder order =
+        kvrsgpOrderSpanFiles(files, kvrsgpGetSeriesKind(GetSeriesKind()), from);
+    if (order.paths.empty()) return false;
+    m_fileName = order.paths.back();
+    m_olderFiles.assign(order.paths.begin(), order.paths.end() - 1);
+    m_liveName = order.live;
+    m_missingFiles = order.missing;
+    m_spanEstimate = order.estimatedLines;
+    m_spanKept = std::move(order.kept);
+    return true;
 }
 
 void kvrsgpTwoGraphs::DrawGraphs(wxDC& dc) {

@@ -52,6 +52,7 @@ public:
     // newest is followed as a single file is, the others are read once per
     // whole read. One path opens as OpenFile does.
     void OpenSpan(const std::vector<wxString>& paths);
+    bool FollowLiveName(bool rewritten) override;
     // kvrsgpKIND_*: the line format, for work done without the panel.
     virtual int GetSeriesKind() const { return kvrsgpKIND_LOOPSTATS; }
     // Gives both graphs the wider margin and the lower height and computes

@@ -475,3 +475,38 @@ TEST(CommandLineProgram, TablesOfADirectoryAndItsLastDays) {
 }
 
 }  // namespace
+
+// Two hosts' days given together are two series: --stats and --csv refuse
+// them as a wrong call, naming both files, and write nothing.
+TEST(CommandLineProgram, TwoHostsGivenTogetherAreRefused) {
+    const std::string dir = std::string(TSV_BINARY_DIR) + "/cmdline-hosts";
+    std::filesystem::create_directories(dir + "/a");
+    std::filesystem::create_directories(dir + "/b");
+    std::string text;
+    {
+        std::ifstream in(std::string(TSV_SOURCE_DIR) + "/examples/loopstats.20261214");
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::ofstream(dir + "/a/loopstats.20261214") << text;
+    // The other host's daemon polls a few seconds later.
+    std::string other;
+    for (size_t at = 0; at < text.size();) {
+        const size_t nl = text.find('\n', at);
+        std::string line = text.substr(at, nl - at);
+        const size_t space = line.find(' ');
+        line.insert(space + 1, "1");  // 38.419 s -> 138.419 s
+        other += line + "\n";
+        at = nl + 1;
+    }
+    std::ofstream(dir + "/b/loopstats.20261214") << other;
+    const std::string csv = dir + "/out.csv";
+    const ViewerRun run = RunViewer("--stats --csv " + csv + " " + dir + "/a/loopstats.20261214 " +
+                                    dir + "/b/loopstats.20261214");
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("overlap in time"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(dir + "/a/loopstats.20261214"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(dir + "/b/loopstats.20261214"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(csv));
+    std::filesystem::remove_all(dir);
+}

@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -117,11 +119,14 @@ TEST(Span, LiveFileOfASpanIsFollowedByWhatItGained) {
         SCOPED_TRACE(startEmpty ? "live file empty at first" : "live file under way");
         ScratchDir dir;
         Panel p;
+        // The days before first: an empty live file written before them
+        // would be an old day that lost its lines.
+        const std::string older2 = Put(dir, "loopstats.2.gz", d2);
+        const std::string older1 = Put(dir, "loopstats.1.bz2", d1);
         const std::string live = dir.File("loopstats");
         size_t have = startEmpty ? 0 : sizes[0];
         WriteText(live, liveText.substr(0, have));
-        ASSERT_TRUE(
-            p.Open({live, Put(dir, "loopstats.2.gz", d2), Put(dir, "loopstats.1.bz2", d1)}));
+        ASSERT_TRUE(p.Open({live, older2, older1}));
         EXPECT_EQ(p.panel->GetFileName(), W(live));
         EXPECT_EQ(p.panel->GetOlderFiles().size(), 2u);
         EXPECT_EQ(Shown(*p.panel), Joined(d1 + d2));
@@ -172,7 +177,7 @@ TEST(Span, EndsOfASpanReadAreReported) {
     const std::string big = LoopstatsText(200000, 59000);
     const std::string older = Put(dir, "loopstats.1.gz", big);
     const std::string single = Put(dir, "single", LoopstatsText(50, 61000));
-    const std::string live = Put(dir, "loopstats", LoopstatsText(20, 61000));
+    const std::string live = Put(dir, "loopstats.2", LoopstatsText(20, 61000));
 
     // A span cancelled while its compressed part is read: the file opened
     // next shows its own samples only.
@@ -188,8 +193,8 @@ TEST(Span, EndsOfASpanReadAreReported) {
 
     // An older file gone after the span was put in order: the files were
     // opened then, so the first read still shows the whole span; a read of
-    // the whole span after that (the live file replaced) cannot, and shows
-    // the error screen, not a part of the span.
+    // the whole span after that (the live file replaced) shows the rest,
+    // and names the file that is missing.
     const std::string gone = dir.File("loopstats.0");
     WriteText(gone, LoopstatsText(10, 58000));
     p.panel->OpenSpan({W(gone), W(live)});
@@ -201,6 +206,200 @@ TEST(Span, EndsOfASpanReadAreReported) {
     wxTimerEvent tick(*p.panel->GetCheckTimer());
     p.panel->OnCheckTimer(tick);
     ASSERT_TRUE(WaitFor([&] { return !p.panel->IsReading(); }, 20000));
+    EXPECT_EQ(p.panel->GetDisplayState(), STATE_GRAPHS);
+    EXPECT_EQ(Shown(*p.panel), Joined(LoopstatsText(5, 61000)));
+    EXPECT_EQ(p.panel->GetSkippedFiles(), std::vector<wxString>{W(gone)});
+}
+
+// How NTP daemons and logrotate really lay out the days of a statistics
+// directory, and what they do at midnight: each layout is shown by a span
+// (and, where nothing moves, read by the headless loader) as one read of its
+// days, every day once, in time order.
+namespace {
+
+struct HostDay {
+    std::string text;
+    HostDay(int64_t mjd, int count = 300) : text(LoopstatsText(count, mjd)) {}
+};
+
+void Shell(const std::string& dir, const std::string& commands) {
+    const std::string cmd = "cd '" + dir + "' && " + commands;
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << commands;
+}
+
+}  // namespace
+
+TEST(Span, RealHostLayoutsAcrossMidnight) {
+    const HostDay d14(60000), d15(60001), d16(60002), d17(60003);
+    struct Layout {
+        const char* name;
+        // The files as the daemon left them, the names given to the span,
+        // and what the daemon or logrotate does at the next midnight.
+        std::function<void(const std::string&)> make;
+        std::vector<std::string> given;
+        std::string shown;  // before midnight
+        std::function<void(const std::string&)> midnight;
+        std::string after;
+        const char* followed;  // the name followed after midnight
+    };
+    auto put = [](const std::string& dir, const char* name, const HostDay& day) {
+        WriteText(dir + "/" + name, day.text);
+    };
+    const std::vector<Layout> layouts = {
+        {"live name a hard link of the day",
+         [&](const std::string& d) {
+             put(d, "loopstats.20261214", d14);
+             put(d, "loopstats.20261215", d15);
+             Shell(d, "ln loopstats.20261215 loopstats");
+         },
+         {"loopstats", "loopstats.20261214", "loopstats.20261215"}, d14.text + d15.text,
+         [&](const std::string& d) {
+             put(d, "loopstats.20261216", d16);
+             Shell(d, "ln loopstats.20261216 .next && mv .next loopstats");
+         },
+         d14.text + d15.text + d16.text, "loopstats.20261216"},
+        {"live name a symbolic link",
+         [&](const std::string& d) {
+             put(d, "loopstats.20261214", d14);
+             put(d, "loopstats.20261215", d15);
+             Shell(d, "ln -s loopstats.20261215 loopstats");
+         },
+         {"loopstats", "loopstats.20261214", "loopstats.20261215"}, d14.text + d15.text,
+         [&](const std::string& d) {
+             put(d, "loopstats.20261216", d16);
+             Shell(d, "ln -s loopstats.20261216 .next && mv .next loopstats");
+         },
+         d14.text + d15.text + d16.text, "loopstats.20261216"},
+        {"move and recreate, older days compressed",
+         [&](const std::string& d) {
+             put(d, "loopstats.1", d14);
+             Shell(d, "gzip loopstats.1");
+             put(d, "loopstats", d15);
+         },
+         {"loopstats.1.gz", "loopstats"}, d14.text + d15.text,
+         [&](const std::string& d) {
+             Shell(d, "mv loopstats.1.gz loopstats.2.gz && mv loopstats loopstats.1 && gzip "
+                    "loopstats.1");
+             put(d, "loopstats", d16);
+         },
+         d14.text + d15.text + d16.text, "loopstats"},
+        {"copy and truncate",
+         [&](const std::string& d) {
+             put(d, "loopstats.1", d14);
+             put(d, "loopstats", d15);
+         },
+         {"loopstats.1", "loopstats"}, d14.text + d15.text,
+         [&](const std::string& d) {
+             Shell(d, "mv loopstats.1 loopstats.2 && cp loopstats loopstats.1 && : >loopstats");
+             AppendText(d + "/loopstats", d16.text);
+         },
+         d14.text + d15.text + d16.text, "loopstats"},
+        {"a day beside its gzip -k copy, and a copy of it",
+         [&](const std::string& d) {
+             put(d, "loopstats.20261214", d14);
+             Shell(d, "gzip -k loopstats.20261214 && cp loopstats.20261214 loopstats.20261214.bak");
+             put(d, "loopstats.20261215", d15);
+             Shell(d, "ln loopstats.20261215 loopstats");
+         },
+         {"loopstats", "loopstats.20261214", "loopstats.20261214.bak", "loopstats.20261214.gz",
+          "loopstats.20261215"},
+         d14.text + d15.text, nullptr, "", nullptr},
+        // A span kept in the history since: the link moved on twice, the
+        // first day was compressed, and the span still shows every day.
+        {"a span from the history, days later",
+         [&](const std::string& d) {
+             put(d, "loopstats.20261214", d14);
+             Shell(d, "gzip loopstats.20261214");
+             put(d, "loopstats.20261215", d15);
+             put(d, "loopstats.20261216", d16);
+             put(d, "loopstats.20261217", d17);
+             Shell(d, "ln loopstats.20261217 loopstats");
+         },
+         {"loopstats.20261214", "loopstats.20261215", "loopstats"},
+         d14.text + d15.text + d16.text + d17.text, nullptr, "", nullptr},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        ScratchDir dir;
+        l.make(dir.Path());
+        std::vector<std::string> given;
+        for (const std::string& name : l.given) given.push_back(dir.File(name));
+
+        // Without a window.
+        if (!l.midnight) {
+            std::vector<wxString> paths;
+            for (const std::string& p : given) paths.push_back(W(p));
+            kvrsgpSeries series;
+            wxString error;
+            kvrsgpSpanReport report;
+            ASSERT_TRUE(kvrsgpLoadSeries(paths, kvrsgpKIND_LOOPSTATS, series, error, nullptr,
+                                         &report))
+                << error;
+            const kvrsgpSeries* got = &series;
+            std::string text;
+            for (size_t i = 0; i < got->first.size(); ++i) {
+                char line[200];
+                std::snprintf(line, sizeof line, "%lld %a %a %d\n",
+                              static_cast<long long>(got->first.Time(i)), got->first.Value(i),
+                              got->second.Value(i), got->first.IsGap(i) ? 1 : 0);
+                text += line;
+            }
+            EXPECT_EQ(text, Joined(l.shown)) << "without a window";
+            EXPECT_TRUE(report.skipped.empty());
+        }
+
+        Panel p;
+        ASSERT_TRUE(p.Open(given));
+        EXPECT_EQ(p.panel->GetDisplayState(), STATE_GRAPHS) << p.panel->GetMessage();
+        EXPECT_TRUE(Shown(*p.panel) == Joined(l.shown)) << "before midnight";
+        EXPECT_TRUE(p.panel->GetSkippedFiles().empty());
+        if (!l.midnight) continue;
+        l.midnight(dir.Path());
+        ASSERT_TRUE(p.Check());
+        EXPECT_TRUE(Shown(*p.panel) == Joined(l.after))
+            << "after midnight: " << p.panel->GetSamples()->size() << " samples, "
+            << p.panel->GetOlderFiles().size() << " older files, " << p.panel->GetMessage();
+        EXPECT_EQ(p.panel->GetFileName(), W(dir.File(l.followed)));
+        // The day goes on: only what it gained is read.
+        AppendText(dir.File(l.followed), LoopstatsText(3, 60002, 300 * 64));
+        ASSERT_TRUE(p.Check());
+        EXPECT_TRUE(Shown(*p.panel) == Joined(l.after + LoopstatsText(3, 60002, 300 * 64)));
+        EXPECT_GT(p.panel->GetLastReadStart(), 0);
+    }
+}
+
+// Two hosts' days given together are two series: not interleaved into one
+// curve, but refused with a message naming both files.
+TEST(Span, TwoHostsAreNotDrawnAsOneSeries) {
+    ScratchDir dir;
+    ASSERT_EQ(mkdir(dir.File("a").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.File("b").c_str(), 0755), 0);
+    const std::string a = dir.File("a/loopstats.20261214");
+    const std::string b = dir.File("b/loopstats.20261214");
+    WriteText(a, LoopstatsText(300, 60000));
+    WriteText(b, LoopstatsText(300, 60000, 17));
+    const std::vector<wxString> paths = {W(a), W(b)};
+
+    kvrsgpSeries series;
+    wxString error;
+    kvrsgpSpanReport report;
+    EXPECT_FALSE(
+        kvrsgpLoadSeries(paths, kvrsgpKIND_LOOPSTATS, series, error, nullptr, &report));
+    EXPECT_EQ(report.overlapping, paths);
+    EXPECT_NE(error.Find(W(a)), wxNOT_FOUND);
+    EXPECT_NE(error.Find(W(b)), wxNOT_FOUND);
+    EXPECT_TRUE(series.first.empty());
+
+    Panel p;
+    ASSERT_TRUE(p.Open({b, a}));
     EXPECT_EQ(p.panel->GetDisplayState(), STATE_ERROR);
-    EXPECT_FALSE(p.panel->IsDataValid());
+    EXPECT_EQ(p.panel->GetOverlappingFiles(), paths);
+    EXPECT_NE(p.panel->GetMessage().Find("overlap in time"), wxNOT_FOUND) << p.panel->GetMessage();
+
+    // One host's days go on as one series.
+    const std::string next = dir.File("a/loopstats.20261215");
+    WriteText(next, LoopstatsText(300, 60001));
+    ASSERT_TRUE(p.Open({next, a}));
+    EXPECT_EQ(p.panel->GetDisplayState(), STATE_GRAPHS);
+    EXPECT_TRUE(p.panel->GetOverlappingFiles().empty());
 }

@@ -152,9 +152,19 @@ TEST(Span, OrderKeepsTheLiveFileNewestAndOneNamePerFile) {
     ASSERT_EQ(link(today.c_str(), live.c_str()), 0);
     // Just after midnight the new day's file is still empty.
     const std::string empty = Put(dir, "loopstats.20261217", "");
-    const std::vector<wxString> ordered =
-        kvrsgpOrderSpan({W(live), W(empty), W(today), W(yesterday)}, kind);
-    EXPECT_EQ(ordered, (std::vector<wxString>{W(yesterday), W(live), W(empty)}));
+    // The dated name stays: the live name moves on at midnight.
+    const kvrsgpSpanOrder order =
+        kvrsgpOrderSpanFiles({W(live), W(empty), W(today), W(yesterday)}, kind);
+    EXPECT_EQ(order.paths, (std::vector<wxString>{W(yesterday), W(today), W(empty)}));
+    EXPECT_EQ(order.live, W(live));
+    EXPECT_EQ(kvrsgpOrderSpan({W(today), W(live), W(yesterday)}, kind),
+              (std::vector<wxString>{W(yesterday), W(today)}));
+    // A symbolic live name alike.
+    const std::string symbolic = dir.File("sub/loopstats");
+    ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(today.c_str(), symbolic.c_str()), 0);
+    EXPECT_EQ(kvrsgpOrderSpan({W(symbolic), W(today), W(yesterday)}, kind),
+              (std::vector<wxString>{W(yesterday), W(today)}));
 }
 
 // A file without a sample is last only while it may be the one being
@@ -186,7 +196,10 @@ TEST(Span, OrderFollowsTheLiveFilePastAnOldFileWithoutSamples) {
     } cases[] = {
         {"old files without samples first", {live, d17, d16, d15, d14}, {d15, d17, d14, d16, live}},
         {"an untimed file newer than all timed ones", {d15, d14}, {d14, d15}},
-        {"a file just started stays newest", {d14, empty, d15, live}, {d15, d14, live, empty}},
+        // The live name among them: every day of its directory from the
+        // span's first on belongs to the span.
+        {"a file just started stays newest", {d14, empty, d15, live},
+         {d15, d14, d16, live, empty}},
         {"nothing timed", {d17, d15}, {d15, d17}},
     };
     for (const Case& c : cases) {
@@ -197,16 +210,37 @@ TEST(Span, OrderFollowsTheLiveFilePastAnOldFileWithoutSamples) {
     }
 }
 
-TEST(Span, FailuresDropWhatWasRead) {
+// A file of a span that is gone when it is read (logrotate's oldest day)
+// leaves the rest to be shown and is named; a span with nothing left, or a
+// single file that is gone, fails and drops what was read.
+TEST(Span, GoneFilesAreSkippedAndFailuresDropWhatWasRead) {
     ScratchDir dir;
     const std::string good = Put(dir, "loopstats.1", Day(60000, 10));
     kvrsgpSeries series;
     wxString error;
-    EXPECT_FALSE(
-        kvrsgpLoadSeries({W(good), W(dir.File("gone"))}, kvrsgpKIND_LOOPSTATS, series, error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_TRUE(series.first.empty());
-    EXPECT_TRUE(series.second.empty());
+    kvrsgpSpanReport report;
+    EXPECT_TRUE(kvrsgpLoadSeries({W(good), W(dir.File("gone"))}, kvrsgpKIND_LOOPSTATS, series,
+                                 error, nullptr, &report))
+        << error;
+    EXPECT_EQ(series.first.size(), 10u);
+    EXPECT_EQ(report.skipped, std::vector<wxString>{W(dir.File("gone"))});
+
+    // Compressed since it was listed: read from the copy, nothing missing.
+    const std::string zipped = Put(dir, "loopstats.0", Day(59999, 5));
+    Compress(zipped, "gzip");
+    EXPECT_TRUE(kvrsgpLoadSeries({W(zipped), W(good)}, kvrsgpKIND_LOOPSTATS, series, error,
+                                 nullptr, &report));
+    EXPECT_EQ(series.first.size(), 15u);
+    EXPECT_TRUE(report.skipped.empty());
+
+    for (const std::vector<wxString>& nothing :
+         {std::vector<wxString>{W(dir.File("gone"))},
+          std::vector<wxString>{W(dir.File("gone")), W(dir.File("gone too"))}}) {
+        EXPECT_FALSE(kvrsgpLoadSeries(nothing, kvrsgpKIND_LOOPSTATS, series, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(series.first.empty());
+        EXPECT_TRUE(series.second.empty());
+    }
 
     std::atomic<bool> stop{true};
     EXPECT_FALSE(kvrsgpLoadSeries({W(good)}, kvrsgpKIND_LOOPSTATS, series, error, &stop));
@@ -250,11 +284,11 @@ TEST(Span, FilesOpenedForTheOrderAreAllClosed) {
         EXPECT_EQ(order.paths.size(), days.size());
     }
     EXPECT_EQ(openFds(), before) << "order dropped unread";
-    kvrsgpSeries failed;
+    kvrsgpSeries partly;
     wxString error;
-    EXPECT_FALSE(kvrsgpLoadSeries({days[1], days[2], W(dir.File("gone"))}, kvrsgpKIND_LOOPSTATS,
-                                  failed, error));
-    EXPECT_EQ(openFds(), before) << "failed read";
+    EXPECT_TRUE(kvrsgpLoadSeries({days[1], days[2], W(dir.File("gone"))}, kvrsgpKIND_LOOPSTATS,
+                                 partly, error));
+    EXPECT_EQ(openFds(), before) << "a file gone";
 }
 
 TEST(Span, DetectsTheKindAndLoadsTheServiceLog) {
