@@ -378,8 +378,10 @@ Expected ExpectedJoin(const std::vector<SpanFile>& given, const kvrsgpSeriesKind
             // A file that begins before the one before it ends, and shares
             // more than half of the shorter one's time with it: two series.
             if (anySample && firstTime < previousLast) {
-                const int64_t shared = std::min(previousLast, lastTime) - firstTime;
-                const int64_t shorter = std::min(previousLast - previousFirst, lastTime - firstTime);
+                using Wide = __int128;  // times of damaged lines span the whole range
+                const Wide shared = Wide(std::min(previousLast, lastTime)) - firstTime;
+                const Wide shorter =
+                    std::min(Wide(previousLast) - previousFirst, Wide(lastTime) - firstTime);
                 if (shared > 0 && shared > shorter / 2) expected.overlap = true;
             }
             anySample = true;

@@ -202,7 +202,9 @@ int ExportWithToolkit(const kvrCommandLine& line, const std::vector<wxString>& s
         // Two hosts' days given together: the files are named, and the
         // status is that of a wrong call.
         if (panel->GetOverlappingFiles().size() == 2) {
-            Report("", Utf8(panel->GetMessage()));
+            wxString oneLine = panel->GetMessage();
+            oneLine.Replace("\n", " ");
+            Report("", Utf8(oneLine));
             return 2;
         }
         Report(file, Utf8(panel->GetMessage()));

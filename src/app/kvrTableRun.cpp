@@ -120,7 +120,9 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
     if (!kvrsgpLoadSeries(paths, kind, series, error, nullptr, &report)) {
         // Two hosts' days given together: which files, and a usage error.
         if (report.overlapping.size() == 2) {
-            std::fprintf(err, "timestats-viewer: %s\n", error.utf8_str().data());
+            wxString oneLine = error;
+            oneLine.Replace("\n", " ");
+            std::fprintf(err, "timestats-viewer: %s\n", oneLine.utf8_str().data());
             return 2;
         }
         return fail(line.files.front(), error);

@@ -464,8 +464,10 @@ wxString kvrsgpDamageNotice(const std::vector<wxString>& files, bool brief) {
 wxString kvrsgpSkippedNotice(const std::vector<wxString>& files, bool brief) {
     if (files.empty()) return wxString();
     if (brief)
-        return BilingualString("Files missing: data incomplete!",
-                               "Dateien fehlen: Daten unvollst\xE4ndig!");
+        return files.size() == 1 ? BilingualString("File missing: data incomplete!",
+                                                   "Datei fehlt: Daten unvollst\xE4ndig!")
+                                 : BilingualString("Files missing: data incomplete!",
+                                                   "Dateien fehlen: Daten unvollst\xE4ndig!");
     if (files.size() == 1)
         return wxString::Format(BilingualString("%s could not be read: its data are missing!",
                                                 "%s konnte nicht gelesen werden: ihre Daten "
@@ -510,14 +512,22 @@ void kvrsgpBase::DrawError(wxDC& dc) {
     }
     dc.SetFont(*m_font);
     dc.SetTextForeground(*wxRED);
-    wxCoord tw = 0, th = 0;
-    dc.GetTextExtent(m_message, &tw, &th);
     if (GetBackgroundColour() != *wxWHITE) SetBackgroundColour(*wxWHITE);
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
-    // Centred in what is drawn on: the window, or an exported picture.
+    // Centred in what is drawn on (the window, or an exported picture), line
+    // by line: a message that names files is too wide for one line.
     const wxSize area = dc.GetSize();
-    dc.DrawText(m_message, area.x / 2 - tw / 2, area.y / 2 - th / 2);
+    const wxArrayString lines = wxSplit(m_message, '\n', '\0');
+    wxCoord lineHeight = 0;
+    dc.GetTextExtent("Xg", nullptr, &lineHeight);
+    int y = area.y / 2 - static_cast<int>(lines.size()) * lineHeight / 2;
+    for (const wxString& line : lines) {
+        wxCoord tw = 0;
+        dc.GetTextExtent(line, &tw, nullptr);
+        dc.DrawText(line, area.x / 2 - tw / 2, y);
+        y += lineHeight;
+    }
     PostNotification(kvrsgpEVT_DISPLAY_STATE, 0);
 }
 

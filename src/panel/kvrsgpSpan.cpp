@@ -50,17 +50,20 @@ bool kvrsgpIsLiveName(const wxString& path, const kvrsgpSeriesKind& kind) {
 bool kvrsgpFilesOverlap(int64_t earlierFirst, int64_t earlierLast, int64_t laterFirst,
                         int64_t laterLast) {
     if (laterFirst >= earlierLast) return false;
-    const int64_t shared = std::min(earlierLast, laterLast) - laterFirst;
-    const int64_t shorter = std::min(earlierLast - earlierFirst, laterLast - laterFirst);
+    // Wide: a damaged line can give a time anywhere in the 64-bit range.
+    using Wide = __int128;
+    const Wide shared = Wide(std::min(earlierLast, laterLast)) - laterFirst;
+    const Wide shorter = std::min(Wide(earlierLast) - earlierFirst, Wide(laterLast) - laterFirst);
     return shared > 0 && shared > shorter / 2;
 }
 
 wxString kvrsgpOverlapMessage(const wxString& earlier, const wxString& later) {
     wxString text = BilingualString(
-        "%1 and %2 overlap in time: two hosts or two daemons? They are not drawn as one series!",
-        "%1 und %2 \xFC"
-        "berschneiden sich zeitlich: zwei Rechner oder zwei Dienste? Sie werden nicht als eine "
-        "Reihe gezeichnet!");
+        "These files overlap in time:\n%1\n%2\nTwo hosts or two daemons? They are not drawn as "
+        "one series!",
+        "Diese Dateien \xFC"
+        "berschneiden sich zeitlich:\n%1\n%2\nZwei Rechner oder zwei Dienste? Sie werden nicht "
+        "als eine Reihe gezeichnet!");
     text.Replace("%1", earlier);
     text.Replace("%2", later);
     return text;

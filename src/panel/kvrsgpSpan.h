@@ -193,7 +193,8 @@ struct kvrsgpSpanReport {
 bool kvrsgpFilesOverlap(int64_t earlierFirst, int64_t earlierLast, int64_t laterFirst,
                         int64_t laterLast);
 
-// The failure message for two series in one span, naming both files.
+// The failure message for two series in one span, naming both files, in
+// lines of their own.
 wxString kvrsgpOverlapMessage(const wxString& earlier, const wxString& later);
 
 // Reads the files (one, or several in any order) as one series into `out`
