@@ -27,7 +27,7 @@
 //   span.
 // - A file whose first sample comes from the same line as another file's is
 //   the same day again: kept once, a plain one rather than a compressed one,
-//   else the one given first.
+//   the longer of two plain ones, else the one given first.
 // - The leading pieces of a file equal to one of the last four pieces kept
 //   before it are rotation repeats and are left out. This also drops a line
 //   that merely happens to equal one of those pieces; a repeat of more than
@@ -321,7 +321,7 @@ Expected ExpectedJoin(const std::vector<SpanFile>& given, const kvrsgpSeriesKind
     const size_t bufferSize = static_cast<size_t>(kind.files.lineBufferSize);
     // A file whose first sample comes from the same line as another's is
     // that day again: kept once, a plain one rather than a compressed one,
-    // else the one given first.
+    // the longer of two plain ones, else the one given first.
     std::vector<SpanFile> files;
     for (SpanFile f : given) {
         const std::vector<std::string_view> pieces = Pieces(f.text, bufferSize);
@@ -336,7 +336,7 @@ Expected ExpectedJoin(const std::vector<SpanFile>& given, const kvrsgpSeriesKind
         });
         if (same == files.end())
             files.push_back(std::move(f));
-        else if (same->packed && !f.packed)
+        else if (!f.packed && (same->packed || f.text.size() > same->text.size()))
             *same = std::move(f);
     }
     time_t newestTimed = 0;

@@ -245,8 +245,9 @@ void AddEntry(OrderedSpan& span, SpanEntry e, const kvrsgpSeriesKind& kind) {
         }
         if (SameDay(e.head, other.head)) {
             // A plain file reads faster and may still grow: it stands for
-            // the day rather than a compressed copy of it.
-            if (other.head.plainSize < 0 && e.head.plainSize >= 0) std::swap(other, e);
+            // the day rather than a compressed copy of it, and of two plain
+            // ones the longer (the other stopped being copied earlier).
+            if (e.head.plainSize > other.head.plainSize) std::swap(other, e);
             CloseKept(e.head);
             return;
         }

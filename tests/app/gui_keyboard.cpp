@@ -36,12 +36,13 @@ struct TempHome {
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
     }
-    std::string File(const std::string& name, int lines) const {
+    // `lines` lines of day `mjd` (two files of one day would be one day twice).
+    std::string File(const std::string& name, int lines, int mjd = 61388) const {
         std::string text;
         char buf[128];
         for (int i = 0; i < lines; ++i) {
-            std::snprintf(buf, sizeof buf, "61388 %d.000 0.0000%02d123 -12.%03d 0.000005 0.001 6\n",
-                          64 * i, i % 50, (i * 7) % 1000);
+            std::snprintf(buf, sizeof buf, "%d %d.000 0.0000%02d123 -12.%03d 0.000005 0.001 6\n",
+                          mjd, 64 * i, i % 50, (i * 7) % 1000);
             text += buf;
         }
         const std::string p = path + "/" + name;
@@ -203,7 +204,7 @@ TEST(Keyboard, MenuAcceleratorsActOnThePageInFront) {
 TEST(DragAndDrop, DroppedFileOpensOnThatPage) {
     TempHome home;
     const std::string first = home.File("loopstats.1", 100);
-    const std::string second = home.File("loopstats.2", 120);
+    const std::string second = home.File("loopstats.2", 120, 61389);
     Window w(first);
     ASSERT_TRUE(w.WaitDrawn());
     auto* target = dynamic_cast<kvrPageDropTarget*>(w.page->GetDropTarget());

@@ -407,3 +407,31 @@ TEST(Span, FirstTimeOfACompressedFileIsTheDecompressorsFirstSample) {
         }
     }
 }
+
+// One day present twice is read once: the plain file rather than a
+// compressed copy, the longer of two plain ones (the other stopped growing
+// when it was copied), else the one given first.
+TEST(Span, ADayPresentTwiceIsReadOnce) {
+    const kvrsgpSeriesKind kind = kvrsgpGetSeriesKind(kvrsgpKIND_LOOPSTATS);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, int>> files;  // name and lines of one day, given order
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"gzip -k copy", {{"loopstats.1.gz", 40}, {"loopstats.1", 40}}, "loopstats.1"},
+        {"copy made earlier", {{"loopstats.1.bak", 30}, {"loopstats.1", 40}}, "loopstats.1"},
+        {"copy made later", {{"loopstats.1", 30}, {"loopstats.1.bak", 40}}, "loopstats.1.bak"},
+        {"two compressed copies", {{"loopstats.1.bz2", 40}, {"loopstats.1.gz", 40}},
+         "loopstats.1.bz2"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        std::vector<wxString> given;
+        for (const auto& [name, lines] : c.files) given.push_back(W(Put(dir, name, Day(60000, lines))));
+        given.push_back(W(Put(dir, "loopstats.2", Day(60001, 10))));
+        EXPECT_EQ(kvrsgpOrderSpan(given, kind),
+                  (std::vector<wxString>{W(dir.File(c.kept)), W(dir.File("loopstats.2"))}))
+            << c.what;
+    }
+}
