@@ -9,9 +9,11 @@
 //
 // The input's first byte chooses the kind (bit 0: the service log), gzip or
 // bzip2 for one of the files (bit 1), names that sort against the cut (bit 2), the rest
-// as the text itself or as a recipe for one (bit 3) and modification times in
-// the order of the cut or in any other (bit 4); the cut and the order are read
-// from the input's back.
+// as the text itself or as a recipe for one (bit 3), modification times in
+// the order of the cut or in any other (bit 4), and what real hosts add
+// without changing the join: the live name as a hard link of one file (bit
+// 5), a plain copy of one file (bit 6), a listed file that is gone (bit 7);
+// the cut and the order are read from the input's back.
 //
 // That text is built here from the rules the span keeps, each worked out on
 // strings independently of the loader:
@@ -475,7 +477,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::swap(givenFiles[i - 1], givenFiles[layout.order[i - 1] % i]);
     std::vector<std::string> given;
     for (const SpanFile& f : givenFiles) given.push_back(f.path);
-
+    // What real hosts add, none of which may change the join: the daemon's
+    // live name as a second name of a file, a plain copy of a day under
+    // another name, and a file listed that is gone before it is read.
+    const std::string liveName =
+        dir.File(kindId == kvrsgpKIND_LOOPSTATS ? "loopstats" : "redudode.log");
+    const std::string copyName =
+        dir.File(kindId == kvrsgpKIND_LOOPSTATS ? "loopstats.copy" : "redudode.log.copy");
+    if ((flags & 32) && !files.empty()) {
+        if (link(files[layout.names[0] % files.size()].path.c_str(), liveName.c_str()) != 0)
+            abort();
+        given.insert(given.begin() + layout.order[0] % (given.size() + 1), liveName);
+    }
+    if ((flags & 64) && !files.empty()) {
+        // A plain copy is a file of its own to the rules (it may stand in for
+        // a compressed original, and its name sorts elsewhere), written when
+        // the original was.
+        SpanFile copy = files[layout.names[1 % kMaxFiles] % files.size()];
+        copy.path = copyName;
+        copy.packed = false;
+        WriteAll(copy.path, copy.text);
+        const timespec times[2] = {{copy.modified, 0}, {copy.modified, 0}};
+        if (utimensat(AT_FDCWD, copy.path.c_str(), times, 0) != 0) abort();
+        given.push_back(copy.path);
+        givenFiles.push_back(std::move(copy));
+    }
+    if (flags & 128) given.insert(given.begin(), dir.File("loopstats.gone"));
     const Expected expected = ExpectedJoin(givenFiles, kind);
     const std::string joinedPath = dir.File("joined");
     WriteAll(joinedPath, expected.joined);
@@ -485,6 +512,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool joinedRead = Load({joinedPath}, kindId, joined);
     for (const SpanFile& f : files) unlink(f.path.c_str());
     unlink(joinedPath.c_str());
+    unlink(liveName.c_str());
+    unlink(copyName.c_str());
     if (!joinedRead || spanRead == expected.overlap) abort();
     if (expected.overlap) return 0;
 

@@ -231,18 +231,24 @@ void CloseKept(FileHead& head) {
 // day under another name; keeps the name that says most.
 void AddEntry(OrderedSpan& span, SpanEntry e, const kvrsgpSeriesKind& kind) {
     const bool isLive = kvrsgpIsLiveName(e.path, kind);
-    for (SpanEntry& other : span.entries) {
-        if (SameFile(e.head, other.head)) {
-            // The dated name stays right after midnight; the live name does not.
-            if (isLive) {
-                span.live = e.path;
-            } else if (kvrsgpIsLiveName(other.path, kind)) {
-                span.live = other.path;
-                other.path = e.path;
-            }
+    std::vector<SpanEntry>& entries = span.entries;
+    for (auto other = entries.begin(); other != entries.end(); ++other) {
+        if (!SameFile(e.head, other->head)) continue;
+        // The dated name stays right after midnight; the live name does not.
+        if (isLive) span.live = e.path;
+        if (isLive || !kvrsgpIsLiveName(other->path, kind)) {
             CloseKept(e.head);
             return;
         }
+        // The file was taken under its live name: it goes in again under its
+        // dated one, read the way that name says (a compressed day's name
+        // ends in .gz), and is the same day as any other file like it.
+        span.live = other->path;
+        CloseKept(other->head);
+        entries.erase(other);
+        break;
+    }
+    for (SpanEntry& other : entries) {
         if (SameDay(e.head, other.head)) {
             // A plain file reads faster and may still grow: it stands for
             // the day rather than a compressed copy of it, and of two plain
@@ -253,7 +259,7 @@ void AddEntry(OrderedSpan& span, SpanEntry e, const kvrsgpSeriesKind& kind) {
         }
     }
     if (isLive) span.live = e.path;
-    span.entries.push_back(std::move(e));
+    entries.push_back(std::move(e));
 }
 
 // A file that vanished since it was listed may have been compressed since.
