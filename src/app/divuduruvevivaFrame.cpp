@@ -11,14 +11,17 @@
 #include <wx/sizer.h>
 
 #include <memory>
+#include <string>
 
 #include "app/kvrAboutDialog.h"
 #include "app/kvrKeyBindings.h"
 #include "app/kvrPageDropTarget.h"
 #include "app/kvrPageViews.h"
 #include "app/kvrWindowGeometry.h"
+#include "control/kvrsgpStoreFile.h"
 #include "control/kvrsgpTwoGraphsControl.h"
 #include "graphics/kvrGraphics.h"
+#include "panel/kvrsgpFiles.h"
 #include "panel/kvrsgpLoopstats.h"
 #include "panel/kvrsgpRedUdode.h"
 #include "panel/kvrsgpSpan.h"
@@ -385,13 +388,15 @@ void divuduruvevivaFrame::OnClose(wxCloseEvent& event) {
 }
 
 namespace {
-// The store is a plain file in the home folder; its failures must not turn
-// into message boxes, and "$" in a value is not a variable.
+// The store is a plain file in the home folder that anybody may have edited
+// and that other windows of the program write too: read through the store
+// reader, and changed key by key in what its file holds at the time.
+std::string GeometryStorePath() {
+    return kvrsgpNativePath(
+        wxFileConfig::GetLocalFileName(divuduruvevivaFrame::GeometryStoreName()));
+}
 std::unique_ptr<wxFileConfig> OpenGeometryStore() {
-    auto store = std::make_unique<wxFileConfig>(divuduruvevivaFrame::GeometryStoreName(), "Kelvaro",
-                                                "", "", wxCONFIG_USE_LOCAL_FILE);
-    store->SetExpandEnvVars(false);
-    return store;
+    return kvrsgpReadStore(GeometryStorePath());
 }
 const char* const kGeometryKey = "Window/Geometry";
 const char* const kTimeInUtcKey = "View/TimeInUtc";
@@ -399,9 +404,9 @@ const char* const kTimeInUtcKey = "View/TimeInUtc";
 
 void divuduruvevivaFrame::SaveTimeInUtc(bool utc) {
     wxLogNull quiet;
-    auto store = OpenGeometryStore();
-    store->Write(kTimeInUtcKey, utc ? 1L : 0L);
-    store->Flush();
+    kvrsgpUpdateStore(GeometryStorePath(), [&](wxFileConfig& store, const kvrsgpStoreText&) {
+        return store.Write(kTimeInUtcKey, utc ? 1L : 0L);
+    });
 }
 
 bool divuduruvevivaFrame::RestoreTimeInUtc() {
@@ -411,22 +416,23 @@ bool divuduruvevivaFrame::RestoreTimeInUtc() {
 
 void divuduruvevivaFrame::SaveGeometry() {
     wxLogNull quiet;
-    auto store = OpenGeometryStore();
-    kvrWindowGeometry g;
-    // A maximised window keeps the place it had before, for un-maximising.
-    if (IsMaximized()) {
-        if (auto old = kvrParseGeometry(store->Read(kGeometryKey, "").ToStdString())) g = *old;
-        g.maximised = true;
-    }
-    if (!IsMaximized() || g.width < 1) {
-        const wxRect r = GetRect();
-        g.x = r.x;
-        g.y = r.y;
-        g.width = r.width;
-        g.height = r.height;
-    }
-    store->Write(kGeometryKey, wxString(kvrFormatGeometry(g)));
-    store->Flush();
+    const bool maximised = IsMaximized();
+    const wxRect r = GetRect();
+    kvrsgpUpdateStore(GeometryStorePath(), [&](wxFileConfig& store, const kvrsgpStoreText&) {
+        kvrWindowGeometry g;
+        // A maximised window keeps the place it had before, for un-maximising.
+        if (maximised) {
+            if (auto old = kvrParseGeometry(store.Read(kGeometryKey, "").ToStdString())) g = *old;
+            g.maximised = true;
+        }
+        if (!maximised || g.width < 1) {
+            g.x = r.x;
+            g.y = r.y;
+            g.width = r.width;
+            g.height = r.height;
+        }
+        return store.Write(kGeometryKey, wxString(kvrFormatGeometry(g)));
+    });
 }
 
 void divuduruvevivaFrame::RestoreGeometry() {

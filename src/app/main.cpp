@@ -10,11 +10,14 @@
 #include "app/kvrHeadlessExport.h"
 #include "app/kvrOutputGuard.h"
 #include "app/kvrTableRun.h"
+#include "app/kvrToolkitChecks.h"
 #include "ui/kvrLanguage.h"
 
 wxIMPLEMENT_APP_NO_MAIN(divuduruvevivaApp);
 
 int main(int argc, char** argv) {
+    // Before anything can touch the toolkit: the headless runs start it too.
+    kvrReportToolkitChecksOnStderr();
     const kvrCommandLine line = kvrParseCommandLine(argc, argv);
     const int languageIndex = SystemLanguageCountryCode() == 0 ? 1 : 0;
     switch (line.action) {

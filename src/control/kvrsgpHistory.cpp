@@ -1,5 +1,6 @@
 #include "control/kvrsgpHistory.h"
 
+#include <limits.h>
 #include <wx/confbase.h>
 #include <wx/filename.h>
 
@@ -8,6 +9,17 @@
 namespace {
 
 constexpr wxChar Separator = '/';
+
+int HexDigit(wxUniChar c) {
+    if (c >= '0' && c <= '9') return static_cast<int>(c.GetValue() - '0');
+    if (c >= 'A' && c <= 'F') return static_cast<int>(c.GetValue() - 'A' + 10);
+    if (c >= 'a' && c <= 'f') return static_cast<int>(c.GetValue() - 'a' + 10);
+    return -1;
+}
+
+size_t Utf8Length(wxUint32 code) {
+    return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+}
 
 // Without trailing separators; the root directory stays "/".
 wxString StripTrailingSeparators(const wxString& dir) {
@@ -66,23 +78,49 @@ wxString kvrsgpHistory::EncodeSpan(const std::vector<wxString>& files) {
 
 std::vector<wxString> kvrsgpHistory::DecodeSpan(const wxString& text) {
     std::vector<wxString> files(1);
-    for (size_t i = 0; i < text.length(); ++i) {
+    const size_t length = text.length();
+    for (size_t i = 0; i < length; ++i) {
         const wxUniChar c = text[i];
         if (c == '|') {
             files.emplace_back();
         } else if (c == '%') {
-            unsigned long code = 0;
-            if (i + 2 >= text.length() || !text.Mid(i + 1, 2).ToULong(&code, 16)) return {};
-            files.back() += static_cast<wxChar>(code);
+            // Not a number parser: it would take a sign or a space as well,
+            // and "%-1" would become a character beyond Unicode.
+            const int high = i + 2 < length ? HexDigit(text[i + 1]) : -1;
+            const int low = i + 2 < length ? HexDigit(text[i + 2]) : -1;
+            if (high < 0 || low < 0) return {};
+            files.back() += wxUniChar(static_cast<unsigned>(high * 16 + low));
             i += 2;
         } else {
             files.back() += c;
         }
     }
-    for (const wxString& f : files)
-        if (f.empty()) return {};
-    if (files.size() < 2) return {};
+    if (files.size() < 2 || !IsStorable(files)) return {};
     return files;
+}
+
+bool kvrsgpHistory::IsStorablePath(const wxString& path) {
+    if (path.empty()) return false;
+    size_t bytes = 0;
+    for (wxUniChar c : path) {
+        const wxUint32 code = c.GetValue();
+        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        const bool lineBreak = code == '\n' || code == '\r';
+        if (!lineBreak && (code < 0x20 || (code >= 0x7F && code <= 0x9F))) return false;
+        bytes += Utf8Length(code);
+        if (bytes > PATH_MAX) return false;
+    }
+    return true;
+}
+
+bool kvrsgpHistory::IsStorable(const std::vector<wxString>& files) {
+    if (files.empty()) return false;
+    for (const wxString& f : files)
+        if (!IsStorablePath(f)) return false;
+    if (files.size() == 1) return true;
+    size_t bytes = 0;
+    for (wxUniChar c : EncodeSpan(files)) bytes += Utf8Length(c.GetValue());
+    return bytes <= MaxSpanText;
 }
 
 wxString kvrsgpHistory::SpanLabel(const std::vector<wxString>& files) {
@@ -96,7 +134,7 @@ void kvrsgpHistory::Load(const wxConfigBase& config) {
     Clear();
     for (std::size_t i = 0; i < MaxEntries; ++i) {
         wxString value;
-        if (!config.Read(KeyName(i), &value)) break;
+        if (!config.Read(KeyName(i), &value) || !IsStorablePath(value)) break;
         std::vector<wxString> files;
         wxString span;
         if (config.Read(SpanKeyName(i), &span)) files = DecodeSpan(span);

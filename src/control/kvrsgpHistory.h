@@ -20,6 +20,10 @@ class wxConfigBase;
 class kvrsgpHistory {
 public:
     static constexpr std::size_t MaxEntries = 10;
+    // A span's text in the store, in bytes: the store's line for it, with
+    // every character perhaps escaped once more, stays below the store
+    // reader's longest line (kvrsgpSTORE_LONGEST_LINE). Some 800 daily files.
+    static constexpr std::size_t MaxSpanText = 32000;
 
     // Puts path at the front. Returns the index the list lost on the way: the
     // old position of path when it was already there, the dropped last entry
@@ -31,7 +35,10 @@ public:
     int MoveToFront(const std::vector<wxString>& files);
 
     // Reads HISTORY_ENTRY_0, _1, ... up to the first missing key and keeps the
-    // stored order, so that entry 0 stays the file looked at last.
+    // stored order, so that entry 0 stays the file looked at last. A value
+    // that is no storable path ends the list as a missing key does: the
+    // store's reader drops the lines of such values, and a value must not
+    // count or not depending on how it was written.
     void Load(const wxConfigBase& config);
 
     // Writes the entries under their keys; false for an empty history, which
@@ -53,10 +60,22 @@ public:
     // The files of an entry, oldest first (one for a single file).
     const std::vector<wxString>& Files(std::size_t i) const { return m_files[i]; }
 
+    bool operator==(const kvrsgpHistory&) const = default;
+
+    // A path the store keeps as it is: not empty, at most PATH_MAX bytes of
+    // UTF-8, valid characters and no control characters apart from line
+    // breaks (a file name may hold them, and both ways of storing a path
+    // escape them). Others would not come back from the store, or would
+    // take the next line with them.
+    static bool IsStorablePath(const wxString& path);
+    // Every file of an entry is, and a span's text is at most MaxSpanText.
+    static bool IsStorable(const std::vector<wxString>& files);
+
     static wxString KeyName(std::size_t index);
     static wxString SpanKeyName(std::size_t index);
-    // A span's files as one line of text and back; paths may hold any
-    // character. Decoding text that is no span gives no files.
+    // A span's files as one line of text and back. Decoding takes '%' only
+    // with two hex digits after it; text that is no span, or a span with a
+    // file that is no storable path, gives no files.
     static wxString EncodeSpan(const std::vector<wxString>& files);
     static std::vector<wxString> DecodeSpan(const wxString& text);
     static wxString SpanLabel(const std::vector<wxString>& files);

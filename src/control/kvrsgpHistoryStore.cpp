@@ -1,44 +1,49 @@
 #include "control/kvrsgpHistoryStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <wx/convauto.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
 
-#include <cerrno>
 #include <string>
+#include <string_view>
 
+#include "control/kvrsgpHistory.h"
+#include "control/kvrsgpStoreFile.h"
 #include "panel/kvrsgpFiles.h"
 
 namespace {
 
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
+// The keys of the system-wide file that `store` lacks. Only the top level:
+// the history has no groups. The file is the one the toolkit names on Unix;
+// asking the toolkit for the name needs an application object, which the
+// display-free users of the store do not have.
+void AddSystemDefaults(wxFileConfig& store, const wxString& appName) {
+    const std::string path = kvrsgpNativePath("/etc/" + appName + ".conf");
+    const kvrsgpStoreText text = kvrsgpReadStoreText(path, kvrsgpHistoryLineLimit);
+    if (!text.found) return;
+    std::unique_ptr<wxFileConfig> defaults = kvrsgpParseStore(text.text);
+    wxString key;
+    long index = 0;
+    for (bool more = defaults->GetFirstEntry(key, index); more;
+         more = defaults->GetNextEntry(key, index)) {
+        if (!store.HasEntry(key)) store.Write(key, defaults->Read(key, wxString()));
     }
-    return true;
 }
 
 }  // namespace
 
+std::size_t kvrsgpHistoryLineLimit(std::string_view key) {
+    return key.substr(0, 13) == "HISTORY_SPAN_" ? kvrsgpSTORE_LONGEST_LINE
+                                                : kvrsgpStoreLineLimit(key);
+}
+
 std::unique_ptr<wxFileConfig> kvrsgpOpenHistoryStore(const wxString& appName,
                                                      const wxString& localPath) {
-    // The toolkit reports a garbled line in a dialog of its own; the lines
-    // around it are read all the same.
     wxLogNull quiet;
-    auto config = std::make_unique<wxFileConfig>(appName, "Kelvaro", localPath, wxEmptyString,
-                                                 wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
-                                                 wxConvAuto());
-    // Stored paths are file names, and "$HOME" in one is part of the name.
-    config->SetExpandEnvVars(false);
-    return config;
+    const wxString local = localPath.empty() ? kvrsgpHistoryStorePath(appName) : localPath;
+    std::unique_ptr<wxFileConfig> store =
+        kvrsgpReadStore(kvrsgpNativePath(local), kvrsgpHistoryLineLimit);
+    AddSystemDefaults(*store, appName);
+    return store;
 }
 
 wxString kvrsgpHistoryStorePath(const wxString& appName) {
@@ -46,31 +51,27 @@ wxString kvrsgpHistoryStorePath(const wxString& appName) {
 }
 
 bool kvrsgpWriteHistoryStore(wxFileConfig& config, const wxString& path) {
-    wxLogNull quiet;
-    wxMemoryOutputStream text;
-    if (!config.Save(text, wxConvUTF8)) return false;
-    const std::string target = kvrsgpNativePath(path);
-    if (target.empty()) return false;
+    return kvrsgpWriteStore(config, kvrsgpNativePath(path));
+}
 
-    // The same directory, so that the rename replaces the file in one step;
-    // created like any new file (the umask applies), or with the old file's
-    // permissions.
-    struct stat st;
-    const bool existed = stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = target + "." + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-    const wxStreamBuffer* buffer = text.GetOutputStreamBuffer();
-    bool ok = WriteAll(fd, static_cast<const char*>(buffer->GetBufferStart()),
-                       static_cast<size_t>(text.GetLength())) &&
-              (!existed || fchmod(fd, st.st_mode & 07777) == 0);
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok;
+bool kvrsgpAddToHistoryStore(const wxString& appName, const wxString& path,
+                             const std::vector<wxString>& files, kvrsgpHistory& history) {
+    if (!kvrsgpHistory::IsStorable(files)) return false;
+    return kvrsgpUpdateStore(
+        kvrsgpNativePath(path),
+        [&](wxFileConfig& store, const kvrsgpStoreText& read) {
+            if (read.found) {
+                // The list as this window would read it now, with the
+                // system-wide defaults; only the user's own keys and the
+                // history's are written back, as before.
+                std::unique_ptr<wxFileConfig> view = kvrsgpParseStore(read.text);
+                AddSystemDefaults(*view, appName);
+                kvrsgpHistory current;
+                current.Load(*view);
+                current.MoveToFront(files);
+                history = std::move(current);
+            }
+            return history.Save(store);
+        },
+        kvrsgpHistoryLineLimit);
 }

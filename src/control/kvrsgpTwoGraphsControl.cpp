@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <utility>
 #include <vector>
 
 #include "control/kvrsgpButtonRules.h"
@@ -67,6 +68,11 @@ const char* const kLockPicture = "../../kvrlib/graphics/16/lock.png";
 
 void SetTip(wxWindow* w, const char* english, const char* german) {
     if (w) w->SetToolTip(BilingualString(english, german));
+}
+
+// Each page keeps its history in a store of its own.
+wxString HistoryStoreName(int pageIndex) {
+    return wxString::Format("VivizudIzuzaRevedAduru-%d", pageIndex);
 }
 
 }  // namespace
@@ -360,9 +366,8 @@ void kvrsgpTwoGraphsControl::SetStatsPanel(kvrsgpTwoGraphs* panel, int pageIndex
         wxLogNull quiet;
         delete m_config;
     }
-    const wxString storeName = wxString::Format("VivizudIzuzaRevedAduru-%d", m_pageIndex);
-    m_configPath = kvrsgpHistoryStorePath(storeName);
-    m_config = kvrsgpOpenHistoryStore(storeName).release();
+    m_configPath = kvrsgpHistoryStorePath(HistoryStoreName(m_pageIndex));
+    m_config = kvrsgpOpenHistoryStore(HistoryStoreName(m_pageIndex)).release();
     LoadHistory();
 
     panel->EnableDrawing();
@@ -393,7 +398,19 @@ void kvrsgpTwoGraphsControl::LoadHistory() {
 }
 
 void kvrsgpTwoGraphsControl::SaveHistory() {
-    if (m_config && m_history->Save(*m_config)) kvrsgpWriteHistoryStore(*m_config, m_configPath);
+    if (!m_config || m_history->Empty()) return;
+    // The entry just put in front goes into the store as it is now: another
+    // window of the program may have written its own entries since this one
+    // read it.
+    kvrsgpHistory merged = *m_history;
+    kvrsgpAddToHistoryStore(HistoryStoreName(m_pageIndex), m_configPath, m_history->Files(0),
+                            merged);
+    if (merged == *m_history) return;
+    *m_history = std::move(merged);
+    if (m_sourceChoice->GetSelection() == 0) {
+        ShowHistoryList();
+        m_fileChoice->SetSelection(0);
+    }
 }
 
 void kvrsgpTwoGraphsControl::AddToHistory(const wxString& path) {
@@ -401,6 +418,14 @@ void kvrsgpTwoGraphsControl::AddToHistory(const wxString& path) {
 }
 
 void kvrsgpTwoGraphsControl::AddToHistory(const std::vector<wxString>& files) {
+    // A path the store cannot give back as it was would end the stored list
+    // at the next start. A span too wide for the store is kept as what a
+    // program that knows no spans sees of it: its newest file.
+    if (!kvrsgpHistory::IsStorable(files)) {
+        if (files.size() > 1 && kvrsgpHistory::IsStorablePath(files.back()))
+            AddToHistory(files.back());
+        return;
+    }
     const int removed = m_history->MoveToFront(files);
     // While the caption is selected the file list shows the history: keep it in step.
     if (m_sourceChoice->GetSelection() == 0) {
@@ -688,16 +713,18 @@ bool kvrsgpTwoGraphsControl::RefuseInputAsOutput(const wxString& name) {
     const kvrsgpOutputClash clash = kvrsgpFindOutputClash(kvrsgpNativePath(name), inputs);
     if (clash == OUTPUT_CLASH_NONE) return false;
     wxString text = clash == OUTPUT_CLASH_INPUT
-                        ? BilingualString("%s is a file shown on this page and is not overwritten. "
-                                          "Choose another name.",
-                                          "%s ist eine Datei dieser Seite und wird nicht "
-                                          "\xFC"
-                                          "berschrieben. W\xE4hlen Sie einen anderen Namen.")
-                        : BilingualString("%s is a statistics file and is not overwritten. "
-                                          "Choose another name.",
-                                          "%s ist eine Statistikdatei und wird nicht "
-                                          "\xFC"
-                                          "berschrieben. W\xE4hlen Sie einen anderen Namen.");
+                        ? BilingualString(
+                              "%s is a file shown on this page and is not overwritten. "
+                              "Choose another name.",
+                              "%s ist eine Datei dieser Seite und wird nicht "
+                              "\xFC"
+                              "berschrieben. W\xE4hlen Sie einen anderen Namen.")
+                        : BilingualString(
+                              "%s is a statistics file and is not overwritten. "
+                              "Choose another name.",
+                              "%s ist eine Statistikdatei und wird nicht "
+                              "\xFC"
+                              "berschrieben. W\xE4hlen Sie einen anderen Namen.");
     text.Replace("%s", name);
     m_dialogs.messageBox(text, BilingualString("Statistics Error", "Statistics Fehler"),
                          wxOK | wxICON_ERROR);

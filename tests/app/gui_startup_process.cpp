@@ -2,6 +2,7 @@
 // user's session starts it: the window title tells the language chosen, and
 // "Quit" ends the program. The de_DE locale need not exist on the machine:
 // every German case also runs with an empty locale directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,10 +13,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "control/bad_store_lines.h"
 
 extern char** environ;
 
@@ -34,16 +39,21 @@ std::string Shell(const std::string& command) {
     return out;
 }
 
-// One viewer process, killed when the test is done with it.
+// One viewer process, killed when the test is done with it. `vars` replace
+// the test's own variables of the same names; `errPath`, when given, takes
+// the program's standard error.
 class Viewer {
 public:
-    explicit Viewer(const std::vector<std::string>& vars) {
+    explicit Viewer(const std::vector<std::string>& vars, const std::string& errPath = {}) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string s = *e;
             const bool locale = s.rfind("LC_", 0) == 0 || s.rfind("LANG=", 0) == 0 ||
                                 s.rfind("LANGUAGE=", 0) == 0 || s.rfind("LOCPATH=", 0) == 0;
-            if (!locale) env.push_back(s);
+            bool replaced = false;
+            for (const std::string& var : vars)
+                replaced = replaced || s.rfind(var.substr(0, var.find('=') + 1), 0) == 0;
+            if (!locale && !replaced) env.push_back(s);
         }
         env.insert(env.end(), vars.begin(), vars.end());
         std::vector<char*> envp;
@@ -51,7 +61,13 @@ public:
         envp.push_back(nullptr);
         std::string path = std::string(TSV_BINARY_DIR) + "/timestats-viewer";
         char* argv[] = {path.data(), nullptr};
-        if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!errPath.empty())
+            posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
     }
     ~Viewer() {
         if (pid_ > 0 && !exited_) {
@@ -202,5 +218,62 @@ TEST(StartUpProcessAbout, AboutCaptionKeepsItsUmlautUnderLatin1) {
     }
     EXPECT_EQ(found, expected);
 }
+
+// Garbled lines in all three stores of a fresh home: the window comes up,
+// no assert dialog stands before it, nothing of the toolkit's checks is
+// reported, and the program ends normally when asked (no SIGTRAP).
+class StartUpGarbledStores : public ::testing::TestWithParam<BadStoreLine> {};
+
+TEST_P(StartUpGarbledStores, WindowComesUpWithoutAssertDialog) {
+    char tmpl[] = "/tmp/tsv-start-stores-XXXXXX";
+    const std::string home = mkdtemp(tmpl);
+    const std::string bad = GetParam().line + "\n";
+    for (const char* page : {"0", "1"})
+        std::ofstream(home + "/.VivizudIzuzaRevedAduru-" + page, std::ios::binary)
+            << "HISTORY_ENTRY_0=/d/zero\n"
+            << bad << "HISTORY_ENTRY_1=/d/one\n";
+    std::ofstream(home + "/.VivizudIzuzaRevedAduru-window", std::ios::binary)
+        << "[Window]\nGeometry=10,20,700,500,0\n"
+        << bad << "[View]\nTimeInUtc=1\n";
+    const std::string err = home + "/stderr";
+    {
+        Viewer viewer({"HOME=" + home, "LANG=C"}, err);
+        ASSERT_GT(viewer.Pid(), 0);
+        std::string window;
+        EXPECT_EQ(viewer.WaitForTitle(&window), kEnglishTitle);
+        EXPECT_EQ(Shell("xdotool search --all --pid " + std::to_string(viewer.Pid()) +
+                        " --name '[Aa]ssert' 2>/dev/null"),
+                  "");
+        int status = -1;
+        for (int attempt = 0; attempt < 5 && status == -1 && !window.empty(); ++attempt) {
+            Shell("xdotool windowfocus --sync " + window + " key ctrl+q 2>/dev/null");
+            status = viewer.WaitForExit(3);
+        }
+        ASSERT_NE(status, -1) << "still running";
+        EXPECT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    std::ifstream in(err);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("toolkit check failed"), std::string::npos) << text;
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+}
+
+std::vector<BadStoreLine> StartLines() {
+    std::vector<BadStoreLine> lines;
+    for (const BadStoreLine& line : BadStoreLines()) {
+        const std::string name = line.name;
+        if (name == "EmptyKey" || name == "SignedEscape" || name == "EscapedNul" ||
+            name == "ThreeMegabytePath" || name == "NotUtf8")
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, StartUpGarbledStores, ::testing::ValuesIn(StartLines()),
+                         [](const ::testing::TestParamInfo<BadStoreLine>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -1,0 +1,130 @@
+// The window's store (place and size, time in UTC) as the main window reads
+// it at start and writes it: garbled lines cost neither an assert dialog nor
+// the good keys, and a save sets only its own key in what the file holds at
+// that moment.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/fileconf.h>
+#include <wx/menu.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/divuduruvevivaApp.h"
+#include "app/divuduruvevivaFrame.h"
+#include "common/wait_for.h"
+#include "control/bad_store_lines.h"
+#include "control/kvrsgpStoreFile.h"
+#include "ui/kvrLanguage.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string kGoodTop = "[Window]\nGeometry=10,20,700,500,0\n";
+const std::string kGoodBottom = "[View]\nTimeInUtc=1\n";
+
+class WindowStore : public ::testing::TestWithParam<BadStoreLine> {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tsv-window-store-XXXXXX";
+        m_home = mkdtemp(tmpl);
+        if (const char* h = std::getenv("HOME")) m_oldHome = h;
+        setenv("HOME", m_home.c_str(), 1);
+        m_store = m_home + "/.VivizudIzuzaRevedAduru-window";
+    }
+    void TearDown() override {
+        if (m_frame) m_frame->Destroy();
+        wxTheApp->Yield(true);
+        SetLanguage(1);
+        setenv("HOME", m_oldHome.c_str(), 1);
+        std::error_code ec;
+        std::filesystem::remove_all(m_home, ec);
+    }
+    void Close() {
+        m_frame->Close(true);
+        m_frame = nullptr;
+        WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
+    }
+
+    std::string m_home, m_oldHome, m_store;
+    divuduruvevivaFrame* m_frame = nullptr;
+};
+
+TEST_P(WindowStore, GarbledStoreKeepsItsGoodKeysWithoutAssertAndIsWrittenWhole) {
+    std::ofstream(m_store, std::ios::binary) << kGoodTop << GetParam().line << "\n" << kGoodBottom;
+    CheckRecorder checks;
+
+    const auto start = Clock::now();
+    EXPECT_TRUE(divuduruvevivaFrame::RestoreTimeInUtc());
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    m_frame = divuduruvevivaApp::StartUp();
+    ASSERT_NE(m_frame, nullptr);
+    EXPECT_EQ(m_frame->GetSize(), wxSize(700, 500));
+    EXPECT_TRUE(m_frame->GetMenuBar()->IsChecked(ID_MENU_TIME_UTC));
+
+    m_frame->SetSize(30, 40, 640, 480);
+    WaitFor([] { return false; }, 50);
+    Close();
+    const std::string text = StoreText(m_store);
+    EXPECT_TRUE(WholeLines(text)) << text.substr(0, 200);
+    auto store = kvrsgpReadStore(m_store);
+    EXPECT_EQ(store->Read("Window/Geometry", ""), "30,40,640,480,0");
+    EXPECT_EQ(store->ReadLong("View/TimeInUtc", 0), 1);
+    EXPECT_TRUE(checks.Checks().empty()) << CheckRecorder::First();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, WindowStore, ::testing::ValuesIn(BadStoreLines()),
+                         [](const ::testing::TestParamInfo<BadStoreLine>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Another window switching UTC off after this one started is not undone by
+// this one's geometry on closing, and its own switch keeps the other's place.
+TEST(WindowStoreSaves, EachSaveSetsOnlyItsOwnKey) {
+    char tmpl[] = "/tmp/tsv-window-store-XXXXXX";
+    const std::string home = mkdtemp(tmpl);
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", home.c_str(), 1);
+    const std::string path = home + "/.VivizudIzuzaRevedAduru-window";
+    std::ofstream(path) << kGoodTop << kGoodBottom;
+
+    divuduruvevivaFrame* frame = divuduruvevivaApp::StartUp();
+    ASSERT_TRUE(frame->GetMenuBar()->IsChecked(ID_MENU_TIME_UTC));
+    // The other window: UTC off, and a place of its own.
+    kvrsgpUpdateStore(path, [](wxFileConfig& store, const kvrsgpStoreText&) {
+        return store.Write("View/TimeInUtc", 0L) && store.Write("Window/Geometry", "1,2,900,600,0");
+    });
+    frame->SetSize(30, 40, 640, 480);
+    WaitFor([] { return false; }, 50);
+    frame->Close(true);
+    WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
+    auto store = kvrsgpReadStore(path);
+    EXPECT_EQ(store->Read("Window/Geometry", ""), "30,40,640,480,0");
+    EXPECT_EQ(store->ReadLong("View/TimeInUtc", -1), 0);
+
+    frame = divuduruvevivaApp::StartUp();
+    EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_MENU_TIME_UTC));
+    kvrsgpUpdateStore(path, [](wxFileConfig& store, const kvrsgpStoreText&) {
+        return store.Write("Window/Geometry", "5,6,800,700,0");
+    });
+    wxCommandEvent utc(wxEVT_MENU, ID_MENU_TIME_UTC);
+    utc.SetInt(1);
+    frame->ProcessWindowEvent(utc);
+    store = kvrsgpReadStore(path);
+    EXPECT_EQ(store->Read("Window/Geometry", ""), "5,6,800,700,0");
+    EXPECT_EQ(store->ReadLong("View/TimeInUtc", -1), 1);
+    frame->Destroy();
+    wxTheApp->Yield(true);
+    SetLanguage(1);
+
+    EXPECT_FALSE(std::filesystem::exists(path + ".lock"));
+    setenv("HOME", oldHome.c_str(), 1);
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+}
+
+}  // namespace
