@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "graph/kvrsgpTimeZone.h"
+
 namespace {
 
 // Pixels between the zone's name and the axis; twice that to the first label.
@@ -33,8 +35,8 @@ int TruncToInt(double v) {
 }  // namespace
 
 wxString kvrsgpFormatLocalTime(int64_t time, const char* format) {
-    // Picks up a changed TZ (tests set it); localtime_r alone need not.
-    tzset();
+    // localtime_r alone need not notice a changed TZ.
+    kvrsgpSyncTimeZone();
     const time_t t = static_cast<time_t>(time);
     struct tm tmv;
     if (!localtime_r(&t, &tmv)) return wxString();
