@@ -1,6 +1,7 @@
 // What a follow check leaves the graphs with: after every check both graphs
 // know their lists as graphs attached to them anew would, though only the
-// appended samples were summarised.
+// appended samples were summarised; and a check renders the picture once,
+// when its read is done.
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
@@ -16,6 +17,7 @@
 #include "panel/kvrsgpLoopstats.h"
 #include "panel/kvrsgpRedUdode.h"
 #include "support_panel.h"
+#include "ui/kvrAutoAnimatedGauge.h"
 
 namespace {
 
@@ -147,6 +149,29 @@ TEST(FollowGraphs, EveryCheckLeavesBothGraphsAsIfAttachedAnew) {
         }
         EXPECT_GE(host.panel->GetGraph()->GetSummaries().RunLevels(), 1u);
     }
+}
+
+TEST(FollowGraphs, CheckRendersOnceWhenItsReadIsDone) {
+    ScratchDir dir;
+    const std::string path = dir.File("loopstats");
+    WriteText(path, LoopstatsText(3000));
+    Host host(true, true);
+    ASSERT_TRUE(host.Open(path));
+    ASSERT_TRUE(host.panel->AreGraphsShown());
+    for (int round = 0; round < 3; ++round) {
+        AppendText(path, LoopstatsText(5, 60003, 64 * 5 * round));
+        const unsigned long renders = host.panel->GetRenderCount();
+        wxTimerEvent tick(*host.panel->GetCheckTimer());
+        host.panel->OnCheckTimer(tick);
+        ASSERT_TRUE(host.panel->IsReading());
+        EXPECT_TRUE(host.panel->GetBusyGauge()->IsShown()) << "the gauge says a read is on";
+        EXPECT_EQ(host.panel->GetRenderCount(), renders) << "the picture is still right";
+        ASSERT_TRUE(WaitFor([&] { return !host.panel->IsReading(); }, 20000));
+        EXPECT_EQ(host.panel->GetRenderCount(), renders + 1) << "round " << round;
+        EXPECT_FALSE(host.panel->GetBusyGauge()->IsShown());
+        EXPECT_EQ(host.panel->GetDisplayState(), STATE_GRAPHS);
+    }
+    EXPECT_EQ(host.panel->GetSamples()->size(), 3015u);
 }
 
 }  // namespace
