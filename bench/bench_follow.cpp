@@ -81,6 +81,7 @@ void Pump(kvrsgpBase* panel) {
 struct Result {
     long lines = 0;
     double check = 0;    // CPU s per follow check (the least of several)
+    double grow = 0;     // the same for one whose lines take the columns past a page
     double stats = 0;    // the same with the statistics boxes shown
     double redraw = 0;   // CPU s of one redraw of the window
     double rebuild = 0;  // CPU s of attaching the whole lists to both graphs
@@ -102,9 +103,10 @@ Result Measure(wxFrame* frame, long lines) {
     Pump(panel);
 
     long next = lines;
+    int appended = 3;
     auto check = [&]() {
         FILE* f = std::fopen(path.c_str(), "a");
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < appended; ++k) {
             const std::string line = maker.Line(next++);
             std::fwrite(line.data(), 1, line.size(), f);
         }
@@ -122,6 +124,11 @@ Result Measure(wxFrame* frame, long lines) {
     };
     check();  // the first after the load may still find its pages cold
     r.check = least(8, check);
+    // The columns take room for what is appended only; every 512 samples
+    // they grow past a page of their mapping.
+    appended = 600;
+    r.grow = least(3, check);
+    appended = 3;
     r.redraw = least(5, [&] {
         const double c0 = ProcessCpu();
         panel->Redraw();
@@ -177,9 +184,10 @@ int main(int argc, char** argv) {
         results.push_back(Measure(frame, n));
         const Result& r = results.back();
         std::printf(
-            "%10ld lines: follow check %.2f ms CPU (%.2f with statistics shown); one redraw "
-            "%.2f ms; attaching both lists anew %.2f ms; check / attaching %.3f\n",
-            r.lines, r.check * 1e3, r.stats * 1e3, r.redraw * 1e3, r.rebuild * 1e3,
+            "%10ld lines: follow check %.2f ms CPU (%.2f past a page, %.2f with statistics "
+            "shown); one redraw %.2f ms; attaching both lists anew %.2f ms; check / attaching "
+            "%.3f\n",
+            r.lines, r.check * 1e3, r.grow * 1e3, r.stats * 1e3, r.redraw * 1e3, r.rebuild * 1e3,
             r.check / r.rebuild);
         std::fflush(stdout);
     }
@@ -187,10 +195,10 @@ int main(int argc, char** argv) {
     for (size_t k = 1; k < results.size(); ++k) {
         const Result& r = results[k];
         std::printf(
-            "ratio %ld / %ld lines: follow check %.2f (goal <= 2 at 100x the lines), with "
-            "statistics %.2f, redraw %.2f, attaching anew %.2f\n",
-            r.lines, base.lines, r.check / base.check, r.stats / base.stats, r.redraw / base.redraw,
-            r.rebuild / base.rebuild);
+            "ratio %ld / %ld lines: follow check %.2f (goal <= 2 at 100x the lines), past a page "
+            "%.2f, with statistics %.2f, redraw %.2f, attaching anew %.2f\n",
+            r.lines, base.lines, r.check / base.check, r.grow / base.grow, r.stats / base.stats,
+            r.redraw / base.redraw, r.rebuild / base.rebuild);
     }
     frame->Destroy();
     wxTheApp->ProcessPendingEvents();

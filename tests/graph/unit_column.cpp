@@ -1,0 +1,58 @@
+// A large sample column grows in place or by remapping, never by copying:
+// a followed file adds a few samples at every check, and a column of a
+// hundred million that were copied whenever it grew past a page would cost
+// seconds each time.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "graph/kvrsgpColumn.h"
+
+namespace {
+
+// How many of the process's mappings the bytes [p, p + n) lie in.
+int MappingsOver(const void* p, size_t n) {
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(p), end = begin + n;
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    int count = 0;
+    while (std::getline(maps, line)) {
+        uintptr_t from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) != 2) continue;
+        if (from < end && to > begin) ++count;
+    }
+    return count;
+}
+
+long MinorFaults() {
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+TEST(Column, LargeColumnGrowsPastItsPagesWithoutBeingCopied) {
+    constexpr size_t n = size_t(8) << 20;  // 64 MiB of numbers, advised large pages
+    kvrsgpColumn<double> column;
+    column.SetSize(n);
+    for (size_t i = 0; i < n; ++i) column[i] = static_cast<double>(i);
+    column.shrink_to_fit();
+    EXPECT_EQ(MappingsOver(column.data(), n * sizeof(double)), 1)
+        << "one mapping, which the kernel can move or grow as a whole";
+    // A few samples per check, as a followed file gives, well past a page.
+    const long faults = MinorFaults();
+    for (int check = 0; check < 400; ++check) {
+        column.reserve(column.size() + 3);
+        for (int k = 0; k < 3; ++k) column.push_back(-1.0);
+    }
+    EXPECT_LT(MinorFaults() - faults, 200) << "a copy would touch every page of the column";
+    EXPECT_EQ(column.size(), n + 1200);
+    EXPECT_EQ(column[n - 1], static_cast<double>(n - 1));
+    EXPECT_EQ(MappingsOver(column.data(), column.size() * sizeof(double)), 1);
+}
+
+}  // namespace
