@@ -1,7 +1,7 @@
-// A large sample column grows in place or by remapping, never by copying:
-// a followed file adds a few samples at every check, and a column of a
-// hundred million that were copied whenever it grew past a page would cost
-// seconds each time.
+// A followed file adds a few samples at every check: the lists' storage
+// must not be copied whole for them. A large column grows in place or by
+// remapping (a hundred million numbers copied whenever a column grew past a
+// page cost seconds), and the list of gaps grows by halves.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "graph/kvrsgpColumn.h"
+#include "graph/kvrsgpSample.h"
 
 namespace {
 
@@ -53,6 +54,26 @@ TEST(Column, LargeColumnGrowsPastItsPagesWithoutBeingCopied) {
     EXPECT_EQ(column.size(), n + 1200);
     EXPECT_EQ(column[n - 1], static_cast<double>(n - 1));
     EXPECT_EQ(MappingsOver(column.data(), column.size() * sizeof(double)), 1);
+}
+
+TEST(SampleArray, GapsOfAppendedSamplesDoNotMoveAllGapsAtEveryAppend) {
+    kvrsgpSampleArray list;
+    for (int i = 0; i < 100000; ++i) list.Add(i, 0.0, true);  // every line a gap
+    list.shrink_to_fit();                                     // as a finished read leaves it
+    int moves = 0;
+    for (int check = 0; check < 200; ++check) {
+        kvrsgpSampleArray more;
+        for (int k = 0; k < 3; ++k) more.Add(100000 + 3 * check + k, 1.0, true);
+        const size_t keep = list.size();
+        const size_t* before = list.TimeColumn().gaps.data();
+        list.ReserveAppend(keep, more, true);
+        list.Truncate(keep);
+        list.AppendSamples(more, true);
+        moves += list.TimeColumn().gaps.data() != before;
+    }
+    EXPECT_LE(moves, 2);
+    EXPECT_EQ(list.TimeColumn().gaps.size(), 100600u);
+    EXPECT_TRUE(list.IsGap(100599));
 }
 
 }  // namespace
