@@ -4,7 +4,9 @@
 // copies them nor needs the old and the new block at the same time.
 #pragma once
 
+#include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstddef>
@@ -116,11 +118,18 @@ private:
     }
     // A large column is filled front to back at once: large pages spare the
     // loader one page fault per 4 KiB. Only advice; ignored where unsupported.
+    // It goes to the whole pages of the block, which for a large block are
+    // exactly its own mapping: advice for a part would split the mapping in
+    // the kernel, and realloc could then neither grow nor move it (mremap
+    // refuses a range over several) but would copy the whole column, as a
+    // followed file's growth past a page did every few hundred checks.
     static void AdviseLargePages(void* p, size_t bytes) {
         constexpr size_t kLarge = size_t(2) << 20;
         if (bytes < 2 * kLarge) return;
-        const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
-        const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kLarge - 1);
+        const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        const uintptr_t begin = reinterpret_cast<uintptr_t>(p) & ~(page - 1);
+        const uintptr_t end =
+            (reinterpret_cast<uintptr_t>(p) + malloc_usable_size(p)) & ~(page - 1);
         if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     }
 

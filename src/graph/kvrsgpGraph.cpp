@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "graph/kvrsgpTimeZone.h"
+
 namespace {
 
 // Pixels between the zone's name and the axis; twice that to the first label.
@@ -33,8 +35,8 @@ int TruncToInt(double v) {
 }  // namespace
 
 wxString kvrsgpFormatLocalTime(int64_t time, const char* format) {
-    // Picks up a changed TZ (tests set it); localtime_r alone need not.
-    tzset();
+    // localtime_r alone need not notice a changed TZ.
+    kvrsgpSyncTimeZone();
     const time_t t = static_cast<time_t>(time);
     struct tm tmv;
     if (!localtime_r(&t, &tmv)) return wxString();
@@ -72,8 +74,7 @@ void kvrsgpGraph::SetTimeScale(kvrsgpGraphScaleX* scale) {
 
 void kvrsgpGraph::SetData(const kvrsgpSampleArray* samples) {
     m_samples = samples;
-    RebuildSummaries();
-    RebuildBackStepPositions();
+    m_summaries.Build(samples);
     MarkDirty();
     if ((m_zoomedAxes & AXIS_X) && m_timeScale && m_timeScale->m_userRange) {
         UpdateWindow();
@@ -84,34 +85,37 @@ void kvrsgpGraph::SetData(const kvrsgpSampleArray* samples) {
     m_backSteps = FindBackSteps();
 }
 
-void kvrsgpGraph::RebuildSummaries() {
-    m_summaries.clear();
-    m_summaryData = m_samples ? m_samples->Values() : nullptr;
-    m_summarySize = m_samples ? m_samples->size() : 0;
-    if (!m_samples) return;
-    const size_t blocks = m_summarySize / kvrsgpSUMMARY_BLOCK;
-    m_summaries.resize(blocks);
-    for (size_t b = 0; b < blocks; ++b) {
-        const kvrsgpPointCursor d = m_samples->Points(b * kvrsgpSUMMARY_BLOCK);
-        kvrsgpBlockSummary& s = m_summaries[b];
-        s.minValue = INFINITY;
-        s.maxValue = -INFINITY;
-        s.ordered = true;
-        for (size_t k = 0; k < kvrsgpSUMMARY_BLOCK; ++k) {
-            const double v = d[k].value;
-            if (!std::isfinite(v)) {
-                s.hasNaN = true;
-            } else {
-                if (v < s.minValue) s.minValue = v, s.minIndex = static_cast<uint16_t>(k);
-                if (v > s.maxValue) s.maxValue = v, s.maxIndex = static_cast<uint16_t>(k);
-            }
-            if (k > 0 && d[k].time < d[k - 1].time) s.ordered = false;
-        }
-        s.firstTime = d[0].time;
-        s.firstValue = d[0].value;
-        s.lastTime = d[kvrsgpSUMMARY_BLOCK - 1].time;
-        s.lastValue = d[kvrsgpSUMMARY_BLOCK - 1].value;
+void kvrsgpGraph::SetDataAppended(const kvrsgpSampleArray* samples, size_t keep) {
+    if (!samples || samples != m_samples || keep > m_summaries.Size()) {
+        SetData(samples);
+        return;
     }
+    const size_t oldFirst = m_firstVisible;
+    const size_t oldEnd = m_firstVisible + m_visibleCount;
+    m_summaries.Extend(*samples, keep);
+    MarkDirty();
+    kvrsgpWindow w;
+    if ((m_zoomedAxes & AXIS_X) && m_timeScale && m_timeScale->m_userRange)
+        w = ComputeWindow();
+    else
+        w.count = samples->size();
+    m_firstVisible = w.first;
+    m_visibleCount = w.count;
+    // The window's back steps among the kept samples stay: a file with a
+    // back step every few lines would otherwise copy them all at each check.
+    const size_t end = std::min(w.first + w.count, samples->size());
+    const size_t cut = std::min({keep, oldEnd, end});
+    if (w.first != oldFirst || cut <= w.first) {
+        m_backSteps = FindBackSteps();
+        return;
+    }
+    m_backSteps.erase(
+        std::lower_bound(m_backSteps.begin(), m_backSteps.end(), static_cast<int>(cut - w.first)),
+        m_backSteps.end());
+    const std::vector<size_t>& positions = m_summaries.BackSteps();
+    for (auto it = std::lower_bound(positions.begin(), positions.end(), cut);
+         it != positions.end() && *it < end; ++it)
+        m_backSteps.push_back(static_cast<int>(*it - w.first));
 }
 
 bool kvrsgpGraph::WindowValueRange(double& min, double& max) {
@@ -119,57 +123,15 @@ bool kvrsgpGraph::WindowValueRange(double& min, double& max) {
     const size_t first = m_firstVisible;
     const size_t end = std::min(first + m_visibleCount, m_samples->size());
     if (first >= end) return false;
-    const double* d = m_samples->Values();
     // Values that are no number or infinite have no place on an axis: they
     // are left out, and the curve breaks around them.
-    size_t k = first;
-    while (k < end && !std::isfinite(d[k])) ++k;
-    if (k == end) {
-        min = max = 0.0;
-        return false;
-    }
-    min = max = d[k];
-    auto visit = [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) {
-            const double v = d[i];
-            if (!std::isfinite(v)) continue;
-            if (v > max)
-                max = v;
-            else if (v < min)
-                min = v;
-        }
-    };
-    if (!SummariesFresh()) {
-        visit(k, end);
-        return true;
-    }
-    // Whole blocks come from their summaries, which leave the same values
-    // out.
-    const size_t headEnd = std::min(
-        end, (first + kvrsgpSUMMARY_BLOCK - 1) / kvrsgpSUMMARY_BLOCK * kvrsgpSUMMARY_BLOCK);
-    visit(k, headEnd);
-    k = headEnd;
-    for (; k + kvrsgpSUMMARY_BLOCK <= end; k += kvrsgpSUMMARY_BLOCK) {
-        const kvrsgpBlockSummary& b = m_summaries[k / kvrsgpSUMMARY_BLOCK];
-        if (b.maxValue > max) max = b.maxValue;  // +-infinity for a block
-        if (b.minValue < min) min = b.minValue;  // without a finite value
-    }
-    visit(k, end);
-    return true;
+    return m_summaries.ValueRange(*m_samples, first, end, min, max);
 }
 
 void kvrsgpGraph::MarkDirty() {
     m_needsLayout = true;
     if (m_timeScale) m_timeScale->m_dirty = true;
     if (m_valueScale) m_valueScale->m_dirty = true;
-}
-
-void kvrsgpGraph::RebuildBackStepPositions() {
-    m_backStepPositions.clear();
-    m_backStepData = m_samples ? m_samples->Times() : nullptr;
-    m_backStepSize = m_samples ? m_samples->size() : 0;
-    for (size_t i = 1; i < m_backStepSize; ++i)
-        if ((*m_samples)[i].time < (*m_samples)[i - 1].time) m_backStepPositions.push_back(i);
 }
 
 std::vector<int> kvrsgpGraph::FindBackSteps() const {
@@ -181,9 +143,10 @@ std::vector<int> kvrsgpGraph::FindBackSteps() const {
     // The window's first sample is compared with time 0, not with the sample
     // before the window.
     if ((*m_samples)[first].time < 0) steps.push_back(0);
-    if (m_backStepData == m_samples->Times() && m_backStepSize == m_samples->size()) {
-        auto from = std::upper_bound(m_backStepPositions.begin(), m_backStepPositions.end(), first);
-        auto to = std::lower_bound(from, m_backStepPositions.end(), end);
+    if (m_summaries.IsFreshFor(m_samples)) {
+        const std::vector<size_t>& positions = m_summaries.BackSteps();
+        auto from = std::upper_bound(positions.begin(), positions.end(), first);
+        auto to = std::lower_bound(from, positions.end(), end);
         steps.reserve(steps.size() + static_cast<size_t>(to - from));
         for (auto it = from; it != to; ++it) steps.push_back(static_cast<int>(*it - first));
         return steps;
@@ -472,7 +435,7 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce, const kvrsgpCurveSink& sink)
         std::min(m_visibleCount, m_samples->size() - std::min(m_firstVisible, m_samples->size()));
     if (c == 0) return plan;
     plan.samplesWalked = c;
-    if (reduce && !SummariesFresh()) RebuildSummaries();
+    if (reduce && !m_summaries.IsFreshFor(m_samples)) m_summaries.Build(m_samples);
     constexpr int64_t kMarkerDistance = 20;
     const int64_t pull = 25;
     const int64_t rightLine = static_cast<int64_t>(m_plotWidth) + pull;
@@ -521,16 +484,16 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce, const kvrsgpCurveSink& sink)
     bool qFinite = std::isfinite(data[0].value);
     const size_t base = m_firstVisible;
     // (A break distance of 0 would break between samples of one column.)
-    const bool useBlocks = reduce && m_breakDistance > 0 && SummariesFresh();
-    // After a block [a, e) handled from its summary, Q is sample e - 1. When
-    // sample e, the next block's first, lies in the same or the next column,
-    // the step from e - 1 to e decides nothing either: take it from the
-    // summaries too, so that the next block's samples stay untouched.
-    auto stepIntoNextBlock = [&](size_t a, int64_t& predXRef, kvrsgpPlotPoint& qRef, size_t& i) {
-        const size_t e = a + kvrsgpSUMMARY_BLOCK;
-        if (e >= base + c || e / kvrsgpSUMMARY_BLOCK >= m_summaries.size() || m_breakDistance <= 1)
+    const bool useBlocks = reduce && m_breakDistance > 0 && m_summaries.IsFreshFor(m_samples);
+    const std::vector<kvrsgpBlockSummary>& blocks = m_summaries.Blocks();
+    // After a block or run [a, e) handled from its summary, Q is sample
+    // e - 1. When sample e, the next block's first, lies in the same or the
+    // next column, the step from e - 1 to e decides nothing either: take it
+    // from the summaries too, so that the next block's samples stay untouched.
+    auto stepIntoNextBlock = [&](size_t e, int64_t& predXRef, kvrsgpPlotPoint& qRef, size_t& i) {
+        if (e >= base + c || e / kvrsgpSUMMARY_BLOCK >= blocks.size() || m_breakDistance <= 1)
             return;
-        const kvrsgpBlockSummary& nb = m_summaries[e / kvrsgpSUMMARY_BLOCK];
+        const kvrsgpBlockSummary& nb = blocks[e / kvrsgpSUMMARY_BLOCK];
         const kvrsgpPlotPoint next = map(nb.firstTime, nb.firstValue);
         const int64_t d = next.x - qRef.x;
         if (d < 0 || d > 1 || next.x > rightLine || !std::isfinite(nb.firstValue)) return;
@@ -547,7 +510,27 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce, const kvrsgpCurveSink& sink)
         const size_t a = base + i - 1;
         if (useBlocks && a % kvrsgpSUMMARY_BLOCK == 0 && i - 1 + kvrsgpSUMMARY_BLOCK <= c &&
             q.x >= -pull && q.x <= rightLine) {
-            const kvrsgpBlockSummary& b = m_summaries[a / kvrsgpSUMMARY_BLOCK];
+            // Whole runs of such blocks likewise, the longest first: a
+            // window of millions of samples then costs what its columns cost.
+            bool taken = false;
+            for (size_t level = m_summaryRuns ? m_summaries.RunLevels() : 0; level > 0 && !taken;
+                 --level) {
+                const size_t length = kvrsgpSummaries::RunLength(level);
+                if (a % length != 0 || i - 1 + length > c) continue;
+                const kvrsgpRunSummary& r = m_summaries.Runs(level)[a / length];
+                if (!r.ordered || r.hasNaN || map(r.lastTime, 0).x != q.x) continue;
+                run.Append(q, a);
+                marker(q, predX, q.x);
+                run.AddColumnSamples({q.x, map(0, r.minValue).y}, a + r.minIndex,
+                                     {q.x, map(0, r.maxValue).y}, a + r.maxIndex, length - 2);
+                predX = q.x;
+                q = map(r.lastTime, r.lastValue);
+                i += length - 2;
+                stepIntoNextBlock(a + length, predX, q, i);
+                taken = true;
+            }
+            if (taken) continue;
+            const kvrsgpBlockSummary& b = blocks[a / kvrsgpSUMMARY_BLOCK];
             if (b.ordered && !b.hasNaN && map(b.lastTime, 0).x == q.x) {
                 run.Append(q, a);
                 marker(q, predX, q.x);
@@ -557,7 +540,7 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce, const kvrsgpCurveSink& sink)
                 predX = q.x;
                 q = map(b.lastTime, b.lastValue);
                 i += kvrsgpSUMMARY_BLOCK - 2;
-                stepIntoNextBlock(a, predX, q, i);
+                stepIntoNextBlock(a + kvrsgpSUMMARY_BLOCK, predX, q, i);
                 continue;
             }
             // A block crossing into the next column only: steps of one
@@ -600,7 +583,7 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce, const kvrsgpCurveSink& sink)
                 predX = (m == B - 1) ? q.x : xNext;  // the x of sample e - 2
                 q = map(b.lastTime, b.lastValue);
                 i += B - 2;
-                stepIntoNextBlock(a, predX, q, i);
+                stepIntoNextBlock(a + B, predX, q, i);
                 continue;
             }
         }

@@ -30,6 +30,7 @@
 #include "graph/kvrsgpGraphUnit.h"
 #include "graph/kvrsgpRange.h"
 #include "graph/kvrsgpSample.h"
+#include "graph/kvrsgpSummaries.h"
 #include "graph/kvrsgpTextMetrics.h"
 
 class wxDC;
@@ -127,22 +128,6 @@ struct kvrsgpHoverInfo {
     int hValue = 0, hTime = 0, hDate = 0;
 };
 
-// Summary of one aligned block of kvrsgpSUMMARY_BLOCK samples, so that a
-// drawing or a range update need not visit every sample of a dense window.
-constexpr size_t kvrsgpSUMMARY_BLOCK = 256;
-struct kvrsgpBlockSummary {
-    double minValue = 0.0;  // values that are not finite left out
-    double maxValue = 0.0;
-    int64_t firstTime = 0;    // the block's first and last sample, so that a
-    double firstValue = 0.0;  // dense window need not touch the samples at all
-    int64_t lastTime = 0;
-    double lastValue = 0.0;
-    uint16_t minIndex = 0;  // first occurrence, relative to the block
-    uint16_t maxIndex = 0;
-    bool ordered = false;  // times never go back inside the block
-    bool hasNaN = false;   // a value in it is no number or infinite
-};
-
 // Formats an instant (seconds since 1970 UTC) in the local time zone.
 wxString kvrsgpFormatLocalTime(int64_t time, const char* format);
 
@@ -158,10 +143,15 @@ public:
     // recomputes its window from its user range; otherwise the window is the
     // whole list.
     void SetData(const kvrsgpSampleArray* samples);
+    // The attached list again, after its first `keep` samples stayed as they
+    // were and others were appended to them (a followed file grew): what was
+    // found out about the kept samples is kept, so that this costs what was
+    // appended. Any other change of a list needs SetData.
+    void SetDataAppended(const kvrsgpSampleArray* samples, size_t keep);
     const kvrsgpSampleArray* GetData() const { return m_samples; }
     virtual void MarkDirty();
     // Window-relative indices where the time goes back; a binary search in
-    // the positions found once when the list was attached.
+    // the positions found when the list was attached or extended.
     virtual std::vector<int> FindBackSteps() const;
     virtual void UpdateWindow();
     // The window covering the time scale's user range (one sample before and
@@ -218,6 +208,10 @@ public:
     wxString GetCaptionText() const;
     // Draw the curve from every sample (reference for the reduction).
     void SetCurveReduction(bool on) { m_reduceCurve = on; }
+    // Take a dense window's blocks one by one instead of whole runs of them
+    // (reference for the runs).
+    void SetSummaryRuns(bool on) { m_summaryRuns = on; }
+    const kvrsgpSummaries& GetSummaries() const { return m_summaries; }
 
     // ---- view operations (axes: AXIS_X | AXIS_Y; directions: SCROLL_*) -------
     void FreezeRanges(int axes);
@@ -307,21 +301,9 @@ public:
     bool WindowValueRange(double& min, double& max);
 
 private:
-    // Block summaries of the attached list, made by SetData and remade when
-    // the list's storage or length has changed since.
-    bool SummariesFresh() const {
-        return m_samples && m_summaryData == m_samples->Values() &&
-               m_summarySize == m_samples->size();
-    }
-    void RebuildSummaries();
-    // Every position i where sample i is earlier than sample i - 1, in order.
-    void RebuildBackStepPositions();
-    std::vector<size_t> m_backStepPositions;
-    const int64_t* m_backStepData = nullptr;
-    size_t m_backStepSize = 0;
-    std::vector<kvrsgpBlockSummary> m_summaries;
-    const double* m_summaryData = nullptr;
-    size_t m_summarySize = 0;
+    // Made by SetData, extended by SetDataAppended, and made anew by a
+    // reduced drawing when the list has changed since.
+    kvrsgpSummaries m_summaries;
 
     // The curve of a very large plan on a memory DC's pixels; false when the
     // DC offers none (nothing drawn then). Where lines of different pens meet,
@@ -333,4 +315,5 @@ private:
     bool m_ownsTimeScale = true;
     wxBitmap m_watermark;  // made from the picture at the first drawing
     bool m_reduceCurve = true;
+    bool m_summaryRuns = true;
 };

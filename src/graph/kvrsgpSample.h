@@ -106,7 +106,12 @@ public:
         const size_t n = keep + more.size();
         if (withTimes) {
             m_times->times.reserve(n);
-            m_times->gaps.reserve(m_times->gaps.size() + more.m_times->gaps.size());
+            // Room by halves, as for pushed gaps: room for exactly these
+            // would move every gap of the list at each check of a followed
+            // file whose lines are gaps.
+            std::vector<size_t>& gaps = m_times->gaps;
+            const size_t need = gaps.size() + more.m_times->gaps.size();
+            if (need > gaps.capacity()) gaps.reserve(std::max(need, gaps.capacity() * 3 / 2));
         }
         m_values.reserve(n);
     }

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "graph/kvrsgpCivilDate.h"
+#include "graph/kvrsgpTimeZone.h"
 
 namespace {
 
@@ -10,23 +11,19 @@ constexpr int64_t kDay = 86400;
 
 bool BreakDown(int64_t t, bool utc, struct tm& out) {
     const time_t tt = static_cast<time_t>(t);
-    if (!utc) tzset();  // a changed TZ (tests set it) is picked up
+    if (!utc) kvrsgpSyncTimeZone();
     return utc ? gmtime_r(&tt, &out) != nullptr : localtime_r(&tt, &out) != nullptr;
 }
 
-// The instant of a wall-clock time in the zone; mktime settles a time that a
+// The instant of a wall-clock time in the zone, which settles a time that a
 // clock change skips.
 int64_t MakeTime(int64_t y, int64_t m, int64_t d, int64_t secOfDay, bool utc) {
     if (utc) return kvrsgpDaysFromCivil(y, m, d) * kDay + secOfDay;
-    struct tm tmv = {};
-    tmv.tm_year = static_cast<int>(y - 1900);
-    tmv.tm_mon = static_cast<int>(m - 1);
-    tmv.tm_mday = static_cast<int>(d);
-    tmv.tm_hour = static_cast<int>(secOfDay / 3600);
-    tmv.tm_min = static_cast<int>(secOfDay / 60 % 60);
-    tmv.tm_sec = static_cast<int>(secOfDay % 60);
-    tmv.tm_isdst = -1;
-    return static_cast<int64_t>(mktime(&tmv));
+    int64_t wall;
+    if (__builtin_mul_overflow(kvrsgpDaysFromCivil(y, m, d), kDay, &wall) ||
+        __builtin_add_overflow(wall, secOfDay, &wall))
+        return -1;
+    return kvrsgpLocalInstant(wall);
 }
 
 int64_t FloorDiv(int64_t a, int64_t b) {

@@ -310,6 +310,14 @@ void kvrsgpBase::OnCheckTimer(wxTimerEvent&) {
     // file every period would keep the window busy for nothing.
     if (read == m_readNumber && state == m_displayState && message == m_message && m_picture.IsOk())
         return;
+    // Nor does a read of what was appended until it is done: the graphs
+    // shown are still right, and the busy gauge over them tells of the read.
+    if (m_readThread && m_readIsAppend && state == STATE_GRAPHS &&
+        m_displayState == STATE_GRAPHS_BUSY && message == m_message && m_graphsShown &&
+        m_picture.IsOk() && m_picture.GetSize() == GetClientSize()) {
+        SyncGauges();
+        return;
+    }
     Redraw();
 }
 

@@ -270,7 +270,7 @@ protected:
         m_samples->Truncate(keep);
         m_samples->AppendSamples(*m_loadingSamples, true);
         m_loadingSamples->ClearSamples();
-        m_graph->SetData(m_samples.get());
+        m_graph->SetDataAppended(m_samples.get(), keep);
     }
     // Loader thread, at the end of a read: gives back room a wrong estimate
     // left unused.

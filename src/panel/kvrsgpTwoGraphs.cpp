@@ -65,7 +65,7 @@ void kvrsgpTwoGraphs::MergeAppended(size_t keep) {
     kvrsgpBase::MergeAppended(keep);  // times, gaps and the first values
     m_samples2->AppendSamples(*m_loadingSamples2, false);
     ClearSamples(m_loadingSamples2.get());
-    m_graph2->SetData(m_samples2.get());
+    m_graph2->SetDataAppended(m_samples2.get(), keep);
 }
 
 void kvrsgpTwoGraphs::InvalidateGraphs() {

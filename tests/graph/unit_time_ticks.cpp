@@ -46,6 +46,14 @@ TEST(TimeTicks, RoundInstantsOfEachStepKind) {
          3 * 3600,
          {Kind::SECONDS, 3600},
          {"01:00:00", "03:00:00", "04:00:00*"}},
+        // The night they go back: the hour passed twice has one line, at its
+        // first passing.
+        {"CET-1CEST,M3.5.0,M10.5.0/3",
+         false,
+         "2026-10-25 00:30:00",
+         4 * 3600,
+         {Kind::SECONDS, 3600},
+         {"01:00:00", "02:00:00*", "03:00:00"}},
         {"UTC0",
          true,
          "2026-12-29 12:00:00",

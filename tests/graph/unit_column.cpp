@@ -1,0 +1,79 @@
+// A followed file adds a few samples at every check: the lists' storage
+// must not be copied whole for them. A large column grows in place or by
+// remapping (a hundred million numbers copied whenever a column grew past a
+// page cost seconds), and the list of gaps grows by halves.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "graph/kvrsgpColumn.h"
+#include "graph/kvrsgpSample.h"
+
+namespace {
+
+// How many of the process's mappings the bytes [p, p + n) lie in.
+int MappingsOver(const void* p, size_t n) {
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(p), end = begin + n;
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    int count = 0;
+    while (std::getline(maps, line)) {
+        uintptr_t from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) != 2) continue;
+        if (from < end && to > begin) ++count;
+    }
+    return count;
+}
+
+long MinorFaults() {
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+TEST(Column, LargeColumnGrowsPastItsPagesWithoutBeingCopied) {
+    constexpr size_t n = size_t(8) << 20;  // 64 MiB of numbers, advised large pages
+    kvrsgpColumn<double> column;
+    column.SetSize(n);
+    for (size_t i = 0; i < n; ++i) column[i] = static_cast<double>(i);
+    column.shrink_to_fit();
+    EXPECT_EQ(MappingsOver(column.data(), n * sizeof(double)), 1)
+        << "one mapping, which the kernel can move or grow as a whole";
+    // A few samples per check, as a followed file gives, well past a page.
+    const long faults = MinorFaults();
+    for (int check = 0; check < 400; ++check) {
+        column.reserve(column.size() + 3);
+        for (int k = 0; k < 3; ++k) column.push_back(-1.0);
+    }
+    EXPECT_LT(MinorFaults() - faults, 200) << "a copy would touch every page of the column";
+    EXPECT_EQ(column.size(), n + 1200);
+    EXPECT_EQ(column[n - 1], static_cast<double>(n - 1));
+    EXPECT_EQ(MappingsOver(column.data(), column.size() * sizeof(double)), 1);
+}
+
+TEST(SampleArray, GapsOfAppendedSamplesDoNotMoveAllGapsAtEveryAppend) {
+    kvrsgpSampleArray list;
+    for (int i = 0; i < 100000; ++i) list.Add(i, 0.0, true);  // every line a gap
+    list.shrink_to_fit();                                     // as a finished read leaves it
+    int moves = 0;
+    for (int check = 0; check < 200; ++check) {
+        kvrsgpSampleArray more;
+        for (int k = 0; k < 3; ++k) more.Add(100000 + 3 * check + k, 1.0, true);
+        const size_t keep = list.size();
+        const size_t* before = list.TimeColumn().gaps.data();
+        list.ReserveAppend(keep, more, true);
+        list.Truncate(keep);
+        list.AppendSamples(more, true);
+        moves += list.TimeColumn().gaps.data() != before;
+    }
+    EXPECT_LE(moves, 2);
+    EXPECT_EQ(list.TimeColumn().gaps.size(), 100600u);
+    EXPECT_TRUE(list.IsGap(100599));
+}
+
+}  // namespace
