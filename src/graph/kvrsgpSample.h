@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "graph/kvrsgpColumn.h"
@@ -105,7 +106,7 @@ public:
     void ReserveAppend(size_t keep, const kvrsgpSampleArray& more, bool withTimes) {
         const size_t n = keep + more.size();
         if (withTimes) {
-            m_times->times.reserve(n);
+            ReserveByHalves(m_times->times, n);
             // Room by halves, as for pushed gaps: room for exactly these
             // would move every gap of the list at each check of a followed
             // file whose lines are gaps.
@@ -113,7 +114,7 @@ public:
             const size_t need = gaps.size() + more.m_times->gaps.size();
             if (need > gaps.capacity()) gaps.reserve(std::max(need, gaps.capacity() * 3 / 2));
         }
-        m_values.reserve(n);
+        ReserveByHalves(m_values, n);
     }
     // Appends the samples of `more`: its times and gap flags too when
     // `withTimes`, otherwise only its values (for a list sharing the times of
@@ -188,6 +189,19 @@ public:
     const_iterator end() const { return {this, size()}; }
 
 private:
+    // Room for n, and by halves when that can be had: a followed file's
+    // columns then move in memory (and lose their large pages in the move)
+    // only after growing by half, not at every page of a few checks' lines.
+    template <class T>
+    static void ReserveByHalves(kvrsgpColumn<T>& column, size_t n) {
+        if (n <= column.capacity()) return;
+        try {
+            column.reserve(std::max(n, column.capacity() + column.capacity() / 2));
+        } catch (const std::bad_alloc&) {
+            column.reserve(n);
+        }
+    }
+
     std::shared_ptr<kvrsgpTimeColumn> m_times;
     kvrsgpColumn<double> m_values;
 };

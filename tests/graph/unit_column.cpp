@@ -1,7 +1,8 @@
 // A followed file adds a few samples at every check: the lists' storage
 // must not be copied whole for them. A large column grows in place or by
 // remapping (a hundred million numbers copied whenever a column grew past a
-// page cost seconds), and the list of gaps grows by halves.
+// page cost seconds), and a list takes room for appended samples and gaps
+// by halves.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -74,6 +75,49 @@ TEST(SampleArray, GapsOfAppendedSamplesDoNotMoveAllGapsAtEveryAppend) {
     EXPECT_LE(moves, 2);
     EXPECT_EQ(list.TimeColumn().gaps.size(), 100600u);
     EXPECT_TRUE(list.IsGap(100599));
+}
+
+// Room by halves where the columns may have it, exactly what is appended
+// where no more can be had.
+TEST(SampleArray, AppendedSamplesTakeRoomByHalvesOrExactlyWhatTheyNeed) {
+    constexpr size_t kSize = 100000, kChecks = 200, kLines = 3;
+    const size_t saved = kvrsgpColumnByteLimit.load();
+    for (bool tight : {false, true}) {
+        SCOPED_TRACE(tight ? "no room to spare" : "room to spare");
+        kvrsgpSampleArray list, second;
+        for (size_t i = 0; i < kSize; ++i) list.Add(static_cast<int64_t>(i), 0.0);
+        second.ShareTimesWith(list);
+        for (size_t i = 0; i < kSize; ++i) second.AddValue(1.0);
+        list.shrink_to_fit();  // as a finished read leaves it
+        second.shrink_to_fit();
+        if (tight) kvrsgpColumnByteLimit = (kSize + kChecks * kLines) * sizeof(double);
+        int grown = 0;
+        for (size_t check = 0; check < kChecks; ++check) {
+            kvrsgpSampleArray more, more2;
+            more2.ShareTimesWith(more);
+            for (size_t k = 0; k < kLines; ++k) {
+                more.Add(static_cast<int64_t>(kSize + check * kLines + k), 2.0);
+                more2.AddValue(3.0);
+            }
+            const size_t keep = list.size();
+            const size_t room = list.capacity();
+            list.ReserveAppend(keep, more, true);
+            second.ReserveAppend(keep, more2, false);
+            list.Truncate(keep);
+            second.Truncate(keep);
+            list.AppendSamples(more, true);
+            second.AppendSamples(more2, false);
+            grown += list.capacity() != room;
+        }
+        kvrsgpColumnByteLimit = saved;
+        EXPECT_EQ(list.size(), kSize + kChecks * kLines);
+        EXPECT_EQ(second.size(), list.size());
+        EXPECT_EQ(second.Value(list.size() - 1), 3.0);
+        EXPECT_EQ(list.Time(list.size() - 1), static_cast<int64_t>(list.size() - 1));
+        if (!tight) {
+            EXPECT_EQ(grown, 1) << "one growth by half holds all the checks' lines";
+        }
+    }
 }
 
 }  // namespace
