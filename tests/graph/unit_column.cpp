@@ -37,7 +37,16 @@ long MinorFaults() {
     return usage.ru_minflt;
 }
 
+// The C library's allocator moves a large block by remapping it; a
+// sanitizer's allocator copies it, and this is about the former.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kOwnAllocator = true;
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+
 TEST(Column, LargeColumnGrowsPastItsPagesWithoutBeingCopied) {
+    if (kOwnAllocator) GTEST_SKIP() << "a sanitizer's allocator copies large blocks";
     constexpr size_t n = size_t(8) << 20;  // 64 MiB of numbers, advised large pages
     kvrsgpColumn<double> column;
     column.SetSize(n);
