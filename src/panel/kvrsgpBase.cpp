@@ -450,41 +450,44 @@ void kvrsgpBase::DrawMessage(wxDC& dc) {
         m_messageTimer->Start(kvrsgpMESSAGE_PERIOD_MS, wxTIMER_CONTINUOUS);
 }
 
-wxString kvrsgpDamageNotice(const std::vector<wxString>& files, bool brief) {
+namespace {
+
+// A notice about some files of what is shown: the short form for a narrow
+// plot, the file's name alone for one (the folder is in the file list
+// above), their number for several.
+wxString FilesNotice(const std::vector<wxString>& files, bool brief, const wxString& briefOne,
+                     const wxString& briefSeveral, const wxString& one, const wxString& several) {
     if (files.empty()) return wxString();
-    if (brief)
-        return BilingualString("File damaged: data may be incomplete!",
-                               "Datei besch\xE4"
-                               "digt: Daten eventuell unvollst\xE4ndig!");
-    if (files.size() == 1) {
-        // The name alone: the folder is in the file list above.
-        return wxString::Format(BilingualString("%s is damaged: the data may be incomplete!",
-                                                "%s ist besch\xE4"
-                                                "digt: die Daten sind eventuell unvollst\xE4ndig!"),
-                                files.front().AfterLast('/'));
-    }
-    return wxString::Format(BilingualString("%u files are damaged: the data may be incomplete!",
-                                            "%u Dateien sind besch\xE4"
-                                            "digt: die Daten sind eventuell unvollst\xE4ndig!"),
-                            static_cast<unsigned>(files.size()));
+    if (brief) return files.size() == 1 ? briefOne : briefSeveral;
+    if (files.size() == 1) return wxString::Format(one, files.front().AfterLast('/'));
+    return wxString::Format(several, static_cast<unsigned>(files.size()));
+}
+
+}  // namespace
+
+wxString kvrsgpDamageNotice(const std::vector<wxString>& files, bool brief) {
+    const wxString shortForm = BilingualString("File damaged: data may be incomplete!",
+                                               "Datei besch\xE4"
+                                               "digt: Daten eventuell unvollst\xE4ndig!");
+    return FilesNotice(files, brief, shortForm, shortForm,
+                       BilingualString("%s is damaged: the data may be incomplete!",
+                                       "%s ist besch\xE4"
+                                       "digt: die Daten sind eventuell unvollst\xE4ndig!"),
+                       BilingualString("%u files are damaged: the data may be incomplete!",
+                                       "%u Dateien sind besch\xE4"
+                                       "digt: die Daten sind eventuell unvollst\xE4ndig!"));
 }
 
 wxString kvrsgpSkippedNotice(const std::vector<wxString>& files, bool brief) {
-    if (files.empty()) return wxString();
-    if (brief)
-        return files.size() == 1 ? BilingualString("File missing: data incomplete!",
-                                                   "Datei fehlt: Daten unvollst\xE4ndig!")
-                                 : BilingualString("Files missing: data incomplete!",
-                                                   "Dateien fehlen: Daten unvollst\xE4ndig!");
-    if (files.size() == 1)
-        return wxString::Format(BilingualString("%s could not be read: its data are missing!",
-                                                "%s konnte nicht gelesen werden: ihre Daten "
-                                                "fehlen!"),
-                                files.front().AfterLast('/'));
-    return wxString::Format(BilingualString("%u files could not be read: their data are missing!",
-                                            "%u Dateien konnten nicht gelesen werden: ihre Daten "
-                                            "fehlen!"),
-                            static_cast<unsigned>(files.size()));
+    return FilesNotice(
+        files, brief,
+        BilingualString("File missing: data incomplete!", "Datei fehlt: Daten unvollst\xE4ndig!"),
+        BilingualString("Files missing: data incomplete!",
+                        "Dateien fehlen: Daten unvollst\xE4ndig!"),
+        BilingualString("%s could not be read: its data are missing!",
+                        "%s konnte nicht gelesen werden: ihre Daten fehlen!"),
+        BilingualString("%u files could not be read: their data are missing!",
+                        "%u Dateien konnten nicht gelesen werden: ihre Daten fehlen!"));
 }
 
 void kvrsgpBase::DrawDamageNotice(wxDC& dc) {

@@ -77,10 +77,9 @@ std::string Joined(const std::string& text) {
     return out;
 }
 
-std::string Shown(const kvrsgpTwoGraphs& panel) {
+// The same for two sample lists over one time column.
+std::string Listed(const kvrsgpSampleArray& a, const kvrsgpSampleArray& b) {
     std::string out;
-    const kvrsgpSampleArray& a = *panel.GetSamples();
-    const kvrsgpSampleArray& b = *panel.GetSamples2();
     if (a.size() != b.size()) return "lists of different lengths";
     char line[200];
     for (size_t i = 0; i < a.size(); ++i) {
@@ -89,6 +88,10 @@ std::string Shown(const kvrsgpTwoGraphs& panel) {
         out += line;
     }
     return out;
+}
+
+std::string Shown(const kvrsgpTwoGraphs& panel) {
+    return Listed(*panel.GetSamples(), *panel.GetSamples2());
 }
 
 std::string Put(const ScratchDir& dir, const std::string& name, const std::string& text) {
@@ -335,16 +338,7 @@ TEST(Span, RealHostLayoutsAcrossMidnight) {
             ASSERT_TRUE(kvrsgpLoadSeries(paths, kvrsgpKIND_LOOPSTATS, series, error, nullptr,
                                          &report))
                 << error;
-            const kvrsgpSeries* got = &series;
-            std::string text;
-            for (size_t i = 0; i < got->first.size(); ++i) {
-                char line[200];
-                std::snprintf(line, sizeof line, "%lld %a %a %d\n",
-                              static_cast<long long>(got->first.Time(i)), got->first.Value(i),
-                              got->second.Value(i), got->first.IsGap(i) ? 1 : 0);
-                text += line;
-            }
-            EXPECT_EQ(text, Joined(l.shown)) << "without a window";
+            EXPECT_EQ(Listed(series.first, series.second), Joined(l.shown)) << "without a window";
             EXPECT_TRUE(report.skipped.empty());
         }
 
