@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
-#include "panel/kvrsgpFiles.h"
 #include "panel/kvrsgpLoopstats.h"
-#include "panel/kvrsgpParse.h"
 #include "panel/kvrsgpRedUdode.h"
+#include "series/kvrsgpFiles.h"
+#include "series/kvrsgpParse.h"
 
 namespace {
 

@@ -21,7 +21,8 @@
 #include <vector>
 
 #include "panel/kvrsgpLoopstats.h"
-#include "panel/kvrsgpSpan.h"
+#include "series/kvrsgpSeriesReader.h"
+#include "series/kvrsgpSpan.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "panel/kvrsgpFiles.h"
-#include "panel/kvrsgpSpan.h"
+#include "series/kvrsgpFiles.h"
+#include "series/kvrsgpSpan.h"
 
 namespace {
 

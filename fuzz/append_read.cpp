@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "panel/kvrsgpFiles.h"
-#include "panel/kvrsgpFollow.h"
-#include "panel/kvrsgpParse.h"
+#include "series/kvrsgpFiles.h"
+#include "series/kvrsgpFollow.h"
+#include "series/kvrsgpParse.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <cstring>
 #include <string>
 
-#include "panel/kvrsgpCompressedHead.h"
-#include "panel/kvrsgpFiles.h"
+#include "series/kvrsgpCompressedHead.h"
+#include "series/kvrsgpFiles.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "fuzz_support.h"
-#include "panel/kvrsgpFiles.h"
-#include "panel/kvrsgpParse.h"
+#include "series/kvrsgpFiles.h"
+#include "series/kvrsgpParse.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzInitToolkit();

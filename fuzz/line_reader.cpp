@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "fuzz_support.h"
-#include "panel/kvrsgpFiles.h"
+#include "series/kvrsgpFiles.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "panel/kvrsgpParse.h"
+#include "series/kvrsgpParse.h"
 
 namespace {
 

@@ -55,8 +55,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "panel/kvrsgpParse.h"
-#include "panel/kvrsgpSpan.h"
+#include "series/kvrsgpParse.h"
+#include "series/kvrsgpSeriesReader.h"
+#include "series/kvrsgpSpan.h"
 
 namespace {
 

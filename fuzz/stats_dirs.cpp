@@ -2,7 +2,7 @@
 #include <wx/arrstr.h>
 
 #include "fuzz_support.h"
-#include "panel/kvrsgpFiles.h"
+#include "series/kvrsgpFiles.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzInitToolkit();

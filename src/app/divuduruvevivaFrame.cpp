@@ -21,11 +21,11 @@
 #include "control/kvrsgpStoreFile.h"
 #include "control/kvrsgpTwoGraphsControl.h"
 #include "graphics/kvrGraphics.h"
-#include "panel/kvrsgpFiles.h"
 #include "panel/kvrsgpLoopstats.h"
 #include "panel/kvrsgpRedUdode.h"
-#include "panel/kvrsgpSpan.h"
 #include "panel/kvrsgpTwoGraphs.h"
+#include "series/kvrsgpFiles.h"
+#include "series/kvrsgpSpan.h"
 #include "ui/kvrLanguage.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(divuduruvevivaFrame, wxFrame);

@@ -24,7 +24,7 @@
 #include "panel/kvrsgpLoopstats.h"
 #include "panel/kvrsgpOutputFile.h"
 #include "panel/kvrsgpRedUdode.h"
-#include "panel/kvrsgpSpan.h"
+#include "series/kvrsgpSpan.h"
 
 namespace {
 
@@ -249,8 +249,9 @@ int ExportWithToolkit(const kvrCommandLine& line, const std::vector<wxString>& s
     }
     std::string reason;
     if (!kvrsgpBase::WritePicture(picture, line.exportPath, &reason, true)) {
-        Report(line.exportPath, std::string(t("cannot be written", "kann nicht geschrieben werden")) +
-                                    ": " + reason);
+        Report(
+            line.exportPath,
+            std::string(t("cannot be written", "kann nicht geschrieben werden")) + ": " + reason);
         return 1;
     }
     // The picture carries the panel's notice too; a script hears it here.

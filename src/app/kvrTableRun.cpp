@@ -8,10 +8,11 @@
 
 #include "graph/kvrsgpStatistics.h"
 #include "panel/kvrsgpCsv.h"
-#include "panel/kvrsgpFiles.h"
-#include "panel/kvrsgpSpan.h"
 #include "panel/kvrsgpStatsText.h"
-#include "panel/kvrsgpSubSeconds.h"
+#include "series/kvrsgpFiles.h"
+#include "series/kvrsgpSeriesReader.h"
+#include "series/kvrsgpSpan.h"
+#include "series/kvrsgpSubSeconds.h"
 #include "ui/kvrLanguage.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "control/kvrsgpHistory.h"
 #include "control/kvrsgpStoreFile.h"
-#include "panel/kvrsgpFiles.h"
+#include "series/kvrsgpFiles.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <set>
 #include <thread>
 
-#include "panel/kvrsgpFiles.h"
 #include "panel/kvrsgpOutputFile.h"
+#include "series/kvrsgpFiles.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "control/kvrsgpPictureRules.h"
 #include "control/kvrsgpSetPicSizeDialog.h"
 #include "graphics/kvrGraphics.h"
-#include "panel/kvrsgpFiles.h"
 #include "panel/kvrsgpOutputFile.h"
 #include "panel/kvrsgpShownCsv.h"
 #include "panel/kvrsgpTwoGraphs.h"
+#include "series/kvrsgpFiles.h"
 #include "ui/kvrLanguage.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(kvrsgpTwoGraphsControl, wxPanel);

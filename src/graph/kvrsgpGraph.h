@@ -29,9 +29,9 @@
 #include "graph/kvrsgpGraphScale.h"
 #include "graph/kvrsgpGraphUnit.h"
 #include "graph/kvrsgpRange.h"
-#include "graph/kvrsgpSample.h"
 #include "graph/kvrsgpSummaries.h"
 #include "graph/kvrsgpTextMetrics.h"
+#include "series/kvrsgpSample.h"
 
 class wxDC;
 

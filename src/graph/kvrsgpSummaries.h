@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graph/kvrsgpSample.h"
+#include "series/kvrsgpSample.h"
 
 // Summary of one aligned block of kvrsgpSUMMARY_BLOCK samples, so that a
 // drawing or a range update need not visit every sample of a dense window.

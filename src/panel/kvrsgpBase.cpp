@@ -105,13 +105,8 @@ void kvrsgpBase::Init() {
 
 // ---- files ---------------------------------------------------------------------
 
-static kvrsgpFileKind KindOf(kvrsgpBase& panel) {
-    return {panel.GetFilePattern(), panel.GetDefaultFileName(), panel.GetLineRegex(),
-            panel.GetLineBufferSize()};
-}
-
 bool kvrsgpBase::IsValidFile(const wxString& path) {
-    return kvrsgpIsValidFile(path, KindOf(*this));
+    return kvrsgpIsValidFile(path, GetFileKind());
 }
 int kvrsgpBase::GetCompression(const wxString& path) {
     return kvrsgpGetCompression(path);
@@ -123,20 +118,13 @@ bool kvrsgpBase::FileExists(const wxString& path) {
     return kvrsgpFileExists(path);
 }
 wxArrayString kvrsgpBase::FindFiles(const wxString& dir) {
-    return kvrsgpFindFiles(dir, KindOf(*this));
+    return kvrsgpFindFiles(dir, GetFileKind());
 }
 bool kvrsgpBase::IsValidDir(const wxString& dir) {
-    return kvrsgpIsValidDir(dir, KindOf(*this));
+    return kvrsgpIsValidDir(dir, GetFileKind());
 }
 
 // ---- samples -------------------------------------------------------------------
-
-bool kvrsgpBase::AddLine(const char* line, size_t length) {
-    kvrsgpSample sample;
-    if (!ParseSample(line, length, sample)) return false;
-    m_loadingSamples->Add(sample);
-    return true;
-}
 
 void kvrsgpBase::ClearSamples(kvrsgpSampleArray* list) {
     // Give the memory back as well: a re-read fills a fresh list.
@@ -246,27 +234,37 @@ bool kvrsgpBase::RunLoader(kvrsgpReadThread* thread) {
     return true;
 }
 
+kvrsgpReadRequest kvrsgpBase::NewestFileRequest() const {
+    kvrsgpReadRequest request;
+    request.kind = GetSeriesKind();
+    request.newest = m_fileName;
+    request.compression = m_compression;
+    request.size = m_fileSize;
+    return request;
+}
+
 bool kvrsgpBase::StartReading() {
     m_readIsAppend = false;
     m_readStart = 0;
     ++m_readNumber;
-    auto* thread =
-        new kvrsgpReadFileThread(this, m_fileName, m_compression, m_readNumber, m_fileSize);
+    kvrsgpReadRequest request = NewestFileRequest();
+    request.older = m_olderFiles;
+    request.spanEstimate = m_spanEstimate;
     // The descriptors kept from putting the span in order serve its first
     // read; later reads open the files again.
-    thread->SetOlderFiles(m_olderFiles, m_spanEstimate, std::move(m_spanKept));
-    return RunLoader(thread);
+    request.kept = std::move(m_spanKept);
+    return RunLoader(new kvrsgpReadThread(this, request, m_readNumber));
 }
 
 bool kvrsgpBase::StartReadingAppended() {
     m_readIsAppend = true;
     m_readStart = m_readEnd.resumeOffset;
     ++m_readNumber;
-    auto* thread =
-        new kvrsgpReadFileThread(this, m_fileName, m_compression, m_readNumber, m_fileSize,
-                                 m_readEnd.resumeOffset, m_readEnd.resumeState);
-    thread->SetOlderTail(m_readEnd.olderTail);
-    return RunLoader(thread);
+    kvrsgpReadRequest request = NewestFileRequest();
+    request.start = m_readEnd.resumeOffset;
+    request.startState = m_readEnd.resumeState;
+    request.olderTail = m_readEnd.olderTail;
+    return RunLoader(new kvrsgpReadThread(this, request, m_readNumber));
 }
 
 void kvrsgpBase::StopReading() {

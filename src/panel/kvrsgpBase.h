@@ -28,9 +28,10 @@
 #include <vector>
 
 #include "graph/kvrsgpGraph.h"
-#include "graph/kvrsgpSample.h"
-#include "panel/kvrsgpFiles.h"
-#include "panel/kvrsgpFollow.h"
+#include "series/kvrsgpFiles.h"
+#include "series/kvrsgpFollow.h"
+#include "series/kvrsgpSample.h"
+#include "series/kvrsgpSeriesReader.h"
 
 class kvrAutoAnimatedGauge;
 class kvrsgpKeptFiles;
@@ -50,7 +51,6 @@ wxDECLARE_EVENT(kvrsgpEVT_READ_DONE, wxCommandEvent);
 
 enum { STATE_GRAPHS = 0, STATE_GRAPHS_BUSY = 1, STATE_LOADING = 2, STATE_ERROR = 3 };
 enum { MESSAGE_NONE = 0, MESSAGE_TEMPORARY = 2, MESSAGE_ERROR = 3 };
-enum { READ_DONE = 0, READ_CANCELLED = 1, READ_FAILED = 2 };
 enum { EXPORT_OK = 0, EXPORT_TOO_SMALL = 1, EXPORT_NO_PICTURE = 2, EXPORT_NOT_WRITTEN = 3 };
 enum {
     ID_CHECK_TIMER = 25000,
@@ -68,7 +68,6 @@ constexpr int kvrsgpMESSAGE_PERIOD_MS = 3000;
 
 class kvrsgpBase : public wxPanel {
     friend class kvrsgpReadThread;
-    friend class kvrsgpReadFileThread;
 
 public:
     kvrsgpBase() = default;
@@ -93,8 +92,6 @@ public:
     virtual bool FileExists(const wxString& path);
     virtual wxArrayString FindFiles(const wxString& dir);
     virtual bool IsValidDir(const wxString& dir);
-    // Loader thread: parses one line piece into the loading list(s).
-    virtual bool AddLine(const char* line, size_t length);
     virtual bool CheckFile();
     // A span that follows the daemon's live name: when the name has moved on
     // to another file since the last read, or the newest file was rewritten
@@ -110,11 +107,10 @@ public:
     virtual void StopReading();
     virtual void ClearSamples(kvrsgpSampleArray* list);
     virtual wxArrayString GetStatsDirs() = 0;
-    virtual wxString GetFilePattern() = 0;
-    virtual wxString GetDefaultFileName() = 0;
-    virtual int GetLineBufferSize() = 0;
-    virtual wxString GetLineRegex() = 0;
-    virtual bool ParseSample(const char* line, size_t length, kvrsgpSample& sample) = 0;
+    // What the file kind decides about its files (names, first line).
+    kvrsgpFileKind GetFileKind() const { return kvrsgpGetSeriesKind(GetSeriesKind()).files; }
+    // kvrsgpKIND_*: the line format, for the reading library.
+    virtual int GetSeriesKind() const { return kvrsgpKIND_LOOPSTATS; }
     virtual void InvalidateGraphs();
     virtual bool SetFileName(const wxString& path);
     virtual void OnCheckTimer(wxTimerEvent& event);
@@ -243,25 +239,15 @@ protected:
     void FinishZoom(const struct kvrsgpZoomDecision& decision);
     // Empties every loading list before a read (a two-graph panel has two).
     virtual void ClearLoadingSamples() { ClearSamples(m_loadingSamples.get()); }
-    // Loader thread: room for about `lines` samples in every loading list, so
-    // that a large file is not copied again and again while its lists grow.
-    // Only a hint: when the room cannot be had, the lists grow as they go.
-    virtual void ReserveLoadingSamples(size_t lines) {
-        try {
-            m_loadingSamples->reserve(lines);
-        } catch (const std::bad_alloc&) {
-        }
-    }
+    // The list the loader fills with the second value of each line, when
+    // the panel has one.
+    virtual kvrsgpSampleArray* SecondLoadingList() { return nullptr; }
+    // Loader thread: the read is over and its end about to be queued; the
+    // time from here to the screen is what a user waits for after a read.
+    virtual void ReadEnded() {}
     // Over the graphs while damaged files are shown; a temporary message
     // takes its place while it lasts.
     void DrawDamageNotice(wxDC& dc);
-    // Loader thread: samples in the loading list(s) so far.
-    size_t LoadingCount() const { return m_loadingSamples->size(); }
-    int64_t LoadingTime(size_t i) const { return m_loadingSamples->Time(i); }
-    // Loader thread: the parse state a file kind carries from line to line
-    // (the expected time of the next loopstats line); 0 for kinds without.
-    virtual int64_t GetParseState() const { return 0; }
-    virtual void SetParseState(int64_t state) { (void)state; }
     // After a read of what was appended: the shown samples made from the
     // bytes before the read's start stay (the first `keep`), the new ones
     // follow them.
@@ -271,22 +257,6 @@ protected:
         m_samples->AppendSamples(*m_loadingSamples, true);
         m_loadingSamples->ClearSamples();
         m_graph->SetDataAppended(m_samples.get(), keep);
-    }
-    // Loader thread, at the end of a read: gives back room a wrong estimate
-    // left unused.
-    virtual void TrimLoadingSamples() { Trim(*m_loadingSamples); }
-    // Loader thread: reads a large plain file on both cores when the file kind
-    // allows it; false when it does not, and the caller reads it line by line.
-    // `cancelled` tells whether a stop request ended the read.
-    // `end` tells where the read ended.
-    virtual bool ReadInTwoParts(int fd, int64_t size, const kvrsgpReadThread& reader,
-                                bool& cancelled, kvrsgpReadEnd& end) {
-        (void)fd, (void)size, (void)reader, (void)cancelled, (void)end;
-        return false;
-    }
-    // Shrinking gives back the room in place: the columns never move for it.
-    static void Trim(kvrsgpSampleArray& list) {
-        if (list.capacity() > list.size()) list.shrink_to_fit();
     }
     // Asks a running loader to stop and waits until it has let go of the panel.
     // Every file kind's destructor calls it first: the loader calls the kind's
@@ -382,6 +352,8 @@ private:
     // Starts `thread` as the current loader; false (and the thread deleted)
     // when it cannot run.
     bool RunLoader(kvrsgpReadThread* thread);
+    // A read of the newest file as the panel knows it now.
+    kvrsgpReadRequest NewestFileRequest() const;
 
     wxDECLARE_ABSTRACT_CLASS(kvrsgpBase);
     wxDECLARE_EVENT_TABLE();

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "panel/kvrsgpSpan.h"
-#include "panel/kvrsgpSubSeconds.h"
+#include "series/kvrsgpSpan.h"
+#include "series/kvrsgpSubSeconds.h"
 
 // "1970-01-01T00:00:00Z"; with sub-second digits "…:00.412Z".
 std::string kvrsgpFormatUtc(int64_t seconds, kvrsgpSubSecond sub = {});

@@ -1,7 +1,7 @@
 #include "panel/kvrsgpLoopstats.h"
 
+#include "series/kvrsgpParse.h"
 #include "ui/kvrLanguage.h"
-#include "panel/kvrsgpParse.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(kvrsgpLoopstats, kvrsgpBase);
 
@@ -18,29 +18,12 @@ void kvrsgpLoopstats::Init() {
     auto* ppm = new kvrsgpGraphUnit(1.0, "ppm", 3);
     kvrsgpTwoGraphs::Init();
     m_graph2->GetValueScale()->SetUnit(ppm);
-    m_lineRegex = kvrsgpLoopstatsLineRegex;
     SetTitles();
     m_confFiles.clear();
     m_confFiles.Add("/etc/ntp.conf");
     m_confFiles.Add("/etc/ntp/ntp.conf");
     // NTPsec, Debian's NTP daemon since 12, keeps its configuration here.
     m_confFiles.Add("/etc/ntpsec/ntp.conf");
-    m_filePattern = "loopstats*";
-    m_defaultFileName = "loopstats";
-}
-
-void kvrsgpLoopstats::ClearSamples(kvrsgpSampleArray* list) {
-    kvrsgpTwoGraphs::ClearSamples(list);
-    m_nextTime = 0;
-}
-
-bool kvrsgpLoopstats::ParseLine(const char* line, size_t length, kvrsgpSamplePair& pair) {
-    return kvrsgpParseLoopstatsLine(line, length, pair, m_nextTime);
-}
-
-bool kvrsgpLoopstats::ParseLineState(const char* line, size_t length, kvrsgpSamplePair& pair,
-                                     int64_t& state) const {
-    return kvrsgpParseLoopstatsLine(line, length, pair, state);
 }
 
 void kvrsgpLoopstats::SetTitles() {

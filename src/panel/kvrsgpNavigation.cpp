@@ -8,10 +8,10 @@
 #include <wx/mstream.h>
 
 #include "panel/kvrsgpBase.h"
-#include "panel/kvrsgpFiles.h"
 #include "panel/kvrsgpNavigationMath.h"
 #include "panel/kvrsgpOutputFile.h"
 #include "panel/kvrsgpTwoGraphs.h"
+#include "series/kvrsgpFiles.h"
 #include "ui/kvrLanguage.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <ctime>
 
 #include "panel/kvrSignalCleanup.h"
-#include "panel/kvrsgpFiles.h"
-#include "panel/kvrsgpSpan.h"
+#include "series/kvrsgpFiles.h"
+#include "series/kvrsgpSpan.h"
 
 namespace {
 
@@ -52,8 +52,7 @@ mode_t NewFileMode() {
 
 // Six letters or digits that another process is unlikely to pick at once.
 std::string RandomSuffix() {
-    static const char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     unsigned char bytes[6];
     if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
         timespec now;
@@ -66,7 +65,9 @@ std::string RandomSuffix() {
     return suffix;
 }
 
-bool IsStreamTarget(const struct stat& st) { return S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode); }
+bool IsStreamTarget(const struct stat& st) {
+    return S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode);
+}
 
 // The reason a special file is not written to, or 0 when it is one that is
 // written into.
@@ -277,8 +278,7 @@ kvrsgpOutputClash kvrsgpFindOutputClash(const std::string& target,
         if (in.st_dev == out.st_dev && in.st_ino == out.st_ino) return OUTPUT_CLASH_INPUT;
     }
     // Only a regular file is read for its kind: a FIFO would be drained.
-    if (exists && S_ISREG(out.st_mode) &&
-        kvrsgpDetectKind(kvrsgpPathFromNative(target)) >= 0)
+    if (exists && S_ISREG(out.st_mode) && kvrsgpDetectKind(kvrsgpPathFromNative(target)) >= 0)
         return OUTPUT_CLASH_STATISTICS;
     return OUTPUT_CLASH_NONE;
 }

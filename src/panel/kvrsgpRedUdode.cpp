@@ -1,7 +1,6 @@
 #include "panel/kvrsgpRedUdode.h"
 
 #include "ui/kvrLanguage.h"
-#include "panel/kvrsgpParse.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(kvrsgpRedUdode, kvrsgpBase);
 
@@ -18,14 +17,7 @@ void kvrsgpRedUdode::Init() {
     auto* tick = new kvrsgpGraphUnit(1.0, wxString(), 0);
     kvrsgpTwoGraphs::Init();
     m_graph2->GetValueScale()->SetUnit(tick);
-    m_lineRegex = kvrsgpRedUdodeLineRegex;
-    m_filePattern = "redudode*";
-    m_defaultFileName = "redudode.log";
     SetTitles();
-}
-
-bool kvrsgpRedUdode::ParseLine(const char* line, size_t length, kvrsgpSamplePair& pair) {
-    return kvrsgpParseRedUdodeLine(line, length, pair);
 }
 
 void kvrsgpRedUdode::SetTitles() {

@@ -17,8 +17,7 @@ bool kvrsgpWriteShownCsv(const kvrsgpTwoGraphs& panel, const std::string& native
         first->empty())
         return false;
     kvrsgpCsvRows rows;
-    rows.kind =
-        panel.IsKindOf(wxCLASSINFO(kvrsgpRedUdode)) ? kvrsgpKIND_REDUDODE : kvrsgpKIND_LOOPSTATS;
+    rows.kind = panel.GetSeriesKind();
     rows.times = first->Times();
     rows.first = first->Values();
     rows.second = second->Values();

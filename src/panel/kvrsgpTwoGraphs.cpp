@@ -38,18 +38,6 @@ void kvrsgpTwoGraphs::Init() {
     m_loadingSamples2->ShareTimesWith(*m_loadingSamples);
 }
 
-bool kvrsgpTwoGraphs::AddLine(const char* line, size_t length) {
-    kvrsgpSamplePair pair;
-    if (!ParseLine(line, length, pair)) return false;
-    m_loadingSamples->Add(pair.time, pair.first, pair.gap);
-    m_loadingSamples2->AddValue(pair.second);
-    return true;
-}
-
-bool kvrsgpTwoGraphs::ParseSample(const char*, size_t, kvrsgpSample&) {
-    return false;
-}
-
 void kvrsgpTwoGraphs::SwapSampleLists() {
     std::swap(m_samples2, m_loadingSamples2);
     ClearSamples(m_loadingSamples2.get());
@@ -119,8 +107,7 @@ bool kvrsgpTwoGraphs::FollowLiveName(bool rewritten) {
     files.push_back(m_liveName);
     std::optional<int64_t> from;
     if (m_samples && !m_samples->empty()) from = m_samples->Time(0);
-    kvrsgpSpanOrder order =
-        kvrsgpOrderSpanFiles(files, kvrsgpGetSeriesKind(GetSeriesKind()), from);
+    kvrsgpSpanOrder order = kvrsgpOrderSpanFiles(files, kvrsgpGetSeriesKind(GetSeriesKind()), from);
     if (order.paths.empty()) return false;
     m_fileName = order.paths.back();
     m_olderFiles.assign(order.paths.begin(), order.paths.end() - 1);
@@ -229,160 +216,4 @@ bool kvrsgpTwoGraphs::AlignGraphs(wxDC& dc) {
     g2.m_topMargin =
         g1.m_topMargin + g1.m_plotHeight + kvrsgpGraph::kTopMargin + dc.GetCharHeight() + 3;
     return g1.GetTimeScale()->ComputeTicks(g1, dc);
-}
-
-int64_t kvrsgpTwoGraphs::s_partsMinSize = 8 << 20;
-
-namespace {
-
-// What one part of a two-part read yields besides the samples it wrote.
-struct Part {
-    size_t count = 0;
-    std::vector<size_t> gaps;  // relative to the part's first sample
-    int64_t state = 0;         // parse state after its last parsed line
-    std::string firstLine;     // its first parsed line, parsed again at the seam
-    kvrsgpReadEnd end;         // resume point relative to the part's samples
-    bool stopped = false;
-    bool overflow = false;  // more samples than its room
-    std::exception_ptr error;
-};
-
-}  // namespace
-
-bool kvrsgpTwoGraphs::ReadInTwoParts(int fd, int64_t size, const kvrsgpReadThread& reader,
-                                     bool& cancelled, kvrsgpReadEnd& end) {
-    if (!CanParseInParts() || size < s_partsMinSize || size <= 0) return false;
-    // The second part starts at a line start, where a line piece starts in a
-    // read from the beginning as well: both parts see the same pieces.
-    const int64_t split = kvrsgpFindLineStart(fd, size / 2, size);
-    if (split <= 0) return false;
-    const size_t total = kvrsgpEstimateLines(fd, size);
-    if (total == 0) return false;
-    const int bufferSize = GetLineBufferSize();
-
-    // Both parts write straight into the loading columns: the first from the
-    // start, the second after the room estimated for the first. Joining
-    // then only closes the small hole the estimate left between them.
-    const double share = static_cast<double>(split) / static_cast<double>(size);
-    const size_t headRoom = static_cast<size_t>(static_cast<double>(total) * share * 1.02) + 64;
-    const size_t tailRoom =
-        static_cast<size_t>(static_cast<double>(total) * (1.0 - share) * 1.02) + 64;
-    kvrsgpTimeColumn& timeColumn = m_loadingSamples->TimeColumn();
-    kvrsgpColumn<int64_t>& times = timeColumn.times;
-    kvrsgpColumn<double>& values1 = m_loadingSamples->ValueColumn();
-    kvrsgpColumn<double>& values2 = m_loadingSamples2->ValueColumn();
-    times.SetSize(headRoom + tailRoom);
-    values1.SetSize(headRoom + tailRoom);
-    values2.SetSize(headRoom + tailRoom);
-
-    auto parse = [&](int64_t from, int64_t limit, size_t at, size_t room, Part& part) {
-        kvrsgpLineReader lines(fd, bufferSize, kvrsgpLineReader::kBlockSize, from, limit);
-        int64_t* t = times.data() + at;
-        double* a = values1.data() + at;
-        double* b = values2.data() + at;
-        const char* piece;
-        size_t length;
-        kvrsgpSamplePair pair;
-        int64_t position = from;
-        part.end.resumeOffset = from;
-        while (lines.Next(piece, length)) {
-            if (reader.StopRequested()) {
-                part.stopped = true;
-                return;
-            }
-            position += static_cast<int64_t>(length);
-            if (ParseLineState(piece, length, pair, part.state)) {
-                if (part.count == room) {
-                    part.overflow = true;
-                    return;
-                }
-                if (part.count == 0) part.firstLine.assign(piece, length);
-                t[part.count] = pair.time;
-                a[part.count] = pair.first;
-                b[part.count] = pair.second;
-                if (pair.gap) part.gaps.push_back(part.count);
-                ++part.count;
-            }
-            if (piece[length - 1] == '\n') {
-                part.end.resumeOffset = position;
-                part.end.resumeSamples = part.count;
-                part.end.resumeState = part.state;
-            }
-        }
-        part.end.end = position;
-    };
-
-    Part head, tail;
-    std::thread worker;
-    try {
-        worker = std::thread([&] {
-            // Nothing may leave a thread: it would end the program.
-            try {
-                parse(split, INT64_MAX, headRoom, tailRoom, tail);
-            } catch (...) {
-                tail.error = std::current_exception();
-            }
-        });
-    } catch (const std::system_error&) {
-        times.SetSize(0), values1.SetSize(0), values2.SetSize(0);
-        return false;  // no second thread: the caller reads line by line
-    }
-    // The second thread is joined whatever happens to this one.
-    struct Joiner {
-        std::thread& thread;
-        ~Joiner() {
-            if (thread.joinable()) thread.join();
-        }
-    } joiner{worker};
-    parse(0, split, 0, headRoom, head);
-    worker.join();
-    if (tail.error) std::rethrow_exception(tail.error);
-    if (head.stopped || tail.stopped) {
-        cancelled = true;
-        return true;
-    }
-    if (head.overflow || tail.overflow) {
-        // The estimate fell short: the caller reads the file in one go.
-        times.SetSize(0), values1.SetSize(0), values2.SetSize(0);
-        return false;
-    }
-
-    if (tail.count > 0) {
-        // The state after a line depends on that line alone, so only the
-        // first sample of the second part can differ from a read in one go:
-        // its gap depends on the line before the seam.
-        kvrsgpSamplePair pair;
-        int64_t state = head.state;
-        ParseLineState(tail.firstLine.data(), tail.firstLine.size(), pair, state);
-        const bool marked = !tail.gaps.empty() && tail.gaps.front() == 0;
-        if (marked && !pair.gap) tail.gaps.erase(tail.gaps.begin());
-        if (!marked && pair.gap) tail.gaps.insert(tail.gaps.begin(), 0);
-        if (head.count < headRoom) {
-            const size_t n = tail.count;
-            std::memmove(times.data() + head.count, times.data() + headRoom, n * sizeof(int64_t));
-            std::memmove(values1.data() + head.count, values1.data() + headRoom,
-                         n * sizeof(double));
-            std::memmove(values2.data() + head.count, values2.data() + headRoom,
-                         n * sizeof(double));
-        }
-    }
-    const size_t count = head.count + tail.count;
-    times.SetSize(count);
-    values1.SetSize(count);
-    values2.SetSize(count);
-    timeColumn.gaps = std::move(head.gaps);
-    for (size_t g : tail.gaps) timeColumn.gaps.push_back(head.count + g);
-    SetParseState(tail.count > 0 ? tail.state : head.state);
-
-    end.end = tail.end.end;
-    if (tail.end.resumeOffset > split) {
-        end.resumeOffset = tail.end.resumeOffset;
-        end.resumeSamples = head.count + tail.end.resumeSamples;
-        end.resumeState = tail.end.resumeSamples > 0 ? tail.end.resumeState : head.state;
-    } else {
-        end.resumeOffset = split;
-        end.resumeSamples = head.count;
-        end.resumeState = head.state;
-    }
-    return true;
 }

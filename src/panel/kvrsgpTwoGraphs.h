@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "panel/kvrsgpBase.h"
-#include "panel/kvrsgpSpan.h"
 #include "panel/kvrsgpStatsBox.h"
+#include "series/kvrsgpSpan.h"
 
 class kvrsgpTwoGraphs : public kvrsgpBase {
 public:
@@ -14,8 +14,6 @@ public:
     ~kvrsgpTwoGraphs() override;
 
     void Init() override;
-    bool AddLine(const char* line, size_t length) override;
-    bool ParseSample(const char* line, size_t length, kvrsgpSample& sample) override;
     void SwapSampleLists() override;
     void InvalidateGraphs() override;
     void ZoomToSelection() override;
@@ -26,25 +24,8 @@ public:
     void DrawOverlays(wxDC& dc) override;
     bool HasOverlays() const override;
 
-    // Parses one line piece (text ends at `length` or a NUL byte); false when a
-    // needed field is missing. Runs on the loader thread.
-    virtual bool ParseLine(const char* line, size_t length, kvrsgpSamplePair& pair) = 0;
     // Both value-axis captions in the current language.
     virtual void SetTitles() {}
-
-    // ParseLine with the kind's parse state passed in (the expected next time
-    // of loopstats) instead of the panel's; touches nothing else, so it may
-    // run on a second thread. Only kinds whose state after a parsed line
-    // depends on that line alone can offer it (CanParseInParts).
-    virtual bool ParseLineState(const char* line, size_t length, kvrsgpSamplePair& pair,
-                                int64_t& state) const {
-        (void)line, (void)length, (void)pair, (void)state;
-        return false;
-    }
-    virtual bool CanParseInParts() const { return false; }
-
-    // Plain files from this size on are parsed on two cores.
-    static int64_t s_partsMinSize;
 
     // Opens a file: both graphs start unzoomed except on locked axes.
     void OpenFile(const wxString& path);
@@ -53,8 +34,6 @@ public:
     // whole read. One path opens as OpenFile does.
     void OpenSpan(const std::vector<wxString>& paths);
     bool FollowLiveName(bool rewritten) override;
-    // kvrsgpKIND_*: the line format, for work done without the panel.
-    virtual int GetSeriesKind() const { return kvrsgpKIND_LOOPSTATS; }
     // Gives both graphs the wider margin and the lower height and computes
     // the shared time ticks; false when the time scale has none.
     bool AlignGraphs(wxDC& dc);
@@ -90,19 +69,7 @@ protected:
         kvrsgpBase::ClearLoadingSamples();
         ClearSamples(m_loadingSamples2.get());
     }
-    void ReserveLoadingSamples(size_t lines) override {
-        kvrsgpBase::ReserveLoadingSamples(lines);
-        try {
-            m_loadingSamples2->reserve(lines);
-        } catch (const std::bad_alloc&) {
-        }
-    }
-    bool ReadInTwoParts(int fd, int64_t size, const kvrsgpReadThread& reader, bool& cancelled,
-                        kvrsgpReadEnd& end) override;
-    void TrimLoadingSamples() override {
-        kvrsgpBase::TrimLoadingSamples();
-        Trim(*m_loadingSamples2);
-    }
+    kvrsgpSampleArray* SecondLoadingList() override { return m_loadingSamples2.get(); }
     void MergeAppended(size_t keep) override;
 
     std::unique_ptr<kvrsgpGraph> m_graph2;

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "graph/kvrsgpColumn.h"
-#include "graph/kvrsgpSample.h"
+#include "series/kvrsgpColumn.h"
+#include "series/kvrsgpSample.h"
 
 namespace {
 

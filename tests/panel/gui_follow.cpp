@@ -12,11 +12,11 @@
 #include <random>
 #include <string>
 
+#include "common/fixture_text.h"
 #include "common/wait_for.h"
 #include "panel/kvrsgpLoopstats.h"
-#include "panel/kvrsgpParse.h"
 #include "panel/kvrsgpRedUdode.h"
-#include "support_panel.h"
+#include "series/kvrsgpParse.h"
 
 namespace {
 
@@ -254,7 +254,7 @@ struct ColumnLimit {
 TEST(Follow, ReadThatRunsOutOfMemoryEndsOnTheErrorScreenAndReloadWorks) {
     ScratchDir dir;
     const std::string path = dir.File("loopstats");
-    const int64_t savedParts = kvrsgpTwoGraphs::s_partsMinSize;
+    const int64_t savedParts = kvrsgpPartsMinSize;
     struct Case {
         const char* what;
         int64_t partsMinSize;
@@ -266,7 +266,7 @@ TEST(Follow, ReadThatRunsOutOfMemoryEndsOnTheErrorScreenAndReloadWorks) {
                  {"appended, merged", INT64_MAX, 100, 30}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        kvrsgpTwoGraphs::s_partsMinSize = c.partsMinSize;
+        kvrsgpPartsMinSize = c.partsMinSize;
         Panel p(true);
         WriteText(path, LoopstatsText(c.linesBefore));
         if (c.linesBefore) {
@@ -291,7 +291,7 @@ TEST(Follow, ReadThatRunsOutOfMemoryEndsOnTheErrorScreenAndReloadWorks) {
         EXPECT_EQ(p.panel->GetSamples()->size(), size_t(c.linesBefore + c.linesAfter));
         EXPECT_EQ(Shown(*p.panel), WholeRead(path, true));
     }
-    kvrsgpTwoGraphs::s_partsMinSize = savedParts;
+    kvrsgpPartsMinSize = savedParts;
 }
 
 TEST(Follow, NearlyEmptyLinesDoNotAskForRoomTheyCannotFill) {
@@ -301,16 +301,16 @@ TEST(Follow, NearlyEmptyLinesDoNotAskForRoomTheyCannotFill) {
     const std::string path = dir.File("loopstats");
     WriteText(path, LoopstatsLine(60000, 0, 0.001, 1.0, 6) + std::string(4 << 20, '\n') +
                         LoopstatsLine(60000, 64, 0.002, 1.5, 6));
-    const int64_t savedParts = kvrsgpTwoGraphs::s_partsMinSize;
+    const int64_t savedParts = kvrsgpPartsMinSize;
     for (int64_t parts : {INT64_MAX, int64_t(1)}) {
-        kvrsgpTwoGraphs::s_partsMinSize = parts;
+        kvrsgpPartsMinSize = parts;
         Panel p(true);
         ColumnLimit limit(64 << 10);
         ASSERT_TRUE(p.Open(path));
         EXPECT_TRUE(p.panel->IsDataValid());
         EXPECT_EQ(p.panel->GetSamples()->size(), 2u);
     }
-    kvrsgpTwoGraphs::s_partsMinSize = savedParts;
+    kvrsgpPartsMinSize = savedParts;
 }
 
 }  // namespace
@@ -328,13 +328,13 @@ TEST(Follow, TwoPartReadWhoseEstimateFallsShortGivesTheSamplesOfAWholeRead) {
             for (int i = 0; i < 800; ++i) garbage += std::string(199, 'x') + "\n";
             return garbage;
         }() + LoopstatsText(3000, 60003));
-    const int64_t savedParts = kvrsgpTwoGraphs::s_partsMinSize;
-    kvrsgpTwoGraphs::s_partsMinSize = 1;
+    const int64_t savedParts = kvrsgpPartsMinSize;
+    kvrsgpPartsMinSize = 1;
     Panel p(true);
     ASSERT_TRUE(p.Open(path));
     EXPECT_EQ(p.panel->GetSamples()->size(), 6000u);
     EXPECT_EQ(Shown(*p.panel), WholeRead(path, true));
-    kvrsgpTwoGraphs::s_partsMinSize = savedParts;
+    kvrsgpPartsMinSize = savedParts;
 }
 
 }  // namespace

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "common/fixture_text.h"
 #include "common/wait_for.h"
 #include "panel/kvrsgpLoopstats.h"
 #include "panel/kvrsgpRedUdode.h"
-#include "support_panel.h"
 #include "ui/kvrAutoAnimatedGauge.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <functional>
 #include <string>
 
+#include "common/fixture_text.h"
 #include "common/wait_for.h"
 #include "panel/kvrsgpLoopstats.h"
-#include "support_panel.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include <functional>
 #include <string>
 
+#include "common/fixture_text.h"
 #include "common/wait_for.h"
 #include "panel/kvrsgpLoopstats.h"
-#include "support_panel.h"
 #include "ui/kvrAutoAnimatedGauge.h"
 
 namespace {
@@ -55,10 +55,7 @@ public:
     std::atomic<Clock::rep> readEnded{0};
 
 protected:
-    void TrimLoadingSamples() override {
-        kvrsgpLoopstats::TrimLoadingSamples();
-        readEnded = Clock::now().time_since_epoch().count();
-    }
+    void ReadEnded() override { readEnded = Clock::now().time_since_epoch().count(); }
 };
 
 // A frame with a caption above the panel and a margin at its left, so that

@@ -17,12 +17,12 @@
 #include <memory>
 #include <string>
 
+#include "common/fixture_text.h"
 #include "common/tz_guard.h"
 #include "common/wait_for.h"
 #include "panel/kvrsgpLoopstats.h"
-#include "panel/kvrsgpParse.h"
 #include "panel/kvrsgpRedUdode.h"
-#include "support_panel.h"
+#include "series/kvrsgpParse.h"
 #include "ui/kvrAutoAnimatedGauge.h"
 #include "ui/kvrLanguage.h"
 
@@ -557,8 +557,8 @@ bool SameSamples(const kvrsgpSampleArray& a, const kvrsgpSampleArray& b) {
 TEST(PanelRead, LargePlainFileReadInTwoPartsGivesTheSameSamples) {
     ScratchDir dir;
     Host<kvrsgpLoopstats> host;
-    const int64_t saved = kvrsgpTwoGraphs::s_partsMinSize;
-    kvrsgpTwoGraphs::s_partsMinSize = 1;
+    const int64_t saved = kvrsgpPartsMinSize;
+    kvrsgpPartsMinSize = 1;
     // Irregular spacing, poll changes, damaged and over-long lines, so that
     // the line at the seam has every kind of predecessor.
     std::string text;
@@ -582,7 +582,7 @@ TEST(PanelRead, LargePlainFileReadInTwoPartsGivesTheSameSamples) {
         EXPECT_TRUE(SameSamples(*host.panel->GetSamples(), first)) << cut;
         EXPECT_TRUE(SameSamples(*host.panel->GetSamples2(), second)) << cut;
     }
-    kvrsgpTwoGraphs::s_partsMinSize = saved;
+    kvrsgpPartsMinSize = saved;
 }
 
 TEST(PanelLifetime, DestroyDuringATwoPartRead) {
@@ -590,8 +590,8 @@ TEST(PanelLifetime, DestroyDuringATwoPartRead) {
     // Large enough that the read on two cores is still under way after the
     // window has come up.
     std::string path = Fixture(dir, "loopstats", LoopstatsText(1500000));
-    const int64_t saved = kvrsgpTwoGraphs::s_partsMinSize;
-    kvrsgpTwoGraphs::s_partsMinSize = 1;
+    const int64_t saved = kvrsgpPartsMinSize;
+    kvrsgpPartsMinSize = 1;
     auto host = std::make_unique<Host<kvrsgpLoopstats>>();
     host->Open(path);
     WaitFor([] { return false; }, 10);
@@ -602,7 +602,7 @@ TEST(PanelLifetime, DestroyDuringATwoPartRead) {
     host->frame = nullptr;
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(),
               1000);
-    kvrsgpTwoGraphs::s_partsMinSize = saved;
+    kvrsgpPartsMinSize = saved;
 }
 
 TEST(PanelRead, NonAsciiDirectoryPlainAndGzip) {

@@ -12,15 +12,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "common/fixture_text.h"
 #include "common/wait_for.h"
 #include "panel/kvrsgpLoopstats.h"
-#include "panel/kvrsgpParse.h"
-#include "support_panel.h"
+#include "series/kvrsgpParse.h"
+#include "series/kvrsgpSeriesReader.h"
 
 namespace {
 
@@ -255,48 +256,57 @@ TEST(Span, RealHostLayoutsAcrossMidnight) {
              put(d, "loopstats.20261215", d15);
              Shell(d, "ln loopstats.20261215 loopstats");
          },
-         {"loopstats", "loopstats.20261214", "loopstats.20261215"}, d14.text + d15.text,
+         {"loopstats", "loopstats.20261214", "loopstats.20261215"},
+         d14.text + d15.text,
          [&](const std::string& d) {
              put(d, "loopstats.20261216", d16);
              Shell(d, "ln loopstats.20261216 .next && mv .next loopstats");
          },
-         d14.text + d15.text + d16.text, "loopstats.20261216"},
+         d14.text + d15.text + d16.text,
+         "loopstats.20261216"},
         {"live name a symbolic link",
          [&](const std::string& d) {
              put(d, "loopstats.20261214", d14);
              put(d, "loopstats.20261215", d15);
              Shell(d, "ln -s loopstats.20261215 loopstats");
          },
-         {"loopstats", "loopstats.20261214", "loopstats.20261215"}, d14.text + d15.text,
+         {"loopstats", "loopstats.20261214", "loopstats.20261215"},
+         d14.text + d15.text,
          [&](const std::string& d) {
              put(d, "loopstats.20261216", d16);
              Shell(d, "ln -s loopstats.20261216 .next && mv .next loopstats");
          },
-         d14.text + d15.text + d16.text, "loopstats.20261216"},
+         d14.text + d15.text + d16.text,
+         "loopstats.20261216"},
         {"move and recreate, older days compressed",
          [&](const std::string& d) {
              put(d, "loopstats.1", d14);
              Shell(d, "gzip loopstats.1");
              put(d, "loopstats", d15);
          },
-         {"loopstats.1.gz", "loopstats"}, d14.text + d15.text,
+         {"loopstats.1.gz", "loopstats"},
+         d14.text + d15.text,
          [&](const std::string& d) {
-             Shell(d, "mv loopstats.1.gz loopstats.2.gz && mv loopstats loopstats.1 && gzip "
-                    "loopstats.1");
+             Shell(d,
+                   "mv loopstats.1.gz loopstats.2.gz && mv loopstats loopstats.1 && gzip "
+                   "loopstats.1");
              put(d, "loopstats", d16);
          },
-         d14.text + d15.text + d16.text, "loopstats"},
+         d14.text + d15.text + d16.text,
+         "loopstats"},
         {"copy and truncate",
          [&](const std::string& d) {
              put(d, "loopstats.1", d14);
              put(d, "loopstats", d15);
          },
-         {"loopstats.1", "loopstats"}, d14.text + d15.text,
+         {"loopstats.1", "loopstats"},
+         d14.text + d15.text,
          [&](const std::string& d) {
              Shell(d, "mv loopstats.1 loopstats.2 && cp loopstats loopstats.1 && : >loopstats");
              AppendText(d + "/loopstats", d16.text);
          },
-         d14.text + d15.text + d16.text, "loopstats"},
+         d14.text + d15.text + d16.text,
+         "loopstats"},
         {"a day beside its gzip -k copy, and a copy of it",
          [&](const std::string& d) {
              put(d, "loopstats.20261214", d14);
@@ -306,7 +316,10 @@ TEST(Span, RealHostLayoutsAcrossMidnight) {
          },
          {"loopstats", "loopstats.20261214", "loopstats.20261214.bak", "loopstats.20261214.gz",
           "loopstats.20261215"},
-         d14.text + d15.text, nullptr, "", nullptr},
+         d14.text + d15.text,
+         nullptr,
+         "",
+         nullptr},
         // A span kept in the history since: the link moved on twice, the
         // first day was compressed, and the span still shows every day.
         {"a span from the history, days later",
@@ -319,7 +332,10 @@ TEST(Span, RealHostLayoutsAcrossMidnight) {
              Shell(d, "ln loopstats.20261217 loopstats");
          },
          {"loopstats.20261214", "loopstats.20261215", "loopstats"},
-         d14.text + d15.text + d16.text + d17.text, nullptr, "", nullptr},
+         d14.text + d15.text + d16.text + d17.text,
+         nullptr,
+         "",
+         nullptr},
     };
     for (const Layout& l : layouts) {
         SCOPED_TRACE(l.name);
@@ -335,8 +351,8 @@ TEST(Span, RealHostLayoutsAcrossMidnight) {
             kvrsgpSeries series;
             wxString error;
             kvrsgpSpanReport report;
-            ASSERT_TRUE(kvrsgpLoadSeries(paths, kvrsgpKIND_LOOPSTATS, series, error, nullptr,
-                                         &report))
+            ASSERT_TRUE(
+                kvrsgpLoadSeries(paths, kvrsgpKIND_LOOPSTATS, series, error, nullptr, &report))
                 << error;
             EXPECT_EQ(Listed(series.first, series.second), Joined(l.shown)) << "without a window";
             EXPECT_TRUE(report.skipped.empty());
@@ -377,8 +393,7 @@ TEST(Span, TwoHostsAreNotDrawnAsOneSeries) {
     kvrsgpSeries series;
     wxString error;
     kvrsgpSpanReport report;
-    EXPECT_FALSE(
-        kvrsgpLoadSeries(paths, kvrsgpKIND_LOOPSTATS, series, error, nullptr, &report));
+    EXPECT_FALSE(kvrsgpLoadSeries(paths, kvrsgpKIND_LOOPSTATS, series, error, nullptr, &report));
     EXPECT_EQ(report.overlapping, paths);
     EXPECT_NE(error.Find(W(a)), wxNOT_FOUND);
     EXPECT_NE(error.Find(W(b)), wxNOT_FOUND);

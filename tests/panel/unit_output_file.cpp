@@ -1,6 +1,7 @@
 // The one output path: what each kind of target gets, that a failure never
 // leaves a cut file or a temporary file behind, and which targets would
 // harm an input.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -15,15 +16,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/fixture_text.h"
 #include "panel/kvrsgpOutputFile.h"
-#include "support_panel.h"
 
 namespace {
 
@@ -68,43 +68,92 @@ TEST(OutputFile, EachKindOfTarget) {
         std::function<bool(const std::string& dir)> make;
         const char* target;  // written, relative to dir
         bool ok;
-        int error;                   // errno when not ok
-        const char* contentOf;       // file to read afterwards (nullptr: none)
-        const char* content;         // what it must hold
-        mode_t type;                 // what `target` is afterwards (lstat)
+        int error;                       // errno when not ok
+        const char* contentOf;           // file to read afterwards (nullptr: none)
+        const char* content;             // what it must hold
+        mode_t type;                     // what `target` is afterwards (lstat)
         std::vector<std::string> names;  // the directory afterwards
     };
     const std::string old = "old content\n";
     const Case cases[] = {
-        {"new file", [](const std::string&) { return true; }, "out.csv", true, 0, "out.csv",
-         kData.c_str(), S_IFREG, {"out.csv"}},
+        {"new file",
+         [](const std::string&) { return true; },
+         "out.csv",
+         true,
+         0,
+         "out.csv",
+         kData.c_str(),
+         S_IFREG,
+         {"out.csv"}},
         {"regular file replaced",
          [&](const std::string& d) {
              WriteText(d + "/out.csv", old);
              return chmod((d + "/out.csv").c_str(), 0640) == 0;
          },
-         "out.csv", true, 0, "out.csv", kData.c_str(), S_IFREG, {"out.csv"}},
+         "out.csv",
+         true,
+         0,
+         "out.csv",
+         kData.c_str(),
+         S_IFREG,
+         {"out.csv"}},
         {"symbolic link written through",
          [&](const std::string& d) {
              WriteText(d + "/real.csv", old);
              return symlink("real.csv", (d + "/link.csv").c_str()) == 0;
          },
-         "link.csv", true, 0, "real.csv", kData.c_str(), S_IFLNK, {"link.csv", "real.csv"}},
+         "link.csv",
+         true,
+         0,
+         "real.csv",
+         kData.c_str(),
+         S_IFLNK,
+         {"link.csv", "real.csv"}},
         {"dangling link makes its target",
          [](const std::string& d) { return symlink("made.csv", (d + "/link.csv").c_str()) == 0; },
-         "link.csv", true, 0, "made.csv", kData.c_str(), S_IFLNK, {"link.csv", "made.csv"}},
+         "link.csv",
+         true,
+         0,
+         "made.csv",
+         kData.c_str(),
+         S_IFLNK,
+         {"link.csv", "made.csv"}},
         {"link loop",
-         [](const std::string& d) { return symlink("loop", (d + "/loop").c_str()) == 0; }, "loop",
-         false, ELOOP, nullptr, nullptr, S_IFLNK, {"loop"}},
+         [](const std::string& d) { return symlink("loop", (d + "/loop").c_str()) == 0; },
+         "loop",
+         false,
+         ELOOP,
+         nullptr,
+         nullptr,
+         S_IFLNK,
+         {"loop"}},
         {"character device like /dev/null",
-         [](const std::string& d) { return MakeDevice(d + "/null", 3); }, "null", true, 0,
-         nullptr, nullptr, S_IFCHR, {"null"}},
+         [](const std::string& d) { return MakeDevice(d + "/null", 3); },
+         "null",
+         true,
+         0,
+         nullptr,
+         nullptr,
+         S_IFCHR,
+         {"null"}},
         {"character device like /dev/full",
-         [](const std::string& d) { return MakeDevice(d + "/full", 7); }, "full", false, ENOSPC,
-         nullptr, nullptr, S_IFCHR, {"full"}},
+         [](const std::string& d) { return MakeDevice(d + "/full", 7); },
+         "full",
+         false,
+         ENOSPC,
+         nullptr,
+         nullptr,
+         S_IFCHR,
+         {"full"}},
         {"directory",
-         [](const std::string& d) { return mkdir((d + "/sub").c_str(), 0755) == 0; }, "sub",
-         false, EISDIR, nullptr, nullptr, S_IFDIR, {"sub"}},
+         [](const std::string& d) { return mkdir((d + "/sub").c_str(), 0755) == 0; },
+         "sub",
+         false,
+         EISDIR,
+         nullptr,
+         nullptr,
+         S_IFDIR,
+         {"sub"}},
         {"socket",
          [](const std::string& d) {
              const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -117,9 +166,22 @@ TEST(OutputFile, EachKindOfTarget) {
              close(fd);
              return ok;
          },
-         "sock", false, EINVAL, nullptr, nullptr, S_IFSOCK, {"sock"}},
-        {"missing directory", [](const std::string&) { return true; }, "no/such/out.csv", false,
-         ENOENT, nullptr, nullptr, 0, {}},
+         "sock",
+         false,
+         EINVAL,
+         nullptr,
+         nullptr,
+         S_IFSOCK,
+         {"sock"}},
+        {"missing directory",
+         [](const std::string&) { return true; },
+         "no/such/out.csv",
+         false,
+         ENOENT,
+         nullptr,
+         nullptr,
+         0,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,11 +345,11 @@ TEST(OutputFile, ClashesWithInputs) {
         kvrsgpOutputClash clash;
     };
     const Case cases[] = {
-        {day, {other, day}, OUTPUT_CLASH_INPUT},                    // by name
-        {dir.File("via-link"), {day}, OUTPUT_CLASH_INPUT},          // through a link
-        {dir.File("loopstats"), {day}, OUTPUT_CLASH_INPUT},         // a hard link
+        {day, {other, day}, OUTPUT_CLASH_INPUT},                        // by name
+        {dir.File("via-link"), {day}, OUTPUT_CLASH_INPUT},              // through a link
+        {dir.File("loopstats"), {day}, OUTPUT_CLASH_INPUT},             // a hard link
         {dir.File("./loopstats.20261214"), {day}, OUTPUT_CLASH_INPUT},  // another spelling
-        {other, {day}, OUTPUT_CLASH_STATISTICS},                    // not given, but one
+        {other, {day}, OUTPUT_CLASH_STATISTICS},                        // not given, but one
         {notes, {day}, OUTPUT_CLASH_NONE},
         {dir.File("new.csv"), {day}, OUTPUT_CLASH_NONE},
         {dir.File("fifo"), {day}, OUTPUT_CLASH_NONE},  // never read for its kind
@@ -307,10 +369,8 @@ TEST(OutputFile, CheckBeforeTheSlowWork) {
         bool ok;
     };
     const Case cases[] = {
-        {dir.File("new.png"), false, true},
-        {dir.File("no/such/new.png"), false, false},
-        {dir.File("sub"), false, false},
-        {"-", true, true},
+        {dir.File("new.png"), false, true}, {dir.File("no/such/new.png"), false, false},
+        {dir.File("sub"), false, false},    {"-", true, true},
         {"/dev/null", false, true},
     };
     for (const Case& c : cases) {

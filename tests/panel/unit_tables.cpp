@@ -12,7 +12,7 @@
 
 #include "panel/kvrsgpCsv.h"
 #include "panel/kvrsgpStatsText.h"
-#include "panel/kvrsgpSubSeconds.h"
+#include "series/kvrsgpSubSeconds.h"
 #include "ui/kvrLanguage.h"
 
 TEST(CsvTimes, IsoUtcWithTheFileDigits) {

@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "graph/kvrsgpColumn.h"
+#include "series/kvrsgpColumn.h"
 
 // One plotted point. Times are 64-bit so that clock data past January 2038
 // neither wraps nor sorts wrongly.

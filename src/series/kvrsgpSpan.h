@@ -1,23 +1,7 @@
 // Several statistics files of one kind read as one series (a span: the days
-// of a statistics directory, rotated and compressed or not), and the loading
-// of one file or a span into sample columns without any window.
-//
-// Without a window (command-line reports, pictures made without a display):
-//
-//     // FILE arguments (files, directories) and --days N, sorted by kind:
-//     const kvrsgpStartFiles start = kvrsgpSortStartFiles(args, days);
-//     kvrsgpSeries series;
-//     wxString error;
-//     if (!kvrsgpLoadSeries(start.byKind[kvrsgpKIND_LOOPSTATS], kvrsgpKIND_LOOPSTATS,
-//                           series, error)) ...
-//     // series.first: time offsets (ms), series.second: frequency (ppm) or tick,
-//     // both over the one time column they share.
-//
-// The files are put in time order first (kvrsgpOrderSpan), then read as if
-// they were one file: the parse state runs on across file boundaries, so
-// breaks and back steps come out as they would in the concatenated text,
-// except that a line repeated at the start of the next file (a rotation
-// overlap) is kept once. Needs no display.
+// of a statistics directory, rotated and compressed or not): file kinds,
+// finding, ordering and telling apart the files of a span. Reading them is
+// kvrsgpSeriesReader's. Needs no display.
 #pragma once
 
 #include <wx/string.h>
@@ -29,8 +13,8 @@
 #include <optional>
 #include <vector>
 
-#include "graph/kvrsgpSample.h"
-#include "panel/kvrsgpFiles.h"
+#include "series/kvrsgpFiles.h"
+#include "series/kvrsgpSample.h"
 
 enum { kvrsgpKIND_LOOPSTATS = 0, kvrsgpKIND_REDUDODE = 1 };
 
@@ -160,16 +144,6 @@ struct kvrsgpStartFiles {
 };
 kvrsgpStartFiles kvrsgpSortStartFiles(const std::vector<wxString>& paths, int days);
 
-// The two sample lists of a series: `second` shares the time column of
-// `first`.
-struct kvrsgpSeries {
-    kvrsgpSampleArray first;
-    kvrsgpSampleArray second;
-    kvrsgpSeries() { second.ShareTimesWith(first); }
-    kvrsgpSeries(const kvrsgpSeries&) = delete;
-    kvrsgpSeries& operator=(const kvrsgpSeries&) = delete;
-};
-
 // What a read of a span met besides its samples.
 struct kvrsgpSpanReport {
     // Compressed files whose decompressor reported them damaged: what could
@@ -197,16 +171,6 @@ bool kvrsgpFilesOverlap(int64_t earlierFirst, int64_t earlierLast, int64_t later
 // lines of their own.
 wxString kvrsgpOverlapMessage(const wxString& earlier, const wxString& later);
 
-// Reads the files (one, or several in any order) as one series into `out`
-// (emptied first). False, with a message in the current language, when the
-// only file (or every file of a span) cannot be opened, two of the files hold
-// series that overlap in time (report->overlapping names them), memory runs
-// out, or `stop` became true; what was read is then dropped. What else the
-// read met goes to `report` (when given).
-bool kvrsgpLoadSeries(const std::vector<wxString>& paths, int kind, kvrsgpSeries& out,
-                      wxString& error, const std::atomic<bool>* stop = nullptr,
-                      kvrsgpSpanReport* report = nullptr);
-
 // Samples the plain files among `paths` can give, judged from a look into
 // the largest of them only (the days of a span are much alike); 0 when
 // unknown.
@@ -220,9 +184,3 @@ size_t kvrsgpSpanBlockSize(int fd);
 // reads, its offset is where the look into it ended), else by its path.
 bool kvrsgpOpenSpanFile(const wxString& path, kvrsgpKeptFiles* kept, size_t index,
                         kvrsgpInput& input, bool& positioned);
-
-// Appends one open file's lines to the series with the parse state `state`,
-// repeats of the previous file left out. False when `stop` ended it.
-bool kvrsgpReadSpanFile(int fd, bool positioned, size_t blockSize, const kvrsgpSeriesKind& kind,
-                        kvrsgpOverlap& overlap, int64_t& state, kvrsgpSeries& out,
-                        const std::atomic<bool>* stop);

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "graph/kvrsgpSample.h"
+#include "series/kvrsgpSample.h"
 
 // strtoll rules over [p, end): optional white space, optional sign, decimal
 // digits; stops at the first non-digit; 0 when there are no digits; saturates

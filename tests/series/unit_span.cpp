@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "panel/kvrsgpParse.h"
-#include "panel/kvrsgpSpan.h"
-#include "support_panel.h"
+#include "common/fixture_text.h"
+#include "series/kvrsgpParse.h"
+#include "series/kvrsgpSeriesReader.h"
+#include "series/kvrsgpSpan.h"
 
 namespace {
 
@@ -198,8 +199,7 @@ TEST(Span, OrderFollowsTheLiveFilePastAnOldFileWithoutSamples) {
         {"an untimed file newer than all timed ones", {d15, d14}, {d14, d15}},
         // The live name among them: every day of its directory from the
         // span's first on belongs to the span.
-        {"a file just started stays newest", {d14, empty, d15, live},
-         {d15, d14, d16, live, empty}},
+        {"a file just started stays newest", {d14, empty, d15, live}, {d15, d14, d16, live, empty}},
         {"nothing timed", {d17, d15}, {d15, d17}},
     };
     for (const Case& c : cases) {
@@ -228,8 +228,8 @@ TEST(Span, GoneFilesAreSkippedAndFailuresDropWhatWasRead) {
     // Compressed since it was listed: read from the copy, nothing missing.
     const std::string zipped = Put(dir, "loopstats.0", Day(59999, 5));
     Compress(zipped, "gzip");
-    EXPECT_TRUE(kvrsgpLoadSeries({W(zipped), W(good)}, kvrsgpKIND_LOOPSTATS, series, error,
-                                 nullptr, &report));
+    EXPECT_TRUE(kvrsgpLoadSeries({W(zipped), W(good)}, kvrsgpKIND_LOOPSTATS, series, error, nullptr,
+                                 &report));
     EXPECT_EQ(series.first.size(), 15u);
     EXPECT_TRUE(report.skipped.empty());
 
@@ -422,13 +422,15 @@ TEST(Span, ADayPresentTwiceIsReadOnce) {
         {"gzip -k copy", {{"loopstats.1.gz", 40}, {"loopstats.1", 40}}, "loopstats.1"},
         {"copy made earlier", {{"loopstats.1.bak", 30}, {"loopstats.1", 40}}, "loopstats.1"},
         {"copy made later", {{"loopstats.1", 30}, {"loopstats.1.bak", 40}}, "loopstats.1.bak"},
-        {"two compressed copies", {{"loopstats.1.bz2", 40}, {"loopstats.1.gz", 40}},
+        {"two compressed copies",
+         {{"loopstats.1.bz2", 40}, {"loopstats.1.gz", 40}},
          "loopstats.1.bz2"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
         std::vector<wxString> given;
-        for (const auto& [name, lines] : c.files) given.push_back(W(Put(dir, name, Day(60000, lines))));
+        for (const auto& [name, lines] : c.files)
+            given.push_back(W(Put(dir, name, Day(60000, lines))));
         given.push_back(W(Put(dir, "loopstats.2", Day(60001, 10))));
         EXPECT_EQ(kvrsgpOrderSpan(given, kind),
                   (std::vector<wxString>{W(dir.File(c.kept)), W(dir.File("loopstats.2"))}))

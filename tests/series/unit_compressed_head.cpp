@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "panel/kvrsgpCompressedHead.h"
-#include "panel/kvrsgpFiles.h"
-#include "support_panel.h"
+#include "common/fixture_text.h"
+#include "series/kvrsgpCompressedHead.h"
+#include "series/kvrsgpFiles.h"
 
 namespace {
 

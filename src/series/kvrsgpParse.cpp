@@ -1,4 +1,4 @@
-#include "panel/kvrsgpParse.h"
+#include "series/kvrsgpParse.h"
 
 #include <locale.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "support_panel.h"
+#include "common/fixture_text.h"
 
 #include <unistd.h>
 

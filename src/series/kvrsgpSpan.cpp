@@ -1,4 +1,4 @@
-#include "panel/kvrsgpSpan.h"
+#include "series/kvrsgpSpan.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "panel/kvrsgpCompressedHead.h"
-#include "panel/kvrsgpParse.h"
+#include "series/kvrsgpCompressedHead.h"
+#include "series/kvrsgpParse.h"
 #include "ui/kvrLanguage.h"
 
 namespace {
@@ -118,7 +118,8 @@ struct FileHead {
 // FNV-1a: enough to tell two days' first lines apart.
 uint64_t HashOf(const char* data, size_t length) {
     uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
+    for (size_t i = 0; i < length; ++i)
+        h = (h ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
     return h;
 }
 
@@ -273,7 +274,8 @@ wxString CompressedCopy(const wxString& path) {
 
 wxString DirectoryOf(const wxString& path) {
     const int slash = path.Find('/', true);
-    return slash == wxNOT_FOUND ? wxString(".") : path.Left(static_cast<size_t>(slash == 0 ? 1 : slash));
+    return slash == wxNOT_FOUND ? wxString(".")
+                                : path.Left(static_cast<size_t>(slash == 0 ? 1 : slash));
 }
 
 // `keep`: plain files stay open (up to kKeptFilesMost), their descriptors in
@@ -319,8 +321,9 @@ OrderedSpan OrderedEntries(const std::vector<wxString>& paths, const kvrsgpSerie
                             [&](const SpanEntry& e) { return e.path == path; }))
                 continue;
             SpanEntry e{path, ReadHead(path, kind, keepMore())};
-            const bool belongs = e.head.known && (e.head.timed ? !anyTimed || e.head.time >= first
-                                                               : Before(newestTimed, e.head.modified));
+            const bool belongs =
+                e.head.known && (e.head.timed ? !anyTimed || e.head.time >= first
+                                              : Before(newestTimed, e.head.modified));
             if (belongs)
                 AddEntry(span, std::move(e), kind);
             else
@@ -512,101 +515,4 @@ bool kvrsgpOpenSpanFile(const wxString& path, kvrsgpKeptFiles* kept, size_t inde
         return true;
     }
     return input.Open(path, kvrsgpGetCompression(path));
-}
-
-bool kvrsgpReadSpanFile(int fd, bool positioned, size_t blockSize, const kvrsgpSeriesKind& kind,
-                        kvrsgpOverlap& overlap, int64_t& state, kvrsgpSeries& out,
-                        const std::atomic<bool>* stop) {
-    kvrsgpLineReader reader = positioned
-                                  ? kvrsgpLineReader(fd, kind.files.lineBufferSize, blockSize, 0)
-                                  : kvrsgpLineReader(fd, kind.files.lineBufferSize, blockSize);
-    const char* piece;
-    size_t length;
-    overlap.StartFile();
-    kvrsgpSamplePair pair;
-    while (reader.Next(piece, length)) {
-        if (stop && stop->load(std::memory_order_relaxed)) return false;
-        if (overlap.Repeats(piece, length)) continue;
-        overlap.Note(piece, length);
-        if (!kind.parse(piece, length, pair, state)) continue;
-        out.first.Add(pair.time, pair.first, pair.gap);
-        out.second.AddValue(pair.second);
-    }
-    return true;
-}
-
-bool kvrsgpLoadSeries(const std::vector<wxString>& paths, int kindId, kvrsgpSeries& out,
-                      wxString& error, const std::atomic<bool>* stop, kvrsgpSpanReport* report) {
-    const kvrsgpSeriesKind kind = kvrsgpGetSeriesKind(kindId);
-    out.first.ClearSamples();
-    out.second.ClearSamples();
-    error.clear();
-    kvrsgpSpanReport local;
-    kvrsgpSpanReport& met = report ? *report : local;
-    met = kvrsgpSpanReport();
-    kvrsgpSpanOrder order;
-    if (paths.size() > 1)
-        order = kvrsgpOrderSpanFiles(paths, kind);
-    else
-        order.paths = paths, order.estimatedLines = kvrsgpEstimateSpanLines(paths);
-    met.skipped = order.missing;
-    const std::vector<wxString>& ordered = order.paths;
-    try {
-        // Room for what the plain files hold, taken once; compressed files
-        // grow the columns as they go (a large column grows without a copy).
-        const size_t estimate = order.estimatedLines;
-        if (estimate > 0) {
-            out.first.reserve(estimate);
-            out.second.ValueColumn().reserve(estimate);
-        }
-        kvrsgpOverlap overlap(kind.files.lineBufferSize);
-        int64_t state = 0;
-        size_t read = 0;
-        const wxString* previous = nullptr;  // the last file that gave samples
-        int64_t previousFirst = 0;           // its first sample's time
-        for (size_t i = 0; i < ordered.size(); ++i) {
-            kvrsgpInput input;
-            bool positioned = false;
-            if (!kvrsgpOpenSpanFile(ordered[i], order.kept.get(), i, input, positioned)) {
-                // Gone since it was listed (logrotate's oldest day): the
-                // rest of the span is still worth showing.
-                met.skipped.push_back(ordered[i]);
-                continue;
-            }
-            ++read;
-            const size_t before = out.first.size();
-            if (!kvrsgpReadSpanFile(input.Fd(), positioned, kvrsgpSpanBlockSize(input.Fd()), kind,
-                                    overlap, state, out, stop)) {
-                error = BilingualString("Cancelled", "Abgebrochen");
-                break;
-            }
-            input.Close();
-            if (input.Damaged()) met.damaged.push_back(ordered[i]);
-            const size_t after = out.first.size();
-            if (after == before) continue;
-            if (previous && kvrsgpFilesOverlap(previousFirst, out.first.Time(before - 1),
-                                               out.first.Time(before), out.first.Time(after - 1))) {
-                met.overlapping = {*previous, ordered[i]};
-                error = kvrsgpOverlapMessage(*previous, ordered[i]);
-                break;
-            }
-            previous = &ordered[i];
-            previousFirst = out.first.Time(before);
-        }
-        if (error.empty() && read == 0)
-            error = BilingualString("The file could not be opened!",
-                                    "Die Datei konnte nicht ge\xF6"
-                                    "ffnet werden");
-    } catch (const std::bad_alloc&) {
-        error = BilingualString("Not enough memory to read the file!",
-                                "Nicht genug Speicher, um die Datei zu lesen!");
-    }
-    if (!error.empty()) {
-        out.first.ClearSamples();
-        out.second.ClearSamples();
-        return false;
-    }
-    out.first.shrink_to_fit();
-    out.second.shrink_to_fit();
-    return true;
 }

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "graph/kvrsgpSample.h"
+#include "series/kvrsgpSample.h"
 
 // Nanoseconds below the second, and how many decimals the file writes them
 // with (0: whole seconds).

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "common/damaged_files.h"
+#include "common/fixture_text.h"
 #include "common/pipe_watchdog.h"
-#include "panel/kvrsgpFiles.h"
-#include "panel/kvrsgpParse.h"
-#include "support_panel.h"
+#include "series/kvrsgpFiles.h"
+#include "series/kvrsgpParse.h"
 
 namespace {
 

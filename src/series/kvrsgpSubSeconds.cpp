@@ -1,10 +1,10 @@
-#include "panel/kvrsgpSubSeconds.h"
+#include "series/kvrsgpSubSeconds.h"
 
 #include <cstring>
 
-#include "panel/kvrsgpFiles.h"
-#include "panel/kvrsgpParse.h"
-#include "panel/kvrsgpSpan.h"
+#include "series/kvrsgpFiles.h"
+#include "series/kvrsgpParse.h"
+#include "series/kvrsgpSpan.h"
 
 kvrsgpSubSecond kvrsgpLoopstatsSubSecond(const char* line, size_t length) {
     kvrsgpSubSecond sub;

@@ -1,4 +1,4 @@
-#include "panel/kvrsgpCompressedHead.h"
+#include "series/kvrsgpCompressedHead.h"
 
 #include <bzlib.h>
 #include <sys/mman.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "panel/kvrsgpFiles.h"
+#include "series/kvrsgpFiles.h"
 
 namespace {
 

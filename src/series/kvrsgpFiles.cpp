@@ -1,4 +1,4 @@
-#include "panel/kvrsgpFiles.h"
+#include "series/kvrsgpFiles.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,7 +17,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "panel/kvrsgpCompressedHead.h"
+#include "series/kvrsgpCompressedHead.h"
 
 extern char** environ;
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/kvrsgpParse.h"
+#include "series/kvrsgpParse.h"
 
 namespace {
 

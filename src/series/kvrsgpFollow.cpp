@@ -1,4 +1,4 @@
-#include "panel/kvrsgpFollow.h"
+#include "series/kvrsgpFollow.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "panel/kvrsgpFiles.h"
+#include "series/kvrsgpFiles.h"
 
 namespace {
 
