@@ -294,6 +294,24 @@ TEST(Span, RealHostLayoutsAcrossMidnight) {
          },
          d14.text + d15.text + d16.text,
          "loopstats"},
+        // logrotate with delaycompress: yesterday stays plain for a day.
+        {"move and recreate, compressed a day late",
+         [&](const std::string& d) {
+             put(d, "loopstats.2", d14);
+             Shell(d, "gzip loopstats.2");
+             put(d, "loopstats.1", d15);
+             put(d, "loopstats", d16);
+         },
+         {"loopstats.2.gz", "loopstats.1", "loopstats"},
+         d14.text + d15.text + d16.text,
+         [&](const std::string& d) {
+             Shell(d,
+                   "mv loopstats.2.gz loopstats.3.gz && gzip loopstats.1 && mv loopstats.1.gz "
+                   "loopstats.2.gz && mv loopstats loopstats.1");
+             put(d, "loopstats", d17);
+         },
+         d14.text + d15.text + d16.text + d17.text,
+         "loopstats"},
         {"copy and truncate",
          [&](const std::string& d) {
              put(d, "loopstats.1", d14);
