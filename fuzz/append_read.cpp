@@ -1,7 +1,7 @@
 // A file read, then grown, then read on from where the first read left off,
 // must give the same samples as one read of the whole file: the follow's
 // choice, the resume point, the carried parse state and the kept samples
-// all have to agree.
+// all have to agree, whether the first read was split over two cores or not.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include "series/kvrsgpFiles.h"
 #include "series/kvrsgpFollow.h"
 #include "series/kvrsgpParse.h"
+#include "series/kvrsgpSeriesReader.h"
 
 namespace {
 
@@ -20,34 +21,30 @@ struct Reading {
     kvrsgpReadEnd end;
 };
 
-// The loader's loop: every piece parsed, the resume point moved after each
-// piece that ends a line.
-void ReadFrom(const char* path, bool loopstats, int64_t start, int64_t state, Reading& r) {
-    const int fd = kvrsgpOpenRegularFile(path);
-    if (fd < 0) abort();
-    kvrsgpLineReader reader(fd, loopstats ? 100 : 250, 4096, start);
-    r.end.resumeOffset = start;
-    r.end.resumeState = state;
-    r.end.resumeSamples = 0;
-    int64_t position = start;
-    const char* piece;
-    size_t length;
-    while (reader.Next(piece, length)) {
+// The read the window's loader and the headless commands make: from a line
+// start with the parse state there, on one core or (a whole file, when
+// `inParts`) on two.
+void ReadFrom(const ScratchFile& file, bool loopstats, int64_t start, int64_t state, bool inParts,
+              Reading& r) {
+    kvrsgpReadRequest request;
+    request.kind = loopstats ? kvrsgpKIND_LOOPSTATS : kvrsgpKIND_REDUDODE;
+    request.newest = file.WxPath();
+    request.size = kvrsgpGetFileSize(request.newest);
+    request.start = start;
+    request.startState = state;
+    kvrsgpPartsMinSize = inParts ? 1 : INT64_MAX;
+    kvrsgpSeries series;
+    const kvrsgpReadResult result = kvrsgpReadSeries(request, series.first, &series.second);
+    if (result.status != READ_DONE) abort();
+    r.end = result.end;
+    for (size_t i = 0; i < series.first.size(); ++i) {
         kvrsgpSamplePair pair;
-        if (loopstats ? kvrsgpParseLoopstatsLine(piece, length, pair, state)
-                      : kvrsgpParseRedUdodeLine(piece, length, pair))
-            r.samples.push_back(pair);
-        position += static_cast<int64_t>(length);
-        if (piece[length - 1] == '\n') {
-            r.end.resumeOffset = position;
-            r.end.resumeSamples = r.samples.size();
-            r.end.resumeState = state;
-        }
+        pair.time = series.first.Time(i);
+        pair.first = series.first.Value(i);
+        pair.gap = series.first.IsGap(i);
+        pair.second = series.second.Value(i);
+        r.samples.push_back(pair);
     }
-    r.end.end = position;
-    r.end.stamp = kvrsgpStampOfFd(fd);
-    kvrsgpTakeFingerprint(fd, r.end);
-    close(fd);
 }
 
 bool Same(const kvrsgpSamplePair& a, const kvrsgpSamplePair& b) {
@@ -66,17 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const ScratchFile file("loopstats");
     if (size < 2) return 0;
     const bool loopstats = (data[0] & 1) == 0;
+    const bool inParts = (data[0] & 2) != 0;
     data += 2;
     size -= 2;
     const size_t split = size ? (data[-1] * size) / 255 : 0;
 
     Reading whole;
     file.Write(data, size);
-    ReadFrom(file.Path().c_str(), loopstats, 0, 0, whole);
+    ReadFrom(file, loopstats, 0, 0, false, whole);
 
     Reading first;
     file.Write(data, split);
-    ReadFrom(file.Path().c_str(), loopstats, 0, 0, first);
+    ReadFrom(file, loopstats, 0, 0, inParts, first);
     file.Append(data + split, size - split);
 
     const kvrsgpFileStamp now = kvrsgpStampOfPath(file.WxPath());
@@ -87,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (choice != FOLLOW_APPENDED) abort();
 
     Reading rest;
-    ReadFrom(file.Path().c_str(), loopstats, first.end.resumeOffset, first.end.resumeState, rest);
+    ReadFrom(file, loopstats, first.end.resumeOffset, first.end.resumeState, false, rest);
     std::vector<kvrsgpSamplePair> merged(first.samples.begin(),
                                          first.samples.begin() + first.end.resumeSamples);
     merged.insert(merged.end(), rest.samples.begin(), rest.samples.end());
