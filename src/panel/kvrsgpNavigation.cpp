@@ -56,6 +56,9 @@ void kvrsgpBase::EnableMouse(bool enable) {
         Bind(wxEVT_LEFT_UP, &kvrsgpBase::OnMouseLeftUp, this);
         Bind(wxEVT_MOTION, &kvrsgpBase::OnMouseMotion, this);
         Bind(wxEVT_LEAVE_WINDOW, &kvrsgpBase::OnMouseLeave, this);
+        // The pointer may arrive with no motion after its entering (moved
+        // there in one jump): the hover box shows at once all the same.
+        Bind(wxEVT_ENTER_WINDOW, &kvrsgpBase::OnMouseMotion, this);
         if (!m_pointerTimer) {
             m_pointerTimer = std::make_unique<wxTimer>(this);
             Bind(wxEVT_TIMER, &kvrsgpBase::OnPointerTimer, this, m_pointerTimer->GetId());
@@ -63,6 +66,7 @@ void kvrsgpBase::EnableMouse(bool enable) {
     } else {
         if (m_pointerTimer) m_pointerTimer->Stop();
         Unbind(wxEVT_LEAVE_WINDOW, &kvrsgpBase::OnMouseLeave, this);
+        Unbind(wxEVT_ENTER_WINDOW, &kvrsgpBase::OnMouseMotion, this);
         Unbind(wxEVT_LEFT_DOWN, &kvrsgpBase::OnMouseLeftDown, this);
         Unbind(wxEVT_LEFT_UP, &kvrsgpBase::OnMouseLeftUp, this);
         Unbind(wxEVT_MOTION, &kvrsgpBase::OnMouseMotion, this);
