@@ -59,3 +59,57 @@ std::vector<wxString> kvrsgpWrapText(const wxString& text, int maxWidth,
     if (text.empty()) lines.clear();
     return lines;
 }
+
+int kvrsgpCurveMask::Count(const wxRect& r) const {
+    const int x0 = std::max(0, r.x), x1 = std::min(m_width, r.x + r.width);
+    const int y0 = std::max(0, r.y), y1 = std::min(m_height, r.y + r.height);
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* row = m_set.data() + size_t(y) * m_width;
+        for (int x = x0; x < x1; ++x) n += row[x];
+    }
+    return n;
+}
+
+namespace {
+
+// The corner of the plot a box of this size hides the fewest curve pixels
+// in, in the order top right, top left, bottom right, bottom left; none when
+// it does not fit.
+kvrsgpStatsPlace BestCorner(const kvrsgpCurveMask& curve, const wxSize& size) {
+    kvrsgpStatsPlace best;
+    const int in = kvrsgpSTATS_BOX_INSET;
+    if (size.x <= 0 || size.y <= 0 || size.x > curve.Width() - 2 * in ||
+        size.y > curve.Height() - 2 * in)
+        return best;
+    const int right = curve.Width() - in - size.x, bottom = curve.Height() - in - size.y;
+    const wxPoint corners[] = {{right, in}, {in, in}, {right, bottom}, {in, bottom}};
+    for (const wxPoint& c : corners) {
+        const wxRect r(c, size);
+        const int hidden = curve.Count(r);
+        if (!best.shown || hidden < best.hidden) {
+            best.shown = true;
+            best.box = r;
+            best.hidden = hidden;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+kvrsgpStatsPlace kvrsgpPlaceStatsBox(const kvrsgpCurveMask& curve, const wxSize& full,
+                                     const std::vector<wxSize>& lines) {
+    const double allowed = kvrsgpSTATS_BOX_TOLERANCE * curve.Count();
+    const kvrsgpStatsPlace whole = BestCorner(curve, full);
+    if (whole.shown && whole.hidden <= allowed) return whole;
+    kvrsgpStatsPlace fewest;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        kvrsgpStatsPlace p = BestCorner(curve, lines[i]);
+        if (!p.shown) continue;
+        p.line = static_cast<int>(i);
+        if (p.hidden <= allowed) return p;
+        if (!fewest.shown || p.hidden < fewest.hidden) fewest = p;
+    }
+    return fewest;
+}
