@@ -260,8 +260,8 @@ TEST(GraphDraw, HoverBoxIsOpaqueWithBlackTexts) {
     ASSERT_FALSE(frame.IsEmpty());
     int under = 0;  // curve rows crossing the box, seen beside it
     for (int y = frame.y + 1; y < frame.GetBottom(); ++y)
-        under += Pixel(img, frame.GetRight() + 2, y) == kCurve ||
-                 Pixel(img, frame.x - 2, y) == kCurve;
+        under +=
+            Pixel(img, frame.GetRight() + 2, y) == kCurve || Pixel(img, frame.x - 2, y) == kCurve;
     ASSERT_GT(under, 0);
     EXPECT_EQ(ColouredInside(img, frame), 0);
     EXPECT_GT(DarkInside(img, frame), 40) << "black texts";
