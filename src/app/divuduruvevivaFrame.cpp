@@ -122,6 +122,18 @@ void divuduruvevivaFrame::CreateControls() {
                                               wxDefaultSize, wxTAB_TRAVERSAL);
     notebook->AddPage(adjtmControl, "RedUdode", false);
     mainSizer->Add(notebook, 1, wxGROW | wxALL, 0);
+    // The tab strip would otherwise keep the focus after start-up and after
+    // a click on a tab, and take the arrow keys (Right to the other page)
+    // and Home for itself. Later: a click on a tab grabs the focus after the
+    // switch has been reported.
+    notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        event.Skip();
+        CallAfter(&divuduruvevivaFrame::FocusGraphs);
+    });
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown()) CallAfter(&divuduruvevivaFrame::FocusGraphs);
+    });
     for (kvrsgpTwoGraphsControl* page : {loopstatsControl, adjtmControl}) {
         page->SetDropTarget(new kvrPageDropTarget(page));
         // Bound handlers run before the page's own table, which still runs.
@@ -311,7 +323,22 @@ void divuduruvevivaFrame::OnPageCommand(wxCommandEvent& event) {
                                                      : ID_RELOAD);
 }
 
+void divuduruvevivaFrame::FocusGraphs() {
+    kvrsgpTwoGraphsControl* page = CurrentPage();
+    if (page && page->m_statsPanel && page->m_statsPanel->IsShownOnScreen())
+        page->m_statsPanel->SetFocus();
+}
+
 void divuduruvevivaFrame::OnCharHook(wxKeyEvent& event) {
+    if (notebook) {
+        const int target =
+            kvrPageSwitchTarget(event.GetKeyCode(), event.ShiftDown(), event.ControlDown(),
+                                notebook->GetSelection(), int(notebook->GetPageCount()));
+        if (target >= 0 && !event.AltDown()) {
+            notebook->SetSelection(static_cast<size_t>(target));
+            return;
+        }
+    }
     // Lists keep their own keys (typing and arrows choose there), the
     // notebook's tabs only the keys that switch pages: the tabs hold the
     // focus after start-up and after a click on a tab, and the view keys

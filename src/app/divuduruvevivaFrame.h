@@ -81,8 +81,12 @@ public:
     void SetTimeInUtc(bool utc);
     // Open, save picture and reload act on the page in front, as its buttons.
     void OnPageCommand(wxCommandEvent& event);
-    // Graph-page keys (see kvrKeyBindings) press the page's tool buttons.
+    // Graph-page keys (see kvrKeyBindings) press the page's tool buttons;
+    // Ctrl+PageUp/PageDown and Ctrl+Tab switch pages.
     void OnCharHook(wxKeyEvent& event);
+    // The keyboard focus to the graphs of the page in front, where the view
+    // keys act: at start and after every page switch.
+    void FocusGraphs();
     void OnClose(wxCloseEvent& event);
 
     // The page in front, or null.

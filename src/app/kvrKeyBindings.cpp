@@ -60,3 +60,25 @@ bool kvrTabKey(int keyCode) {
             return false;
     }
 }
+
+int kvrPageSwitchTarget(int keyCode, bool shift, bool control, int page, int pageCount) {
+    if (!control || pageCount <= 0) return -1;
+    int step = 0;
+    switch (keyCode) {
+        case WXK_PAGEDOWN:
+        case WXK_NUMPAD_PAGEDOWN:
+            step = 1;
+            break;
+        case WXK_PAGEUP:
+        case WXK_NUMPAD_PAGEUP:
+            step = -1;
+            break;
+        case WXK_TAB:
+            step = shift ? -1 : 1;
+            break;
+        default:
+            return -1;
+    }
+    const int from = page < 0 ? 0 : page % pageCount;
+    return (from + step + pageCount) % pageCount;
+}

@@ -12,3 +12,8 @@ int kvrViewKeyButton(int keyCode, bool shift, bool control);
 
 // Keys the notebook's tab strip uses to switch pages while it has the focus.
 bool kvrTabKey(int keyCode);
+
+// The page a key switches to, as in other GTK programs: Ctrl+PageDown and
+// Ctrl+Tab the next, Ctrl+PageUp and Ctrl+Shift+Tab the previous, both
+// wrapping round; -1 for any other key (or when there is no page).
+int kvrPageSwitchTarget(int keyCode, bool shift, bool control, int page, int pageCount);

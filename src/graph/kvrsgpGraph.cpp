@@ -771,6 +771,21 @@ bool kvrsgpGraph::ComputeHoverInfo(const kvrsgpTextMetrics& metrics, kvrsgpHover
     return true;
 }
 
+std::vector<wxRect> kvrsgpGraph::HoverBoxPlaces(const kvrsgpHoverInfo& info) const {
+    const wxPoint below = PlotToWindow(info.boxX, info.boxY - 3);
+    const wxPoint sample = PlotToWindow(info.x, info.y);
+    const wxSize size(info.boxW, info.boxH);
+    // Clear of the marker circle (3 pixels round the sample).
+    const int leftX = std::max(m_leftMargin, sample.x - 4 - info.boxW);
+    const int aboveY = sample.y - 4 - info.boxH;
+    std::vector<wxRect> places = {wxRect(below, size), wxRect(wxPoint(leftX, below.y), size)};
+    if (aboveY >= m_topMargin) {
+        places.emplace_back(wxPoint(below.x, aboveY), size);
+        places.emplace_back(wxPoint(leftX, aboveY), size);
+    }
+    return places;
+}
+
 // ---------------------------------------------------------- view operations
 
 void kvrsgpGraph::FreezeRanges(int axes) {

@@ -190,6 +190,11 @@ public:
     void DrawCurve(wxDC& dc);
     void DrawSelection(wxDC& dc);
     void DrawHoverInfo(wxDC& dc);
+    // Where DrawHoverInfo put the box last (window pixels); empty for none.
+    wxRect m_hoverBox;
+    // Pixels of the curve's colours (line, breaks, back steps) in r; -1
+    // when the DC's pixels cannot be read.
+    int CurvePixelsIn(wxDC& dc, const wxRect& r) const;
 
     // Display-free parts of the drawing. reduce: samples falling into one
     // pixel column of a run are cut down to first/min/max/last (same pixels).
@@ -204,6 +209,12 @@ public:
     kvrsgpZoneLabel ComputeZoneLabel(const kvrsgpTextMetrics& metrics) const;
     std::vector<kvrsgpValueGridLine> ComputeValueGrid(const kvrsgpTextMetrics& metrics) const;
     bool ComputeHoverInfo(const kvrsgpTextMetrics& metrics, kvrsgpHoverInfo& info) const;
+    // Window rectangles the hover box may take, preferred first: hanging
+    // below its sample to the right (where ComputeHoverInfo put it), below
+    // to the left, above to the right, above to the left; the drawing takes
+    // the first that hides the fewest curve pixels. A place to the left
+    // starts inside the plot, a place above lies inside the plot.
+    std::vector<wxRect> HoverBoxPlaces(const kvrsgpHoverInfo& info) const;
     // Caption text: m_caption + " [unit]".
     wxString GetCaptionText() const;
     // Draw the curve from every sample (reference for the reduction).

@@ -3,9 +3,8 @@
 // Plot coordinates are mapped to device pixels here (PlotToWindow), on a DC
 // that is neither flipped nor offset for the duration of Draw: the cairo back
 // end places text, rotated text, bitmaps and clip rectangles wrongly on a
-// flipped DC. The AND tint of the selection and the OR lightening of the hover
-// box are done on the pixels of the memory DC's image surface, because the
-// back end draws nothing for wxAND and adds instead of ORing for wxOR.
+// flipped DC. The AND tint of the selection is done on the pixels of the
+// memory DC's image surface, because the back end draws nothing for wxAND.
 #include <cairo.h>
 #include <wx/bitmap.h>
 #include <wx/dc.h>
@@ -488,7 +487,27 @@ void kvrsgpGraph::DrawSelection(wxDC& dc) {
     }
 }
 
+int kvrsgpGraph::CurvePixelsIn(wxDC& dc, const wxRect& r) const {
+    const wxRect part = wxRect(r).Intersect(wxRect(wxPoint(0, 0), dc.GetSize()));
+    if (part.width <= 0 || part.height <= 0) return 0;
+    const wxBitmap bitmap = dc.GetAsBitmap(&part);
+    if (!bitmap.IsOk()) return -1;
+    const wxImage img = bitmap.ConvertToImage();
+    const wxColour colours[] = {m_curvePen.GetColour(), m_breakPen.GetColour(),
+                                m_backStepPen.GetColour()};
+    const unsigned char* rgb = img.GetData();
+    int n = 0;
+    for (int i = 0; i < img.GetWidth() * img.GetHeight(); ++i, rgb += 3)
+        for (const wxColour& c : colours)
+            if (rgb[0] == c.Red() && rgb[1] == c.Green() && rgb[2] == c.Blue()) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
 void kvrsgpGraph::DrawHoverInfo(wxDC& dc) {
+    m_hoverBox = wxRect();
     dc.SetFont(FontOr(m_valueScale->m_font));
     kvrsgpDCTextMetrics metrics(dc);
     kvrsgpHoverInfo info;
@@ -501,15 +520,31 @@ void kvrsgpGraph::DrawHoverInfo(wxDC& dc) {
     const wxPoint m = PlotToWindow(info.x - 3, info.y + 3);
     dc.DrawEllipse(m.x, m.y, 6, 6);
 
-    // Frame hanging below the sample, then the inside lightened by OR.
-    const wxPoint f = PlotToWindow(info.boxX, info.boxY - 3);
-    const wxRect frame(f.x, f.y, info.boxW, info.boxH);
+    // Opaque: lightened only, the curve, the grid and a statistics box under
+    // it showed through its texts and neither could be read. Where it hangs
+    // below the sample it may hide the curve next to it; the place that
+    // hides the fewest of the curve's pixels is taken.
+    const std::vector<wxRect> places = HoverBoxPlaces(info);
+    wxRect frame = places.front();
+    int fewest = -1;
+    for (const wxRect& place : places) {
+        const int hidden = CurvePixelsIn(dc, place);
+        if (hidden < 0) break;  // the DC cannot tell: the usual place
+        if (fewest < 0 || hidden < fewest) {
+            fewest = hidden;
+            frame = place;
+        }
+    }
+    m_hoverBox = frame;
     dc.SetPen(m_axisPen);
+    dc.SetBrush(*wxWHITE_BRUSH);
     dc.DrawRectangle(frame);
-    BitwiseRect(dc, wxRect(frame).Deflate(1), wxColour(190, 190, 190), false);
 
-    const int x = info.boxX + 2;
-    dc.DrawText(info.valueText, PlotToWindow(x, info.boxY - 4));
-    dc.DrawText(info.timeText, PlotToWindow(x, info.boxY - 4 - info.hValue));
-    dc.DrawText(info.dateText, PlotToWindow(x, info.boxY - 4 - info.hValue - info.hTime));
+    const int x = frame.x + 2;
+    int y = frame.y + 1;
+    dc.DrawText(info.valueText, x, y);
+    y += info.hValue;
+    dc.DrawText(info.timeText, x, y);
+    y += info.hTime;
+    dc.DrawText(info.dateText, x, y);
 }

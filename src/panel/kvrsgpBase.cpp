@@ -4,8 +4,11 @@
 #include <wx/dcmemory.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
+#include "panel/kvrsgpBoxFit.h"
 #include "panel/kvrsgpReadThread.h"
 #include "ui/kvrAutoAnimatedGauge.h"
 #include "ui/kvrLanguage.h"
@@ -427,23 +430,31 @@ void kvrsgpBase::DrawBackground(wxDC& dc) {
 }
 
 // The message box: hangs from the top edge, centred, its top border just
-// outside the window.
+// outside the window; the text wrapped to maxWidth, and the box kept inside
+// the window where it is narrower than the window.
 static void DrawMessageBox(wxDC& dc, const wxFont& font, const wxString& text,
-                           const wxColour& textColour, int centre) {
+                           const wxColour& textColour, int centre, int maxWidth) {
     dc.SetFont(font);
-    wxCoord tw = 0, th = 0;
-    dc.GetTextExtent(text, &tw, &th);
-    const int bw = tw + 4, bh = th + 2;
-    const int x = centre - bw / 2;
+    const kvrsgpDCTextMetrics metrics(dc);
+    const std::vector<wxString> lines = kvrsgpWrapText(text, std::max(1, maxWidth - 4), metrics);
+    int tw = 0;
+    for (const wxString& line : lines) tw = std::max(tw, metrics.GetTextExtent(line).x);
+    const int lineH = metrics.GetTextExtent("Xg").y;
+    const int bw = tw + 4, bh = static_cast<int>(lines.size()) * lineH + 2;
+    const int x = std::max(0, std::min(centre - bw / 2, dc.GetSize().x - bw));
     dc.SetBrush(wxBrush(wxColour(255, 252, 228), wxBRUSHSTYLE_SOLID));
     dc.SetPen(wxPen(wxColour(248, 191, 42), 1, wxPENSTYLE_SOLID));
     dc.DrawRectangle(x, -2, bw, bh + 1);
     dc.SetTextForeground(textColour);
-    dc.DrawText(text, x + 2, -1);
+    int y = -1;
+    for (const wxString& line : lines) {
+        dc.DrawText(line, x + 2, y);
+        y += lineH;
+    }
 }
 
 void kvrsgpBase::DrawMessage(wxDC& dc) {
-    DrawMessageBox(dc, *m_font, m_message, *wxBLACK, dc.GetSize().x / 2);
+    DrawMessageBox(dc, *m_font, m_message, *wxBLACK, dc.GetSize().x / 2, dc.GetSize().x);
     if (!m_messageTimer->IsRunning())
         m_messageTimer->Start(kvrsgpMESSAGE_PERIOD_MS, wxTIMER_CONTINUOUS);
 }
@@ -502,12 +513,13 @@ void kvrsgpBase::DrawDamageNotice(wxDC& dc) {
     };
     // Over the upper plot, clear of the value caption at its side, which
     // would otherwise lose its first letters for as long as the notice
-    // stays; a narrow plot gets the words without the name.
+    // stays; a narrow plot gets the words without the name, on as many
+    // lines as they need.
     const wxRect plot = m_graph->GetPlotRect();
     wxString text = notice(false);
     dc.SetFont(*m_font);
     if (dc.GetTextExtent(text).x + 4 > plot.width) text = notice(true);
-    DrawMessageBox(dc, *m_font, text, *wxRED, plot.x + plot.width / 2);
+    DrawMessageBox(dc, *m_font, text, *wxRED, plot.x + plot.width / 2, plot.width);
 }
 
 void kvrsgpBase::DrawError(wxDC& dc) {
@@ -527,7 +539,9 @@ void kvrsgpBase::DrawError(wxDC& dc) {
     // Centred in what is drawn on (the window, or an exported picture), line
     // by line: a message that names files is too wide for one line.
     const wxSize area = dc.GetSize();
-    const wxArrayString lines = wxSplit(m_message, '\n', '\0');
+    // Wrapped where the window is narrower than a line.
+    const std::vector<wxString> lines =
+        kvrsgpWrapText(m_message, std::max(1, area.x - 8), kvrsgpDCTextMetrics(dc));
     wxCoord lineHeight = 0;
     dc.GetTextExtent("Xg", nullptr, &lineHeight);
     int y = area.y / 2 - static_cast<int>(lines.size()) * lineHeight / 2;
@@ -554,9 +568,14 @@ void kvrsgpBase::DrawLoading(wxDC& dc) {
     dc.SetFont(*wxNORMAL_FONT);
     dc.SetTextForeground(*wxBLACK);
     const wxString text = kvrsgpLoadingText(m_fileName, m_fileSize);
-    wxCoord tw = 0, th = 0;
-    dc.GetTextExtent(text, &tw, &th);
-    dc.DrawText(text, size.x / 2 - tw / 2, size.y / 2 + gh / 2 + 5);
+    // A long path in a narrow window goes on as many lines as it needs.
+    const kvrsgpDCTextMetrics metrics(dc);
+    int y = size.y / 2 + gh / 2 + 5;
+    for (const wxString& line : kvrsgpWrapText(text, std::max(1, size.x - 8), metrics)) {
+        const wxSize extent = metrics.GetTextExtent(line);
+        dc.DrawText(line, size.x / 2 - extent.x / 2, y);
+        y += extent.y;
+    }
 }
 
 void kvrsgpBase::DrawGraphs(wxDC& dc) {

@@ -65,6 +65,8 @@ constexpr int64_t kvrsgpLOADING_SCREEN_MIN_SIZE = 1048576;
 constexpr int kvrsgpCHECK_PERIOD_MS = 10000;
 constexpr int kvrsgpRETRY_PERIOD_MS = 5000;
 constexpr int kvrsgpMESSAGE_PERIOD_MS = 3000;
+// How often a shown hover box checks that the pointer is still there.
+constexpr int kvrsgpPOINTER_CHECK_MS = 250;
 
 class kvrsgpBase : public wxPanel {
     friend class kvrsgpReadThread;
@@ -121,6 +123,8 @@ public:
     virtual void OnMouseMotion(wxMouseEvent& event);
     virtual void OnMouseLeftDown(wxMouseEvent& event);
     virtual void OnMouseLeftUp(wxMouseEvent& event);
+    // The pointer has left the panel: the hover box goes (not during a drag).
+    void OnMouseLeave(wxMouseEvent& event);
     virtual void ZoomToSelection();
     virtual bool IsInPlotArea(const wxPoint& p);
     virtual void SetMousePosition(const wxPoint& p);
@@ -322,6 +326,12 @@ protected:
     wxPoint m_dragEnd{0, 0};
     bool m_selecting = false;
     bool m_mouseInPlot = false;
+    // Runs while a hover box shows: GTK does not always report the pointer
+    // leaving (a fast move onto another window, a window manager's grab), and
+    // the box would stay over the graphs.
+    std::unique_ptr<wxTimer> m_pointerTimer;
+    void OnPointerTimer(wxTimerEvent& event);
+    void ForgetPointer();
 
     // Loader bookkeeping. At most one loader thread is alive per panel: a
     // successor starts only after a cancelled one has ended (it stops within

@@ -6,6 +6,9 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/utils.h>
+
+#include <memory>
 
 #include "panel/kvrsgpBase.h"
 #include "panel/kvrsgpNavigationMath.h"
@@ -52,7 +55,18 @@ void kvrsgpBase::EnableMouse(bool enable) {
         Bind(wxEVT_LEFT_DOWN, &kvrsgpBase::OnMouseLeftDown, this);
         Bind(wxEVT_LEFT_UP, &kvrsgpBase::OnMouseLeftUp, this);
         Bind(wxEVT_MOTION, &kvrsgpBase::OnMouseMotion, this);
+        Bind(wxEVT_LEAVE_WINDOW, &kvrsgpBase::OnMouseLeave, this);
+        // The pointer may arrive with no motion after its entering (moved
+        // there in one jump): the hover box shows at once all the same.
+        Bind(wxEVT_ENTER_WINDOW, &kvrsgpBase::OnMouseMotion, this);
+        if (!m_pointerTimer) {
+            m_pointerTimer = std::make_unique<wxTimer>(this);
+            Bind(wxEVT_TIMER, &kvrsgpBase::OnPointerTimer, this, m_pointerTimer->GetId());
+        }
     } else {
+        if (m_pointerTimer) m_pointerTimer->Stop();
+        Unbind(wxEVT_LEAVE_WINDOW, &kvrsgpBase::OnMouseLeave, this);
+        Unbind(wxEVT_ENTER_WINDOW, &kvrsgpBase::OnMouseMotion, this);
         Unbind(wxEVT_LEFT_DOWN, &kvrsgpBase::OnMouseLeftDown, this);
         Unbind(wxEVT_LEFT_UP, &kvrsgpBase::OnMouseLeftUp, this);
         Unbind(wxEVT_MOTION, &kvrsgpBase::OnMouseMotion, this);
@@ -69,9 +83,39 @@ void kvrsgpBase::OnMouseMotion(wxMouseEvent& event) {
     }
     if (!m_mouseInPlot && !m_selecting) p = wxPoint(-1, -1);
     SetMousePosition(p);
+    if (m_pointerTimer) {
+        if (p == wxPoint(-1, -1))
+            m_pointerTimer->Stop();
+        else if (!m_pointerTimer->IsRunning())
+            m_pointerTimer->Start(kvrsgpPOINTER_CHECK_MS, wxTIMER_CONTINUOUS);
+    }
     if (m_selecting) UpdateSelection(nullptr);
     // The hover box and the band are composed at the paint, over the kept
     // picture: a motion costs no drawing of the graphs.
+    RefreshOverlays();
+}
+
+void kvrsgpBase::OnMouseLeave(wxMouseEvent& event) {
+    event.Skip();
+    if (!m_selecting) ForgetPointer();
+}
+
+void kvrsgpBase::OnPointerTimer(wxTimerEvent&) {
+    if (m_selecting) return;
+    // Screen coordinates of both: the pointer may be over another window.
+    if (IsShownOnScreen() && GetScreenRect().Contains(wxGetMousePosition())) return;
+    ForgetPointer();
+}
+
+void kvrsgpBase::ForgetPointer() {
+    if (m_pointerTimer) m_pointerTimer->Stop();
+    m_mouseInPlot = false;
+    if (s_crossCursor) {
+        s_crossCursor = false;
+        SetCursor(wxNullCursor);
+    }
+    if (m_graph && m_graph->m_mousePos == wxPoint(-1, -1)) return;
+    SetMousePosition(wxPoint(-1, -1));
     RefreshOverlays();
 }
 
@@ -89,6 +133,9 @@ void kvrsgpBase::OnMouseLeftDown(wxMouseEvent& event) {
 void kvrsgpBase::OnMouseLeftUp(wxMouseEvent& event) {
     if (!m_selecting) return;
     m_selecting = false;
+    // A drag that ended outside: the check that was skipped during it.
+    if (m_pointerTimer && !m_pointerTimer->IsRunning())
+        m_pointerTimer->Start(kvrsgpPOINTER_CHECK_MS, wxTIMER_CONTINUOUS);
     m_dragEnd = event.GetPosition();
     if (m_dragEnd == m_dragStart) return;
     // The release point closes the band: a quick drag may reach us as press

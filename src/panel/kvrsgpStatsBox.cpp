@@ -1,11 +1,14 @@
 #include "panel/kvrsgpStatsBox.h"
 
+#include <wx/bitmap.h>
 #include <wx/dc.h>
+#include <wx/image.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "graph/kvrsgpGraph.h"
+#include "panel/kvrsgpBoxFit.h"
 #include "ui/kvrLanguage.h"
 
 const kvrsgpStatistics& kvrsgpStatsBox::Update(const kvrsgpGraph& graph, unsigned long generation) {
@@ -37,6 +40,36 @@ const kvrsgpStatistics& kvrsgpStatsBox::Update(const kvrsgpGraph& graph, unsigne
     return m_stats;
 }
 
+namespace {
+
+// The plot's pixels in the curve's colours (its line, breaks and back
+// steps), read back from what was drawn; empty when the DC cannot tell.
+kvrsgpCurveMask CurveMaskOf(wxDC& dc, const kvrsgpGraph& graph) {
+    const wxRect plot = graph.GetPlotRect().Intersect(wxRect(wxPoint(0, 0), dc.GetSize()));
+    if (plot.width <= 0 || plot.height <= 0) return kvrsgpCurveMask();
+    const wxBitmap part = dc.GetAsBitmap(&plot);
+    if (!part.IsOk()) return kvrsgpCurveMask(plot.width, plot.height);
+    const wxImage img = part.ConvertToImage();
+    kvrsgpCurveMask mask(img.GetWidth(), img.GetHeight());
+    const wxColour colours[] = {graph.m_curvePen.GetColour(), graph.m_breakPen.GetColour(),
+                                graph.m_backStepPen.GetColour()};
+    const unsigned char* rgb = img.GetData();
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x, rgb += 3)
+            for (const wxColour& c : colours)
+                if (rgb[0] == c.Red() && rgb[1] == c.Green() && rgb[2] == c.Blue()) {
+                    mask.Set(x, y);
+                    break;
+                }
+    return mask;
+}
+
+// The cells the one-line form shows first: n, mean, sd, min, max, rms, p50,
+// the successive differences, then the outer percentiles.
+constexpr size_t kLinePriority[] = {0, 1, 2, 4, 10, 3, 7, 11, 5, 6, 8, 9};
+
+}  // namespace
+
 void kvrsgpStatsBox::Draw(wxDC& dc, const kvrsgpGraph& graph, kvrsgpDiffName diff) const {
     if (!m_valid) return;
     const kvrsgpGraphUnit& unit = graph.GetValueScale()->GetUnit();
@@ -63,19 +96,53 @@ void kvrsgpStatsBox::Draw(wxDC& dc, const kvrsgpGraph& graph, kvrsgpDiffName dif
     for (int c = 0; c < kColumns; ++c) width += labelW[c] + labelGap + valueW[c];
     width += columnGap * (kColumns - 1);
     width = std::max(width, dc.GetTextExtent(title).x);
-    const int boxW = width + 2 * pad;
-    const int boxH = (rows + 1) * lineH + 2 * pad;
+    const wxSize full(width + 2 * pad, (rows + 1) * lineH + 2 * pad);
 
-    // Top right inside the plot, where the newest samples are seldom
-    // hidden for long: a scroll moves them out from under it.
+    // The one-line forms: the title and as many cells as the plot is wide,
+    // the most telling first, then fewer and fewer of them, for a place
+    // beside the curve; a title alone tells nothing.
     const wxRect plot = graph.GetPlotRect();
-    const int x = std::max(plot.GetLeft() + 1, plot.GetRight() - 3 - boxW);
-    const int y = plot.GetTop() + 3;
+    const int lineRoom = plot.width - 2 * kvrsgpSTATS_BOX_INSET - 2 * pad;
+    std::vector<size_t> lineCells;
+    std::vector<int> lineWidths;  // after 1, 2, ... cells
+    int lineW = dc.GetTextExtent(title).x;
+    for (size_t i : kLinePriority) {
+        if (i >= cells.size()) continue;
+        const int w = columnGap + dc.GetTextExtent(cells[i].label).x + labelGap / 2 +
+                      dc.GetTextExtent(values[i]).x;
+        if (lineW + w > lineRoom) break;
+        lineW += w;
+        lineCells.push_back(i);
+        lineWidths.push_back(lineW);
+    }
+    std::vector<wxSize> lines;
+    for (size_t k = lineWidths.size(); k > 0; --k)
+        lines.emplace_back(lineWidths[k - 1] + 2 * pad, lineH + 2 * pad);
+
+    const kvrsgpStatsPlace place = kvrsgpPlaceStatsBox(CurveMaskOf(dc, graph), full, lines);
+    if (!place.shown) return;
+    if (place.line >= 0) lineCells.resize(lineCells.size() - static_cast<size_t>(place.line));
+    const int x = plot.x + place.box.x, y = plot.y + place.box.y;
     dc.SetPen(wxPen(wxColour(160, 160, 160), 1, wxPENSTYLE_SOLID));
-    dc.SetBrush(wxBrush(wxColour(255, 255, 246, 225), wxBRUSHSTYLE_SOLID));
-    dc.DrawRectangle(x, y, boxW, boxH);
+    // Opaque: the box stands where it hides (next to) no curve, and the grid
+    // and watermark behind its texts made them hard to read.
+    dc.SetBrush(wxBrush(wxColour(255, 255, 246), wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(x, y, place.box.width, place.box.height);
     dc.SetTextForeground(*wxBLACK);
     dc.DrawText(title, x + pad, y + pad);
+    if (place.line >= 0) {
+        int cx = x + pad + dc.GetTextExtent(title).x;
+        for (size_t i : lineCells) {
+            cx += columnGap;
+            dc.SetTextForeground(wxColour(90, 90, 90));
+            dc.DrawText(cells[i].label, cx, y + pad);
+            cx += dc.GetTextExtent(cells[i].label).x + labelGap / 2;
+            dc.SetTextForeground(*wxBLACK);
+            dc.DrawText(values[i], cx, y + pad);
+            cx += dc.GetTextExtent(values[i]).x;
+        }
+        return;
+    }
     for (size_t i = 0; i < cells.size(); ++i) {
         const int c = static_cast<int>(i % kColumns);
         const int r = static_cast<int>(i / kColumns);

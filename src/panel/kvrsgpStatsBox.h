@@ -1,6 +1,7 @@
 // The statistics box over a graph: the statistics of the samples in the
 // time window the graph shows, in the unit of its value axis, drawn into the
-// panel's picture in the top right corner of the plot area.
+// panel's picture in the corner of the plot area where it hides the least of
+// the curve, on one line where the whole box would hide some of it.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +19,8 @@ public:
     // the samples, their window or `generation` (a new read) changed since.
     // Needs the graph laid out.
     const kvrsgpStatistics& Update(const kvrsgpGraph& graph, unsigned long generation);
-    // Draws the box for the statistics Update gave last.
+    // Draws the box for the statistics Update gave last, over the graph
+    // already drawn into dc (a memory DC: its pixels tell where the curve is).
     void Draw(wxDC& dc, const kvrsgpGraph& graph, kvrsgpDiffName diff) const;
     const kvrsgpStatistics& GetStatistics() const { return m_stats; }
     // How many times the statistics were computed (not taken from before).

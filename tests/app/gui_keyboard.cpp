@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
+#include <wx/choice.h>
 #include <wx/fileconf.h>
 #include <wx/notebook.h>
 #include <wx/uiaction.h>
@@ -175,6 +176,57 @@ TEST(Keyboard, ViewKeysWorkFromTheTabsAndAfterAClickOnTheGraphs) {
     sim.Char(WXK_HOME);
     ASSERT_TRUE(WaitFor([&] { return w.TimeRange()->span == all.span; }, 3000));
     EXPECT_EQ(w.TimeRange()->start, all.start);
+}
+
+// Straight after start, with nothing clicked: the keys the README names act
+// on the graphs, not on the tab strip (Right would show the other page).
+// Ctrl+PageDown/PageUp switch pages and leave the focus on the graphs.
+TEST(Keyboard, GraphsHaveTheFocusAtStartAndAfterAPageSwitch) {
+    TempHome home;
+    Window w(home.File("loopstats.1", 400));
+    ASSERT_TRUE(w.WaitDrawn());
+    const kvrsgpTimeRange all = *w.TimeRange();
+    wxUIActionSimulator sim;
+    // The pointer over the file row, off the graphs: keys go to the window
+    // under it (no window manager), and no click moves the focus.
+    const wxRect row = w.page->m_fileChoice->GetScreenRect();
+    sim.MouseMove(row.x + 2, row.y + row.height / 2);
+    WaitFor([] { return false; }, 100);
+    EXPECT_EQ(wxWindow::FindFocus(), w.page->m_statsPanel);
+
+    sim.Char(WXK_RIGHT);
+    ASSERT_TRUE(WaitFor([&] { return w.TimeRange()->start > all.start; }, 3000));
+    EXPECT_EQ(w.frame->notebook->GetSelection(), 0);
+    const kvrsgpTimeRange right = *w.TimeRange();
+    sim.Char(WXK_LEFT);
+    ASSERT_TRUE(WaitFor([&] { return w.TimeRange()->start < right.start; }, 3000));
+    sim.Char(WXK_RIGHT);
+    ASSERT_TRUE(WaitFor([&] { return w.TimeRange()->start == right.start; }, 3000));
+    sim.Char(WXK_HOME);
+    ASSERT_TRUE(WaitFor([&] { return w.TimeRange()->start == all.start; }, 3000));
+    EXPECT_EQ(w.TimeRange()->span, all.span);
+    EXPECT_EQ(w.frame->notebook->GetSelection(), 0);
+
+    struct Switch {
+        int key, modifiers, page;
+    };
+    const Switch switches[] = {{WXK_PAGEDOWN, wxMOD_CONTROL, 1},
+                               {WXK_PAGEUP, wxMOD_CONTROL, 0},
+                               {WXK_TAB, wxMOD_CONTROL, 1},
+                               {WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT, 0}};
+    for (const Switch& s : switches) {
+        sim.Char(s.key, s.modifiers);
+        ASSERT_TRUE(WaitFor([&] { return w.frame->notebook->GetSelection() == s.page; }, 3000))
+            << s.key;
+        kvrsgpTwoGraphsControl* page =
+            s.page == 0 ? w.frame->loopstatsControl : w.frame->adjtmControl;
+        EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == page->m_statsPanel; }, 3000))
+            << s.key;
+    }
+    // Back on the first page the arrows scroll its graphs again.
+    sim.Char(WXK_RIGHT);
+    ASSERT_TRUE(WaitFor([&] { return w.TimeRange()->start > all.start; }, 3000));
+    EXPECT_EQ(w.frame->notebook->GetSelection(), 0);
 }
 
 TEST(Keyboard, MenuAcceleratorsActOnThePageInFront) {

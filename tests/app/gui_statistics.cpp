@@ -87,13 +87,16 @@ TEST(StatisticsBox, KeySShowsItOverBothGraphsAndItFollowsTheView) {
     EXPECT_TRUE(frame->viewMenu->IsChecked(ID_MENU_STATISTICS));
     const wxImage boxed = panel->GetPicture().ConvertToImage();
     EXPECT_FALSE(SameImage(plain, boxed));
-    // The box sits in the top right corner of each plot.
+    // A box over each plot, in the corner where it hides the least of the
+    // curve (the window's 600 x 400 leave room for one line only).
     for (const kvrsgpGraph* g : {panel->GetGraph(), panel->GetGraph2()}) {
         const wxRect plot = g->GetPlotRect();
-        const int x = plot.GetRight() - 6, y = plot.GetTop() + 6;
-        EXPECT_NE(plain.GetRed(x, y) + 256 * plain.GetBlue(x, y),
-                  boxed.GetRed(x, y) + 256 * boxed.GetBlue(x, y))
-            << x << "," << y;
+        int changed = 0;
+        for (int y = plot.y; y <= plot.GetBottom(); ++y)
+            for (int x = plot.x; x <= plot.GetRight(); ++x)
+                changed += plain.GetRed(x, y) != boxed.GetRed(x, y) ||
+                           plain.GetBlue(x, y) != boxed.GetBlue(x, y);
+        EXPECT_GT(changed, 500) << plot.y;
     }
     EXPECT_EQ(panel->GetStatsBox(0).GetStatistics().count, 500u);
     EXPECT_EQ(panel->GetStatsBox(1).GetStatistics().count, 500u);

@@ -43,3 +43,29 @@ TEST(KeyBindings, KeysToToolButtons) {
         EXPECT_EQ(kvrViewKeyButton(c.key, c.shift, c.control), c.button)
             << c.key << " shift " << c.shift << " ctrl " << c.control;
 }
+
+TEST(KeyBindings, CtrlPageKeysAndCtrlTabSwitchPagesRoundTheRing) {
+    struct Case {
+        int key;
+        bool shift, control;
+        int page, count, target;
+    };
+    const Case cases[] = {
+        {WXK_PAGEDOWN, false, true, 0, 2, 1},
+        {WXK_PAGEDOWN, false, true, 1, 2, 0},  // wraps round
+        {WXK_NUMPAD_PAGEDOWN, false, true, 0, 3, 1},
+        {WXK_PAGEUP, false, true, 0, 3, 2},
+        {WXK_NUMPAD_PAGEUP, false, true, 2, 3, 1},
+        {WXK_TAB, false, true, 2, 3, 0},
+        {WXK_TAB, true, true, 0, 3, 2},
+        {WXK_PAGEDOWN, false, true, -1, 2, 1},  // no page selected yet
+        // without Ctrl the keys are the page's or the focus's own
+        {WXK_PAGEDOWN, false, false, 0, 2, -1},
+        {WXK_TAB, false, false, 0, 2, -1},
+        {WXK_RIGHT, false, true, 0, 2, -1},
+        {WXK_PAGEDOWN, false, true, 0, 0, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kvrPageSwitchTarget(c.key, c.shift, c.control, c.page, c.count), c.target)
+            << c.key << " shift " << c.shift << " ctrl " << c.control << " page " << c.page;
+}

@@ -188,37 +188,83 @@ TEST(GraphDraw, SelectionIsAndTintedOutlineAndInside) {
     EXPECT_EQ(Pixel(none, Dx(150), Dy(75)), kWhite);
 }
 
-TEST(GraphDraw, HoverBoxIsOrLightenedWithBlackTexts) {
+namespace {
+
+// Pixels inside a box's frame that are not grey (white, black or the grey of
+// smoothed text): whatever of the picture beneath shows through.
+int ColouredInside(const wxImage& img, const wxRect& frame) {
+    int n = 0;
+    for (int y = frame.y + 1; y < frame.GetBottom(); ++y)
+        for (int x = frame.x + 1; x < frame.GetRight(); ++x) {
+            const wxColour c = Pixel(img, x, y);
+            n += c.Red() != c.Green() || c.Green() != c.Blue();
+        }
+    return n;
+}
+
+int DarkInside(const wxImage& img, const wxRect& frame) {
+    int n = 0;
+    for (int y = frame.y + 1; y < frame.GetBottom(); ++y)
+        for (int x = frame.x + 1; x < frame.GetRight(); ++x) n += IsDark(Pixel(img, x, y));
+    return n;
+}
+
+kvrsgpHoverInfo HoverInfo(const kvrsgpGraph& g) {
+    kvrsgpHoverInfo info;
+    wxBitmap bmp(10, 10);
+    wxMemoryDC dc(bmp);
+    dc.SetFont(*wxNORMAL_FONT);
+    kvrsgpDCTextMetrics m(dc);
+    EXPECT_TRUE(g.ComputeHoverInfo(m, info));
+    return info;
+}
+
+}  // namespace
+
+// The box takes the place beside its sample that hides the least of the
+// curve: here above to the right, where the curve falls away below.
+TEST(GraphDraw, HoverBoxKeepsOffTheCurveNextToItsSample) {
     Scene sc;
     for (int t = 0; t <= 400; t += 5) sc.Add(t, 150 - t / 10);
-    for (int t = 0; t < 400; t += 5) sc.Add(t, 100);  // a back step and a flat line under the box
+    for (int t = 0; t < 400; t += 5) sc.Add(t, 100);  // a back step and a flat line below
     sc.g.SetMousePosition(wxPoint(L + 200, 0));
     const wxImage img = sc.Draw();
-    kvrsgpHoverInfo info;
-    {
-        wxBitmap bmp(10, 10);
-        wxMemoryDC dc(bmp);
-        dc.SetFont(*wxNORMAL_FONT);
-        kvrsgpDCTextMetrics m(dc);
-        ASSERT_TRUE(sc.g.ComputeHoverInfo(m, info));
-    }
+    const kvrsgpHoverInfo info = HoverInfo(sc.g);
     ASSERT_EQ(info.x, 200);
     ASSERT_EQ(info.y, 130);
     EXPECT_TRUE(Near(img, Dx(200), Dy(130) - 3, wxColour(0, 0, 0), 1)) << "marker circle";
-    const int fx = Dx(info.boxX), fy = Dy(info.boxY - 3);
-    EXPECT_EQ(Pixel(img, fx, fy + info.boxH / 2), kGrid) << "frame left edge";
-    EXPECT_EQ(Pixel(img, fx + info.boxW - 1, fy + info.boxH / 2), kGrid) << "frame right edge";
-    // The flat line at y 100 crosses the box unless the box ends above it.
-    ASSERT_LT(Dy(100), fy + info.boxH - 1);
-    const int xr = fx + info.boxW - 3;  // right of the texts, inside the box
-    EXPECT_EQ(Pixel(img, xr, Dy(100)), wxColour(255, 40 | 190, 40 | 190)) << "curve ORed";
-    EXPECT_EQ(Pixel(img, xr, Dy(100) + 3), kWhite) << "white stays white";
-    int dark = 0;
-    for (int y = fy + 1; y < fy + info.boxH - 1; ++y)
-        for (int x = fx + 1; x < fx + info.boxW - 1; ++x) dark += IsDark(Pixel(img, x, y));
-    EXPECT_GT(dark, 40) << "black texts";
-    // Outside the box nothing was lightened.
-    EXPECT_EQ(Pixel(img, fx + info.boxW + 2, Dy(100)), kCurve);
+    const std::vector<wxRect> places = sc.g.HoverBoxPlaces(info);
+    ASSERT_EQ(places.size(), 4u);
+    // Hanging below, the usual place, it would cover the flat line.
+    EXPECT_LT(places[0].y, Dy(100));
+    EXPECT_GT(places[0].GetBottom(), Dy(100));
+    const wxRect frame = sc.g.m_hoverBox;
+    EXPECT_EQ(frame, places[2]) << "above to the right";
+    EXPECT_LT(frame.GetBottom(), Dy(130) - 3) << "clear of the marker";
+    EXPECT_EQ(Pixel(img, frame.x, frame.y + frame.height / 2), kGrid) << "frame left edge";
+    EXPECT_EQ(Pixel(img, frame.GetRight(), frame.y + frame.height / 2), kGrid) << "right edge";
+    EXPECT_GT(DarkInside(img, frame), 40) << "black texts";
+    EXPECT_EQ(Pixel(img, Dx(200) + 30, Dy(100)), kCurve) << "the flat line stays in sight";
+    EXPECT_EQ(Pixel(img, Dx(200) + 30, Dy(127)), kCurve) << "and the falling one";
+}
+
+// Where every place hides some of the curve, nothing of it shows through
+// the box: its texts stay readable over a curve or a statistics box.
+TEST(GraphDraw, HoverBoxIsOpaqueWithBlackTexts) {
+    Scene sc;
+    for (int v = 10; v <= 190; v += 12)  // flat lines all over the plot, back steps between
+        for (int t = 0; t <= 400; t += 5) sc.Add(t, v);
+    sc.g.SetMousePosition(wxPoint(L + 200, 0));
+    const wxImage img = sc.Draw();
+    const wxRect frame = sc.g.m_hoverBox;
+    ASSERT_FALSE(frame.IsEmpty());
+    int under = 0;  // curve rows crossing the box, seen beside it
+    for (int y = frame.y + 1; y < frame.GetBottom(); ++y)
+        under +=
+            Pixel(img, frame.GetRight() + 2, y) == kCurve || Pixel(img, frame.x - 2, y) == kCurve;
+    ASSERT_GT(under, 0);
+    EXPECT_EQ(ColouredInside(img, frame), 0);
+    EXPECT_GT(DarkInside(img, frame), 40) << "black texts";
 }
 
 TEST(GraphDraw, DottedGridAndSolidZeroLine) {

@@ -338,6 +338,28 @@ TEST_F(NavigationTest, CrossCursorInsideAPlotOnlyAndHoverFollowsThePointer) {
     Release();
 }
 
+// The hover box goes with the pointer, also where GTK reports no leaving
+// (the handler unbound stands for that): the panel then looks for itself.
+TEST_F(NavigationTest, HoverBoxGoesWhenThePointerLeavesTheWindow) {
+    Load(Waves());
+    const wxPoint beside = frame->GetScreenRect().GetTopRight() + wxPoint(30, 10);
+    for (bool leaveReported : {true, false}) {
+        if (!leaveReported) panel->Unbind(wxEVT_LEAVE_WINDOW, &kvrsgpBase::OnMouseLeave, panel);
+        MoveTo(At(Top(), 0.5, 0.5));
+        ASSERT_NE(Top()->m_mousePos, wxPoint(-1, -1));
+        ASSERT_TRUE(panel->HasOverlays());
+        sim.MouseMove(beside);
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return Top()->m_mousePos == wxPoint(-1, -1) &&
+                       Bottom()->m_mousePos == wxPoint(-1, -1);
+            },
+            2000))
+            << "leave reported " << leaveReported;
+        EXPECT_FALSE(panel->HasOverlays());
+    }
+}
+
 TEST_F(NavigationTest, HoverAndBandPauseDuringABackgroundReRead) {
     Load(Waves());
     const wxPoint first = At(Top(), 0.3, 0.5);
