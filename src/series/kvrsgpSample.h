@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "series/kvrsgpColumn.h"
+#include "series/kvrsgpGapFlags.h"
 
 // One plotted point. Times are 64-bit so that clock data past January 2038
 // neither wraps nor sorts wrongly.
@@ -33,10 +34,10 @@ struct kvrsgpPoint {
 };
 
 // The times of a panel's samples, shared by its graphs: one time per line,
-// and the few samples that are gaps as a sorted list of their indices.
+// and which samples are gaps.
 struct kvrsgpTimeColumn {
     kvrsgpColumn<int64_t> times;
-    std::vector<size_t> gaps;
+    kvrsgpGapFlags gaps;
 };
 
 // Walks the points of a sample list from some index on (no gap flags).
@@ -60,6 +61,7 @@ public:
     kvrsgpSampleArray(const kvrsgpSampleArray& other)
         : m_times(std::make_shared<kvrsgpTimeColumn>(*other.m_times)), m_values(other.m_values) {
         m_times->times.Truncate(m_values.size());
+        m_times->gaps.Truncate(m_values.size());
     }
     kvrsgpSampleArray(kvrsgpSampleArray&& other) : kvrsgpSampleArray() { Swap(other); }
     kvrsgpSampleArray& operator=(kvrsgpSampleArray other) {
@@ -78,10 +80,7 @@ public:
 
     int64_t Time(size_t i) const { return m_times->times[i]; }
     double Value(size_t i) const { return m_values[i]; }
-    bool IsGap(size_t i) const {
-        const std::vector<size_t>& g = m_times->gaps;
-        return std::binary_search(g.begin(), g.end(), i);
-    }
+    bool IsGap(size_t i) const { return m_times->gaps.IsGap(i); }
     kvrsgpSample operator[](size_t i) const { return {Time(i), Value(i), IsGap(i)}; }
     kvrsgpSample Item(size_t i) const { return (*this)[i]; }
     const int64_t* Times() const { return m_times->times.data(); }
@@ -94,7 +93,7 @@ public:
     void Add(const kvrsgpSample& s) { Add(s.time, s.value, s.gap); }
     void Add(int64_t time, double value, bool gap = false) {
         m_times->times.push_back(time);
-        if (gap) m_times->gaps.push_back(m_values.size());
+        if (gap) m_times->gaps.Mark(m_values.size());
         m_values.push_back(value);
     }
     // Appends only a value, for a list whose times another list appends.
@@ -107,12 +106,7 @@ public:
         const size_t n = keep + more.size();
         if (withTimes) {
             ReserveByHalves(m_times->times, n);
-            // Room by halves, as for pushed gaps: room for exactly these
-            // would move every gap of the list at each check of a followed
-            // file whose lines are gaps.
-            std::vector<size_t>& gaps = m_times->gaps;
-            const size_t need = gaps.size() + more.m_times->gaps.size();
-            if (need > gaps.capacity()) gaps.reserve(std::max(need, gaps.capacity() * 3 / 2));
+            m_times->gaps.ReserveAppend(more.m_times->gaps, 0, more.size(), keep);
         }
         ReserveByHalves(m_values, n);
     }
@@ -125,10 +119,12 @@ public:
         const size_t n = more.size();
         ReserveAppend(base, more, withTimes);
         if (withTimes) {
+            // The flags first: with their room taken they fail only before
+            // the first is written, and nothing else has changed by then.
+            m_times->gaps.Truncate(base);
+            m_times->gaps.Append(more.m_times->gaps, 0, n, base);
             m_times->times.Truncate(base);
             m_times->times.Append(more.Times(), n);
-            for (size_t g : more.m_times->gaps)
-                if (g < n) m_times->gaps.push_back(base + g);
         }
         m_values.Append(more.Values(), n);
     }
@@ -146,15 +142,14 @@ public:
     void Truncate(size_t n) {
         m_values.Truncate(n);
         m_times->times.Truncate(n);
-        std::vector<size_t>& g = m_times->gaps;
-        g.erase(std::lower_bound(g.begin(), g.end(), n), g.end());
+        m_times->gaps.Truncate(n);
     }
     // Empties the list and gives its memory back; a list sharing the times
     // sees them gone as well.
     void ClearSamples() {
         m_values.Release();
         m_times->times.Release();
-        std::vector<size_t>().swap(m_times->gaps);
+        m_times->gaps.clear();
     }
     void clear() { ClearSamples(); }
     void shrink_to_fit() {

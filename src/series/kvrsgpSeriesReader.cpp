@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "series/kvrsgpGapFlags.h"
 #include "ui/kvrLanguage.h"
 
 int64_t kvrsgpPartsMinSize = 8 << 20;
@@ -168,10 +169,10 @@ bool SeriesRead::ReadLines(int fd, kvrsgpOverlap* overlap, kvrsgpReadEnd& end) {
 // ended.
 struct Part {
     size_t count = 0;
-    std::vector<size_t> gaps;  // relative to the part's first sample
-    int64_t state = 0;         // parse state after its last parsed line
-    std::string firstLine;     // its first parsed line, parsed again at the seam
-    kvrsgpReadEnd end;         // resume point relative to the part's samples
+    kvrsgpGapFlags gaps;    // relative to the part's first sample
+    int64_t state = 0;      // parse state after its last parsed line
+    std::string firstLine;  // its first parsed line, parsed again at the seam
+    kvrsgpReadEnd end;      // resume point relative to the part's samples
     bool stopped = false;
     bool overflow = false;  // more samples than its room
     std::exception_ptr error;
@@ -230,7 +231,7 @@ bool SeriesRead::ReadInTwoParts(int fd, bool& cancelled, kvrsgpReadEnd& end) {
                 t[part.count] = pair.time;
                 a[part.count] = pair.first;
                 b[part.count] = pair.second;
-                if (pair.gap) part.gaps.push_back(part.count);
+                if (pair.gap) part.gaps.Mark(part.count);
                 ++part.count;
             }
             if (piece[length - 1] == '\n') {
@@ -284,9 +285,8 @@ bool SeriesRead::ReadInTwoParts(int fd, bool& cancelled, kvrsgpReadEnd& end) {
         kvrsgpSamplePair pair;
         int64_t state = head.state;
         parseLine(tail.firstLine.data(), tail.firstLine.size(), pair, state);
-        const bool marked = !tail.gaps.empty() && tail.gaps.front() == 0;
-        if (marked && !pair.gap) tail.gaps.erase(tail.gaps.begin());
-        if (!marked && pair.gap) tail.gaps.insert(tail.gaps.begin(), 0);
+        if (pair.gap) head.gaps.Mark(head.count);
+        head.gaps.Append(tail.gaps, 1, tail.count, head.count);
         if (head.count < headRoom) {
             const size_t n = tail.count;
             std::memmove(times.data() + head.count, times.data() + headRoom, n * sizeof(int64_t));
@@ -301,7 +301,6 @@ bool SeriesRead::ReadInTwoParts(int fd, bool& cancelled, kvrsgpReadEnd& end) {
     values1.SetSize(count);
     values2.SetSize(count);
     timeColumn.gaps = std::move(head.gaps);
-    for (size_t g : tail.gaps) timeColumn.gaps.push_back(head.count + g);
     m_state = tail.count > 0 ? tail.state : head.state;
 
     end.end = tail.end.end;

@@ -66,24 +66,38 @@ TEST(Column, LargeColumnGrowsPastItsPagesWithoutBeingCopied) {
     EXPECT_EQ(MappingsOver(column.data(), column.size() * sizeof(double)), 1);
 }
 
+// Every line a gap keeps the flags as one run, every other line as a bitmap,
+// a gap every 300 lines as many runs.
 TEST(SampleArray, GapsOfAppendedSamplesDoNotMoveAllGapsAtEveryAppend) {
-    kvrsgpSampleArray list;
-    for (int i = 0; i < 100000; ++i) list.Add(i, 0.0, true);  // every line a gap
-    list.shrink_to_fit();                                     // as a finished read leaves it
-    int moves = 0;
-    for (int check = 0; check < 200; ++check) {
-        kvrsgpSampleArray more;
-        for (int k = 0; k < 3; ++k) more.Add(100000 + 3 * check + k, 1.0, true);
-        const size_t keep = list.size();
-        const size_t* before = list.TimeColumn().gaps.data();
-        list.ReserveAppend(keep, more, true);
-        list.Truncate(keep);
-        list.AppendSamples(more, true);
-        moves += list.TimeColumn().gaps.data() != before;
+    for (int every : {1, 2, 300}) {
+        SCOPED_TRACE("a gap every " + std::to_string(every) + " lines");
+        auto gap = [every](int i) { return i % every == 0; };
+        kvrsgpSampleArray list;
+        int gaps = 0;
+        for (int i = 0; i < 100000; ++i) {
+            list.Add(i, 0.0, gap(i));
+            gaps += gap(i);
+        }
+        list.shrink_to_fit();  // as a finished read leaves it
+        int moves = 0;
+        for (int check = 0; check < 200; ++check) {
+            kvrsgpSampleArray more;
+            for (int k = 0; k < 3; ++k) {
+                const int i = 100000 + 3 * check + k;
+                more.Add(i, 1.0, gap(i));
+                gaps += gap(i);
+            }
+            const size_t keep = list.size();
+            const void* before = list.TimeColumn().gaps.Storage();
+            list.ReserveAppend(keep, more, true);
+            list.Truncate(keep);
+            list.AppendSamples(more, true);
+            moves += list.TimeColumn().gaps.Storage() != before;
+        }
+        EXPECT_LE(moves, 2);
+        EXPECT_EQ(list.TimeColumn().gaps.Count(), static_cast<size_t>(gaps));
+        for (int i = 100590; i < 100600; ++i) EXPECT_EQ(list.IsGap(i), gap(i)) << i;
     }
-    EXPECT_LE(moves, 2);
-    EXPECT_EQ(list.TimeColumn().gaps.size(), 100600u);
-    EXPECT_TRUE(list.IsGap(100599));
 }
 
 // Room by halves where the columns may have it, exactly what is appended
