@@ -37,6 +37,7 @@ int TruncToInt(double v) {
 wxString kvrsgpFormatLocalTime(int64_t time, const char* format) {
     // localtime_r alone need not notice a changed TZ.
     kvrsgpSyncTimeZone();
+    if (!kvrsgpIsShowableTime(time)) return wxString();
     const time_t t = static_cast<time_t>(time);
     struct tm tmv;
     if (!localtime_r(&t, &tmv)) return wxString();
@@ -630,11 +631,13 @@ kvrsgpZoneLabel kvrsgpGraph::ComputeZoneLabel(const kvrsgpTextMetrics& metrics) 
     kvrsgpZoneLabel zone;
     const kvrsgpGraphScaleX& sx = *m_timeScale;
     if (!sx.m_visibleRange) return zone;
-    // A view across a clock change shows both names, so that no label's
-    // zone is left unsaid.
-    const std::string first = kvrsgpZoneName(sx.m_visibleRange->start, sx.m_utc);
-    const std::string last = kvrsgpZoneName(sx.m_visibleRange->end, sx.m_utc);
-    zone.text = wxString::FromUTF8(first == last ? first : first + "/" + last);
+    // Every zone in force in the view is named, so that no label's zone
+    // is left unsaid.
+    std::string names;
+    for (const std::string& n :
+         kvrsgpZoneNamesIn(sx.m_visibleRange->start, sx.m_visibleRange->end, sx.m_utc))
+        names += (names.empty() ? "" : "/") + n;
+    zone.text = wxString::FromUTF8(names);
     const int width = metrics.GetTextExtent(zone.text).x;
     zone.right = -kZoneGap;
     zone.left = std::max(zone.right - width, 1 - m_leftMargin);
@@ -657,10 +660,19 @@ std::vector<kvrsgpTimeGridLine> kvrsgpGraph::ComputeTimeGrid(
     const kvrsgpTimeStep& step = sx.m_calendarStep;
     const auto ticks =
         kvrsgpComputeTimeTicks(v.start, v.end, step, sx.m_labelEvery, sx.m_utc, maxLines);
-    const char* format = kvrsgpTickLabelFormat(step);
+    // The text follows the step between labelled lines, not the grid's: a
+    // 12-hour grid labelled daily shows dates, not midnight over and over.
+    const kvrsgpTimeStep labelled = kvrsgpLabelledStep(step, sx.m_labelEvery);
+    const bool timeOfDay = labelled.kind == kvrsgpTimeStep::SECONDS;
+    const char* format = kvrsgpTickLabelFormat(labelled);
     // Below a day the time is the label and the date goes on the line below
     // where it changes; from a day up the date is the label itself.
-    const bool dateLine = m_showDate && step.kind == kvrsgpTimeStep::SECONDS;
+    const bool dateLine = m_showDate && timeOfDay;
+    // Nothing reaches past the graph's right edge, and no label runs into
+    // the one before it: a view across a clock change or a locked axis can
+    // put lines closer than the step was chosen for.
+    const int rightEdge = m_plotWidth + m_rightMargin;
+    int timeFree = freeFrom, dateFree = std::numeric_limits<int>::min();
     std::string lastDate;
     lines.reserve(ticks.size());
     for (const kvrsgpTimeTick& t : ticks) {
@@ -668,11 +680,18 @@ std::vector<kvrsgpTimeGridLine> kvrsgpGraph::ComputeTimeGrid(
         line.x =
             TruncToInt(static_cast<double>(kvrsgpSubTime(t.time, v.start)) * sx.m_pixelsPerUnit);
         if (t.labelled) {
-            line.timeText = wxString::FromUTF8(kvrsgpFormatZoneTime(t.time, sx.m_utc, format));
-            if (metrics && line.x - metrics->GetTextExtent(line.timeText).x / 2 < freeFrom) {
-                line.timeText.clear();
-                lines.push_back(line);
-                continue;
+            // In an hour the clocks pass twice the zone tells the two apart.
+            line.timeText = wxString::FromUTF8(kvrsgpFormatZoneTime(
+                t.time, sx.m_utc, timeOfDay && t.repeated ? "%H:%M:%S %Z" : format));
+            if (metrics) {
+                const int tw = metrics->GetTextExtent(line.timeText).x;
+                const int left = line.x - tw / 2;
+                if (left < timeFree || left + tw > rightEdge) {
+                    line.timeText.clear();
+                    lines.push_back(line);
+                    continue;
+                }
+                timeFree = left + tw + kZoneGap;
             }
             line.labelled = true;
             line.time = t.time;
@@ -680,7 +699,18 @@ std::vector<kvrsgpTimeGridLine> kvrsgpGraph::ComputeTimeGrid(
                 std::string date = kvrsgpFormatZoneTime(t.time, sx.m_utc, "%Y-%m-%d");
                 if (date != lastDate) {
                     line.dateText = wxString::FromUTF8(date);
-                    lastDate = std::move(date);
+                    bool fits = true;
+                    if (metrics) {
+                        const int dw = metrics->GetTextExtent(line.dateText).x;
+                        const int left = line.x - dw / 2;
+                        fits = left >= dateFree && left >= -m_leftMargin && left + dw <= rightEdge;
+                        if (fits) dateFree = left + dw + kZoneGap;
+                    }
+                    // A date with no room waits for the next label.
+                    if (fits)
+                        lastDate = std::move(date);
+                    else
+                        line.dateText.clear();
                 }
             }
         }
@@ -752,7 +782,7 @@ bool kvrsgpGraph::ComputeHoverInfo(const kvrsgpTextMetrics& metrics, kvrsgpHover
     info.valueText = m_valueScale->GetUnit().FormatValue(s.value, true);
     // The axis's zone, so that the box reads like the labels under it.
     const bool utc = m_timeScale->m_utc;
-    info.timeText = wxString::FromUTF8(kvrsgpFormatZoneTime(s.time, utc, "%H:%M:%S"));
+    info.timeText = wxString::FromUTF8(kvrsgpFormatWallTime(s.time, utc));
     info.dateText = wxString::FromUTF8(kvrsgpFormatZoneTime(s.time, utc, "%Y-%m-%d"));
     const wxSize eT = metrics.GetTextExtent(info.timeText);
     const wxSize eD = metrics.GetTextExtent(info.dateText);

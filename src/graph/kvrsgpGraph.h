@@ -288,6 +288,7 @@ public:
     int m_plotWidth = 0;
     int m_plotHeight = 0;
     int m_leftMargin = 0;
+    int m_rightMargin = 0;  // room right of the plot: the caption's
     int m_topMargin = 10;
     int m_zoomedAxes = 0;
     int m_lockedAxes = 0;

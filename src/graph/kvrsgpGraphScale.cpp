@@ -93,6 +93,13 @@ bool kvrsgpGraphScaleX::ComputeTicks(const kvrsgpGraph& graph, const kvrsgpTextM
         w.month = std::max(w.month, width("%Y-%m"));
         w.year = std::max(w.year, width("%Y"));
     }
+    // A view across a clock change may label an hour the clocks pass twice,
+    // with the zone's name.
+    const auto names = kvrsgpZoneNamesIn(m_visibleRange->start, m_visibleRange->end, m_utc);
+    if (names.size() > 1)
+        for (const std::string& n : names)
+            w.timeWithZone = std::max(w.timeWithZone,
+                                      metrics.GetTextExtent(wxString::FromUTF8("00:00:00 " + n)).x);
     return ComputeTicksForLabelWidths(graph.m_plotWidth, w);
 }
 
@@ -109,9 +116,34 @@ bool kvrsgpGraphScaleX::ComputeTicksForLabelWidths(int plotWidth,
     if (v.span <= 0) return false;
     m_pixelsPerUnit = static_cast<double>(plotWidth) / static_cast<double>(v.span);
     if (!(m_pixelsPerUnit > 0)) return false;
-    const bool crossesDay = kvrsgpFormatZoneTime(v.start, m_utc, "%Y-%m-%d") !=
-                            kvrsgpFormatZoneTime(v.end, m_utc, "%Y-%m-%d");
-    m_calendarStep = kvrsgpChooseCalendarStep(m_pixelsPerUnit, m_labelEvery, widths, crossesDay);
+    // An instant the calendar cannot show (a day number far beyond any
+    // four-digit year) has no label: the axis cannot be drawn.
+    const std::string startDate = kvrsgpFormatZoneTime(v.start, m_utc, "%Y-%m-%d");
+    const std::string endDate = kvrsgpFormatZoneTime(v.end, m_utc, "%Y-%m-%d");
+    if (startDate.empty() || endDate.empty()) return false;
+    const bool crossesDay = startDate != endDate;
+    // Across a clock change the labelled lines lie closer than the step
+    // says (an hour the clocks pass twice): the step must fit them as laid.
+    auto fits = [&](const kvrsgpTimeStep& step, int labelWidth) {
+        if (widths.timeWithZone <= 0 ||
+            kvrsgpLabelledStep(step, m_labelEvery).kind != kvrsgpTimeStep::SECONDS)
+            return true;
+        const size_t maxTicks = static_cast<size_t>(std::max(plotWidth, 0)) / 2 + 2;
+        const auto ticks =
+            kvrsgpComputeTimeTicks(v.start, v.end, step, m_labelEvery, m_utc, maxTicks);
+        int64_t previous = 0;
+        bool any = false;
+        for (const kvrsgpTimeTick& t : ticks) {
+            if (!t.labelled) continue;
+            if (any && static_cast<double>(t.time - previous) * m_pixelsPerUnit <= labelWidth + 10)
+                return false;
+            previous = t.time;
+            any = true;
+        }
+        return true;
+    };
+    m_calendarStep =
+        kvrsgpChooseCalendarStep(m_pixelsPerUnit, m_labelEvery, widths, crossesDay, fits);
     const int64_t nominal = m_calendarStep.NominalSeconds();
     m_step = static_cast<int>(std::min<int64_t>(nominal, INT32_MAX));
     m_dirty = false;
