@@ -263,10 +263,16 @@ int kvrsgpGraph::Layout(const kvrsgpTextMetrics& metrics, int width, int height)
     const kvrsgpValueRange& v = *m_valueScale->m_visibleRange;
     kvrsgpGraphUnit& unit = m_valueScale->GetUnit();
     unit.ChooseUnit(std::max(std::fabs(v.min), std::fabs(v.max)));
-    const int w = std::max(metrics.GetTextExtent(unit.FormatValue(v.max, false)).x,
-                           metrics.GetTextExtent(unit.FormatValue(v.min, false)).x);
+    // The left margin holds the labels that are drawn, in the decimals
+    // their step needs; the right one only the caption standing in it.
+    int w = metrics.GetTextExtent("0").x;
+    if (m_plotHeight >= 1)
+        for (const kvrsgpValueGridLine& line : ComputeValueGrid(metrics))
+            if (line.labelled) w = std::max(w, metrics.GetTextExtent(line.text).x);
     m_leftMargin = w + 10;
-    m_plotWidth = width - 2 * (w + 10);
+    const wxString caption = GetCaptionText();
+    m_rightMargin = (caption.empty() ? 0 : metrics.GetTextExtent(caption).y) + 4;
+    m_plotWidth = width - m_leftMargin - m_rightMargin;
     if (m_plotWidth < 1 || m_plotHeight < 1) {
         // The next layout starts from the data range again and must snap it.
         if (valueTicks) m_valueScale->m_dirty = true;
@@ -721,41 +727,16 @@ std::vector<kvrsgpTimeGridLine> kvrsgpGraph::ComputeTimeGrid(
 
 std::vector<kvrsgpValueGridLine> kvrsgpGraph::ComputeValueGrid(
     const kvrsgpTextMetrics& metrics) const {
-    std::vector<kvrsgpValueGridLine> lines;
     const kvrsgpGraphScaleY& sy = *m_valueScale;
-    if (!sy.m_visibleRange) return lines;
+    if (!sy.m_visibleRange) return {};
     const kvrsgpValueRange& v = *sy.m_visibleRange;
-    const double step = sy.m_step;
-    if (!(step > 0) || !std::isfinite(step) || !std::isfinite(v.span)) return lines;
-    const int halfCh = metrics.GetCharHeight() / 2;
-    const int every = sy.m_labelEvery > 0 ? sy.m_labelEvery : 1;
-    // Lines at least 4 pixels apart: a locked axis keeps its step while its
-    // range can grow, and a bogus value must not turn the plot into a mesh.
-    const int64_t maxLines = static_cast<int64_t>(std::max(m_plotHeight, 0)) / 4 + 2;
-    kvrsgpValueTickIndices ticks;
-    if (!kvrsgpComputeValueTickIndices(v.min, v.max, step, maxLines, ticks)) return lines;
-    const int64_t stride = ticks.stride;
-    // The first line at or above the minimum that the stride keeps.
-    int64_t k = ticks.first;
-    const int64_t rem = ((k % stride) + stride) % stride;
-    if (rem != 0) k += stride - rem;
-    const bool labelAll = (ticks.last - k) / stride <= 2;
-    const int64_t labelStride = stride * every;
-    // Each value from its own index (never a running sum), so the top line
-    // is not lost to accumulated rounding.
-    for (int64_t i = 0; k <= ticks.last; ++i, k += stride) {
-        kvrsgpValueGridLine line;
-        line.value = static_cast<double>(k) * step;
-        line.zero = (k == 0);
-        const double off = std::max(0.0, line.value - v.min);
-        line.y = TruncToInt(off * sy.m_pixelsPerUnit);
-        if (labelAll || k % labelStride == 0) {
-            line.labelled = true;
-            line.text = sy.GetUnit().FormatValue(line.value, false);
-            line.labelShift = (i == 0 && line.y <= halfCh) ? halfCh - line.y : 0;
-        }
-        lines.push_back(line);
-    }
+    if (!std::isfinite(v.span)) return {};
+    double labelStep = sy.m_step;
+    std::vector<kvrsgpValueGridLine> lines = kvrsgpPlanValueGrid(
+        v.min, v.max, sy.m_step, sy.m_pixelsPerUnit, m_plotHeight, sy.m_labelEvery,
+        metrics.GetCharHeight(), kvrsgpGraphScaleY::kLabelRoomAbove, &labelStep);
+    for (kvrsgpValueGridLine& line : lines)
+        if (line.labelled) line.text = sy.GetUnit().FormatLabel(line.value, labelStep);
     return lines;
 }
 
@@ -795,8 +776,8 @@ bool kvrsgpGraph::ComputeHoverInfo(const kvrsgpTextMetrics& metrics, kvrsgpHover
     info.boxH = eD.y + eT.y + eV.y + 4;
     info.boxX = info.x;
     info.boxY = info.y;
-    if (info.boxX + info.boxW > m_plotWidth + m_leftMargin)
-        info.boxX = m_plotWidth + m_leftMargin - info.boxW;
+    if (info.boxX + info.boxW > m_plotWidth + m_rightMargin)
+        info.boxX = m_plotWidth + m_rightMargin - info.boxW;
     if (info.boxY - info.boxH < -3 - ch) info.boxY = info.boxH - 3 - ch;
     return true;
 }

@@ -72,6 +72,79 @@ bool kvrsgpComputeValueTickIndices(double min, double max, double step, int64_t 
     return true;
 }
 
+std::vector<kvrsgpValueGridLine> kvrsgpPlanValueGrid(double min, double max, double step,
+                                                     double pixelsPerUnit, int plotHeight,
+                                                     int labelEvery, int labelHeight, int roomAbove,
+                                                     double* labelStep) {
+    std::vector<kvrsgpValueGridLine> lines;
+    if (labelStep) *labelStep = step;
+    if (!(step > 0) || !std::isfinite(step) || !std::isfinite(pixelsPerUnit)) return lines;
+    // Lines at least 4 pixels apart: a locked axis keeps its step while its
+    // range can grow, and a bogus value must not turn the plot into a mesh.
+    const int64_t maxLines = static_cast<int64_t>(std::max(plotHeight, 0)) / 4 + 2;
+    kvrsgpValueTickIndices ticks;
+    if (!kvrsgpComputeValueTickIndices(min, max, step, maxLines, ticks)) return lines;
+    const int64_t stride = ticks.stride;
+    // The first line at or above the minimum that the stride keeps.
+    int64_t k0 = ticks.first;
+    const int64_t rem = ((k0 % stride) + stride) % stride;
+    if (rem != 0) k0 += stride - rem;
+    std::vector<int64_t> index;
+    // Each value from its own index (never a running sum), so the top line
+    // is not lost to accumulated rounding.
+    for (int64_t k = k0; k <= ticks.last; k += stride) {
+        kvrsgpValueGridLine line;
+        line.value = static_cast<double>(k) * step;
+        line.zero = (k == 0);
+        const double off = std::max(0.0, line.value - min);
+        const double y = off * pixelsPerUnit;
+        line.y = y >= 2147483647.0 ? 2147483647 : static_cast<int>(y);
+        lines.push_back(line);
+        index.push_back(k);
+    }
+    // A label's rows, from its centre: the text's top half above the line.
+    const int h = std::max(labelHeight, 0);
+    const int up = h / 2, down = h - h / 2 - 1;
+    auto fits = [&](const kvrsgpValueGridLine& l) {
+        return l.y - down >= 0 && static_cast<int64_t>(l.y) + up <= int64_t(plotHeight) + roomAbove;
+    };
+    // Labelled lines for every m-th line counted from zero; false when two
+    // labels would share a row.
+    auto label = [&](int64_t m, std::vector<size_t>& chosen) {
+        chosen.clear();
+        const int64_t every = m * stride;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (index[i] % every != 0 || !fits(lines[i])) continue;
+            if (!chosen.empty() && lines[i].y - lines[chosen.back()].y < h + 1) return false;
+            chosen.push_back(i);
+        }
+        return true;
+    };
+    const int64_t every = labelEvery > 0 ? labelEvery : 1;
+    std::vector<size_t> best, tried;
+    int64_t bestM = 0;
+    // 1, 2, 5, 10, ... lines: the first at or above `every` that fits (one
+    // that leaves a single label always does).
+    bool found = false;
+    for (int64_t power = 1; power <= INT64_MAX / 50 / stride && !found; power *= 10)
+        for (int64_t mant : {1, 2, 5}) {
+            const int64_t m = mant * power;
+            if (m < every || !label(m, tried)) continue;
+            best = tried;
+            bestM = m;
+            found = true;
+            break;
+        }
+    // Too few labels that way: every line, where those fit.
+    if (best.size() < 3 && every > 1 && label(1, tried) && tried.size() > best.size()) {
+        best = tried;
+        bestM = 1;
+    }
+    for (size_t i : best) lines[i].labelled = true;
+    if (labelStep && bestM > 0) *labelStep = static_cast<double>(bestM * stride) * step;
+    return lines;
+}
+
 bool kvrsgpGraphScale::ComputeTicks(const kvrsgpGraph& graph, const wxDC& dc) {
     kvrsgpDCTextMetrics metrics(dc);
     return ComputeTicks(graph, metrics);
@@ -202,36 +275,92 @@ void kvrsgpGraphScaleY::SetUnit(kvrsgpGraphUnit* unit) {
     if (unit) m_unit.reset(unit);
 }
 
-bool kvrsgpGraphScaleY::ComputeTicks(const kvrsgpGraph& graph, const kvrsgpTextMetrics&) {
-    return ComputeTicksFor(graph.m_plotHeight, (graph.m_zoomedAxes & AXIS_Y) != 0);
+bool kvrsgpGraphScaleY::ComputeTicks(const kvrsgpGraph& graph, const kvrsgpTextMetrics& metrics) {
+    return ComputeTicksFor(graph.m_plotHeight, (graph.m_zoomedAxes & AXIS_Y) != 0,
+                           metrics.GetCharHeight());
 }
 
-bool kvrsgpGraphScaleY::ComputeTicksFor(int plotHeight, bool zoomed) {
+namespace {
+
+// The next finer step of the 1, 2, 5 sequence.
+double FinerStep(double step) {
+    const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    const double mantissa = step / power;
+    if (mantissa > 3.5) return 2 * power;
+    if (mantissa > 1.5) return power;
+    return 0.5 * power;
+}
+
+}  // namespace
+
+bool kvrsgpGraphScaleY::ComputeTicksFor(int plotHeight, bool zoomed, int labelHeight) {
     if (!m_visibleRange) return false;
     kvrsgpValueRange& v = *m_visibleRange;
+    // No step finer than the data can differ by: time offsets come in
+    // nanoseconds, and whole-number data labelled without decimals would
+    // repeat one text at several heights.
+    const double resolution = m_unit->DataResolution();
+    const double minStep = resolution > 0 && std::isfinite(resolution) ? resolution : m_minStep;
     if (v.min == v.max) {
-        v.min = v.min - m_minStep;
-        v.max = v.max + m_minStep;
+        v.min = v.min - minStep;
+        v.max = v.max + minStep;
     }
     v.span = v.max - v.min;
-    m_pixelsPerUnit = plotHeight / v.span;
+    const double pixelsPerUnit = plotHeight / v.span;
     // An infinite scale (a span that underflows) would never find a step.
-    if (!(m_pixelsPerUnit > 0) || !std::isfinite(m_pixelsPerUnit)) return false;
-    // Never a step finer than a label can tell apart: whole-number data
-    // labelled without decimals would repeat one text at several heights.
-    const double step =
-        kvrsgpChooseValueStep(m_pixelsPerUnit, std::max(m_minStep, m_unit->LabelResolution()));
-    if (!(step > 0) || !std::isfinite(step)) return false;
-    m_step = step;
-    if (!zoomed) {
+    if (!(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit)) return false;
+    const kvrsgpValueRange data = v;
+    // The range a step gives: a zoomed axis keeps the user's range; an
+    // automatic one is snapped outward to whole steps, one step lower where
+    // a sample on the bottom would fall on the axis row, which the curve's
+    // clip leaves out.
+    auto rangeFor = [&](double step, kvrsgpValueRange& out) {
+        out = data;
+        if (zoomed) return;
+        kvrsgpValueRange snapped = kvrsgpSnapValueRange(data.min, data.max, step);
         // Snapping a range near the largest numbers could overflow; the
         // range as it is then does.
-        const kvrsgpValueRange snapped = kvrsgpSnapValueRange(v.min, v.max, step);
-        if (std::isfinite(snapped.span) && snapped.span > 0 && plotHeight / snapped.span > 0) {
-            v = snapped;
-            m_pixelsPerUnit = plotHeight / v.span;
+        if (!std::isfinite(snapped.span) || !(snapped.span > 0) || !(plotHeight / snapped.span > 0))
+            return;
+        if ((data.min - snapped.min) * (plotHeight / snapped.span) < 1) {
+            const kvrsgpValueRange lower(snapped.min - step, snapped.max);
+            if (std::isfinite(lower.span) && lower.span > 0) snapped = lower;
+        }
+        out = snapped;
+    };
+    double step = kvrsgpChooseValueStep(pixelsPerUnit, minStep);
+    if (!(step > 0) || !std::isfinite(step)) return false;
+    kvrsgpValueRange range;
+    rangeFor(step, range);
+    if (labelHeight > 0) {
+        auto labels = [&](double s, const kvrsgpValueRange& r) {
+            size_t n = 0;
+            for (const auto& l :
+                 kvrsgpPlanValueGrid(r.min, r.max, s, plotHeight / r.span, plotHeight, m_labelEvery,
+                                     labelHeight, kLabelRoomAbove))
+                n += l.labelled;
+            return n;
+        };
+        size_t count = labels(step, range);
+        // A few finer steps, lines no closer than 4 pixels.
+        double candidate = step;
+        for (int tries = 0; tries < 3 && count < 3; ++tries) {
+            candidate = FinerStep(candidate);
+            if (candidate < minStep * (1 - 1e-9) || candidate * pixelsPerUnit < 4) break;
+            kvrsgpValueRange r;
+            rangeFor(candidate, r);
+            const size_t n = labels(candidate, r);
+            if (n > count) {
+                step = candidate;
+                range = r;
+                count = n;
+            }
         }
     }
+    m_step = step;
+    v = range;
+    v.span = v.max - v.min;
+    m_pixelsPerUnit = plotHeight / v.span;
     m_dirty = false;
     return true;
 }

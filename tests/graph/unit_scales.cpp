@@ -67,7 +67,8 @@ TEST(ValueScale, StepsAndSnapping) {
         {0, 5, 200, true, 0.5, 0, 5},          // a zoomed axis is never snapped
         {0, 1000, 200, false, 50, -50, 1050},  // d = 20 halves the step
         {0, 4, 80, false, 0.5, -0.5, 4.5},
-        {1, 4, 60, false, 0.5, 1, 4.5},                 // min 1: a whole multiple, kept
+        {1, 4, 60, false, 0.5, 0.5, 4.5},  // min 1 would lie on the axis row: a step lower
+        {1.01, 4, 60, false, 0.5, 0.5, 4.5},  // 1.01 would too (0.15 px above the axis)
         {0, 0.0001, 200, false, 0.001, -0.001, 0.001},  // the minimum step wins
     };
     for (const ValueCase& c : cases) {
