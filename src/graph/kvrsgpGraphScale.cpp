@@ -322,8 +322,13 @@ bool kvrsgpGraphScaleY::ComputeTicksFor(int plotHeight, bool zoomed, int labelHe
         // range as it is then does.
         if (!std::isfinite(snapped.span) || !(snapped.span > 0) || !(plotHeight / snapped.span > 0))
             return;
-        if ((data.min - snapped.min) * (plotHeight / snapped.span) < 1) {
-            const kvrsgpValueRange lower(snapped.min - step, snapped.max);
+        if ((data.min - snapped.min) * (plotHeight / snapped.span) < 1 && plotHeight >= 2) {
+            // The bottom b that leaves the minimum a pixel above it:
+            // (min - b) * h / (top - b) >= 1, down to a whole step.
+            const double h = plotHeight;
+            double b = std::floor((data.min * h - snapped.max) / (h - 1) / step) * step;
+            if (!(b < snapped.min)) b = snapped.min - step;
+            const kvrsgpValueRange lower(b, snapped.max);
             if (std::isfinite(lower.span) && lower.span > 0) snapped = lower;
         }
         out = snapped;
