@@ -8,6 +8,7 @@
 #include <string>
 
 #include "graph/kvrsgpGraph.h"
+#include "graph/kvrsgpTimeZone.h"
 
 const int kvrsgpTimeStepLadder[kvrsgpTIME_STEP_COUNT] = {
     2,    5,    10,   15,    20,    30,    60,    120,   300,   600,    900,    1200,
@@ -247,15 +248,26 @@ void kvrsgpGraphScaleX::UpdateRange(kvrsgpGraph& graph) {
 kvrsgpTimeRange kvrsgpCoveringTimeRange(const kvrsgpGraph& graph) {
     const size_t n = graph.m_visibleCount;
     if (!graph.m_samples || n == 0) return kvrsgpTimeRange(0, 0);
-    int64_t first = graph.WindowSample(0).time;
-    int64_t last = graph.WindowSample(n - 1).time;
+    // Times no calendar shows (a damaged block's garbage) are passed over,
+    // as the value range passes over what is no number; only a window of
+    // nothing else keeps them, and its axis then fails.
+    size_t lo = 0, hi = n - 1;
+    while (lo < n && !kvrsgpIsShowableTime(graph.WindowSample(lo).time)) ++lo;
+    const bool noneShowable = lo == n;
+    if (noneShowable)
+        lo = 0;
+    else
+        while (!kvrsgpIsShowableTime(graph.WindowSample(hi).time)) --hi;
+    int64_t first = graph.WindowSample(lo).time;
+    int64_t last = graph.WindowSample(hi).time;
     if (last <= first) {
         // A window that ends where it starts, or before: its first and last
         // samples say nothing about where the others lie (a rare case, so
         // the walk costs nothing in the usual one).
-        first = last = graph.WindowSample(0).time;
-        for (size_t r = 1; r < n; ++r) {
+        first = last = graph.WindowSample(lo).time;
+        for (size_t r = lo + 1; r <= hi; ++r) {
             const int64_t t = graph.WindowSample(r).time;
+            if (!noneShowable && !kvrsgpIsShowableTime(t)) continue;
             first = std::min(first, t);
             last = std::max(last, t);
         }

@@ -12,7 +12,6 @@
 
 #include "common/damaged_files.h"
 #include "control/kvrsgpTwoGraphsControl.h"
-#include "graph/kvrsgpTimeZone.h"
 #include "panel/kvrsgpTwoGraphs.h"
 #include "support_control.h"
 #include "ui/kvrLanguage.h"
@@ -54,29 +53,8 @@ TEST(DamagedFile, PageShowsWhatCouldBeReadAndSaysSo) {
             const std::string path = dir + "/loopstats." + std::to_string(kind) + "." + ext;
             WriteDamagedCompressed(path, text, ext[0] == 'g' ? "gzip" : "bzip2", kind);
             page.control->SelectPath(W(path));
-            kvrsgpTwoGraphs& panel = *page.panel;
-            ASSERT_TRUE(WaitFor(
-                [&] {
-                    return !panel.IsReading() && panel.IsDataValid() &&
-                           (panel.GetDisplayState() == STATE_GRAPHS ||
-                            panel.GetDisplayState() == STATE_ERROR);
-                },
-                20000))
-                << what;
-            // A damaged block can come out of the decompressor as garbage whose
-            // time no calendar holds (bzip2 hands it over before it notices):
-            // when that sets the time axis, the page says the data are invalid
-            // instead of drawing empty frames, and still names the damaged file.
-            if (panel.GetDisplayState() == STATE_ERROR) {
-                bool showable = true;
-                for (size_t i = 0; i < panel.GetSamples()->size(); ++i)
-                    showable = showable && kvrsgpIsShowableTime((*panel.GetSamples())[i].time);
-                EXPECT_FALSE(showable) << what;
-                EXPECT_TRUE(DamageLosesData(kind)) << what;
-                EXPECT_EQ(panel.GetDamagedFiles(), std::vector<wxString>{W(path)}) << what;
-                continue;
-            }
             ASSERT_TRUE(page.WaitDrawn(20000)) << what;
+            kvrsgpTwoGraphs& panel = *page.panel;
             EXPECT_EQ(panel.GetDisplayState(), STATE_GRAPHS) << what;
             const size_t shown = panel.GetSamples()->size();
             EXPECT_GT(shown, 1u) << what;

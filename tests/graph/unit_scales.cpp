@@ -378,6 +378,9 @@ TEST(TimeScale, CoveringRangeOfOddWindows) {
         {{100, 20, 50}, 20, 100, "last before first: earliest to latest"},
         {{30, 10, 30}, 10, 30, "last at first: earliest to latest"},
         {{big, big}, big - 1, big, "saturates at the end of time"},
+        {{1000, 2000, big - 5}, 1000, 2000, "a time no calendar shows is passed over"},
+        {{-big, 1000, 3000, 2000, big}, 1000, 2000, "at either end"},
+        {{3000, big, 1000}, 1000, 3000, "last before first among the showable"},
     };
     for (const Case& c : cases) {
         kvrsgpSampleArray s;
