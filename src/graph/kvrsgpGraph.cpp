@@ -37,6 +37,7 @@ int TruncToInt(double v) {
 wxString kvrsgpFormatLocalTime(int64_t time, const char* format) {
     // localtime_r alone need not notice a changed TZ.
     kvrsgpSyncTimeZone();
+    if (!kvrsgpIsShowableTime(time)) return wxString();
     const time_t t = static_cast<time_t>(time);
     struct tm tmv;
     if (!localtime_r(&t, &tmv)) return wxString();
@@ -262,10 +263,16 @@ int kvrsgpGraph::Layout(const kvrsgpTextMetrics& metrics, int width, int height)
     const kvrsgpValueRange& v = *m_valueScale->m_visibleRange;
     kvrsgpGraphUnit& unit = m_valueScale->GetUnit();
     unit.ChooseUnit(std::max(std::fabs(v.min), std::fabs(v.max)));
-    const int w = std::max(metrics.GetTextExtent(unit.FormatValue(v.max, false)).x,
-                           metrics.GetTextExtent(unit.FormatValue(v.min, false)).x);
+    // The left margin holds the labels that are drawn, in the decimals
+    // their step needs; the right one only the caption standing in it.
+    int w = metrics.GetTextExtent("0").x;
+    if (m_plotHeight >= 1)
+        for (const kvrsgpValueGridLine& line : ComputeValueGrid(metrics))
+            if (line.labelled) w = std::max(w, metrics.GetTextExtent(line.text).x);
     m_leftMargin = w + 10;
-    m_plotWidth = width - 2 * (w + 10);
+    const wxString caption = GetCaptionText();
+    m_rightMargin = (caption.empty() ? 0 : metrics.GetTextExtent(caption).y) + 4;
+    m_plotWidth = width - m_leftMargin - m_rightMargin;
     if (m_plotWidth < 1 || m_plotHeight < 1) {
         // The next layout starts from the data range again and must snap it.
         if (valueTicks) m_valueScale->m_dirty = true;
@@ -630,11 +637,13 @@ kvrsgpZoneLabel kvrsgpGraph::ComputeZoneLabel(const kvrsgpTextMetrics& metrics) 
     kvrsgpZoneLabel zone;
     const kvrsgpGraphScaleX& sx = *m_timeScale;
     if (!sx.m_visibleRange) return zone;
-    // A view across a clock change shows both names, so that no label's
-    // zone is left unsaid.
-    const std::string first = kvrsgpZoneName(sx.m_visibleRange->start, sx.m_utc);
-    const std::string last = kvrsgpZoneName(sx.m_visibleRange->end, sx.m_utc);
-    zone.text = wxString::FromUTF8(first == last ? first : first + "/" + last);
+    // Every zone in force in the view is named, so that no label's zone
+    // is left unsaid.
+    std::string names;
+    for (const std::string& n :
+         kvrsgpZoneNamesIn(sx.m_visibleRange->start, sx.m_visibleRange->end, sx.m_utc))
+        names += (names.empty() ? "" : "/") + n;
+    zone.text = wxString::FromUTF8(names);
     const int width = metrics.GetTextExtent(zone.text).x;
     zone.right = -kZoneGap;
     zone.left = std::max(zone.right - width, 1 - m_leftMargin);
@@ -657,10 +666,19 @@ std::vector<kvrsgpTimeGridLine> kvrsgpGraph::ComputeTimeGrid(
     const kvrsgpTimeStep& step = sx.m_calendarStep;
     const auto ticks =
         kvrsgpComputeTimeTicks(v.start, v.end, step, sx.m_labelEvery, sx.m_utc, maxLines);
-    const char* format = kvrsgpTickLabelFormat(step);
+    // The text follows the step between labelled lines, not the grid's: a
+    // 12-hour grid labelled daily shows dates, not midnight over and over.
+    const kvrsgpTimeStep labelled = kvrsgpLabelledStep(step, sx.m_labelEvery);
+    const bool timeOfDay = labelled.kind == kvrsgpTimeStep::SECONDS;
+    const char* format = kvrsgpTickLabelFormat(labelled);
     // Below a day the time is the label and the date goes on the line below
     // where it changes; from a day up the date is the label itself.
-    const bool dateLine = m_showDate && step.kind == kvrsgpTimeStep::SECONDS;
+    const bool dateLine = m_showDate && timeOfDay;
+    // Nothing reaches past the graph's right edge, and no label runs into
+    // the one before it: a view across a clock change or a locked axis can
+    // put lines closer than the step was chosen for.
+    const int rightEdge = m_plotWidth + m_rightMargin;
+    int timeFree = freeFrom, dateFree = std::numeric_limits<int>::min();
     std::string lastDate;
     lines.reserve(ticks.size());
     for (const kvrsgpTimeTick& t : ticks) {
@@ -668,11 +686,18 @@ std::vector<kvrsgpTimeGridLine> kvrsgpGraph::ComputeTimeGrid(
         line.x =
             TruncToInt(static_cast<double>(kvrsgpSubTime(t.time, v.start)) * sx.m_pixelsPerUnit);
         if (t.labelled) {
-            line.timeText = wxString::FromUTF8(kvrsgpFormatZoneTime(t.time, sx.m_utc, format));
-            if (metrics && line.x - metrics->GetTextExtent(line.timeText).x / 2 < freeFrom) {
-                line.timeText.clear();
-                lines.push_back(line);
-                continue;
+            // In an hour the clocks pass twice the zone tells the two apart.
+            line.timeText = wxString::FromUTF8(kvrsgpFormatZoneTime(
+                t.time, sx.m_utc, timeOfDay && t.repeated ? "%H:%M:%S %Z" : format));
+            if (metrics) {
+                const int tw = metrics->GetTextExtent(line.timeText).x;
+                const int left = line.x - tw / 2;
+                if (left < timeFree || left + tw > rightEdge) {
+                    line.timeText.clear();
+                    lines.push_back(line);
+                    continue;
+                }
+                timeFree = left + tw + kZoneGap;
             }
             line.labelled = true;
             line.time = t.time;
@@ -680,7 +705,18 @@ std::vector<kvrsgpTimeGridLine> kvrsgpGraph::ComputeTimeGrid(
                 std::string date = kvrsgpFormatZoneTime(t.time, sx.m_utc, "%Y-%m-%d");
                 if (date != lastDate) {
                     line.dateText = wxString::FromUTF8(date);
-                    lastDate = std::move(date);
+                    bool fits = true;
+                    if (metrics) {
+                        const int dw = metrics->GetTextExtent(line.dateText).x;
+                        const int left = line.x - dw / 2;
+                        fits = left >= dateFree && left >= -m_leftMargin && left + dw <= rightEdge;
+                        if (fits) dateFree = left + dw + kZoneGap;
+                    }
+                    // A date with no room waits for the next label.
+                    if (fits)
+                        lastDate = std::move(date);
+                    else
+                        line.dateText.clear();
                 }
             }
         }
@@ -691,41 +727,16 @@ std::vector<kvrsgpTimeGridLine> kvrsgpGraph::ComputeTimeGrid(
 
 std::vector<kvrsgpValueGridLine> kvrsgpGraph::ComputeValueGrid(
     const kvrsgpTextMetrics& metrics) const {
-    std::vector<kvrsgpValueGridLine> lines;
     const kvrsgpGraphScaleY& sy = *m_valueScale;
-    if (!sy.m_visibleRange) return lines;
+    if (!sy.m_visibleRange) return {};
     const kvrsgpValueRange& v = *sy.m_visibleRange;
-    const double step = sy.m_step;
-    if (!(step > 0) || !std::isfinite(step) || !std::isfinite(v.span)) return lines;
-    const int halfCh = metrics.GetCharHeight() / 2;
-    const int every = sy.m_labelEvery > 0 ? sy.m_labelEvery : 1;
-    // Lines at least 4 pixels apart: a locked axis keeps its step while its
-    // range can grow, and a bogus value must not turn the plot into a mesh.
-    const int64_t maxLines = static_cast<int64_t>(std::max(m_plotHeight, 0)) / 4 + 2;
-    kvrsgpValueTickIndices ticks;
-    if (!kvrsgpComputeValueTickIndices(v.min, v.max, step, maxLines, ticks)) return lines;
-    const int64_t stride = ticks.stride;
-    // The first line at or above the minimum that the stride keeps.
-    int64_t k = ticks.first;
-    const int64_t rem = ((k % stride) + stride) % stride;
-    if (rem != 0) k += stride - rem;
-    const bool labelAll = (ticks.last - k) / stride <= 2;
-    const int64_t labelStride = stride * every;
-    // Each value from its own index (never a running sum), so the top line
-    // is not lost to accumulated rounding.
-    for (int64_t i = 0; k <= ticks.last; ++i, k += stride) {
-        kvrsgpValueGridLine line;
-        line.value = static_cast<double>(k) * step;
-        line.zero = (k == 0);
-        const double off = std::max(0.0, line.value - v.min);
-        line.y = TruncToInt(off * sy.m_pixelsPerUnit);
-        if (labelAll || k % labelStride == 0) {
-            line.labelled = true;
-            line.text = sy.GetUnit().FormatValue(line.value, false);
-            line.labelShift = (i == 0 && line.y <= halfCh) ? halfCh - line.y : 0;
-        }
-        lines.push_back(line);
-    }
+    if (!std::isfinite(v.span)) return {};
+    double labelStep = sy.m_step;
+    std::vector<kvrsgpValueGridLine> lines = kvrsgpPlanValueGrid(
+        v.min, v.max, sy.m_step, sy.m_pixelsPerUnit, m_plotHeight, sy.m_labelEvery,
+        metrics.GetCharHeight(), kvrsgpGraphScaleY::kLabelRoomAbove, &labelStep);
+    for (kvrsgpValueGridLine& line : lines)
+        if (line.labelled) line.text = sy.GetUnit().FormatLabel(line.value, labelStep);
     return lines;
 }
 
@@ -752,7 +763,7 @@ bool kvrsgpGraph::ComputeHoverInfo(const kvrsgpTextMetrics& metrics, kvrsgpHover
     info.valueText = m_valueScale->GetUnit().FormatValue(s.value, true);
     // The axis's zone, so that the box reads like the labels under it.
     const bool utc = m_timeScale->m_utc;
-    info.timeText = wxString::FromUTF8(kvrsgpFormatZoneTime(s.time, utc, "%H:%M:%S"));
+    info.timeText = wxString::FromUTF8(kvrsgpFormatWallTime(s.time, utc));
     info.dateText = wxString::FromUTF8(kvrsgpFormatZoneTime(s.time, utc, "%Y-%m-%d"));
     const wxSize eT = metrics.GetTextExtent(info.timeText);
     const wxSize eD = metrics.GetTextExtent(info.dateText);
@@ -765,8 +776,8 @@ bool kvrsgpGraph::ComputeHoverInfo(const kvrsgpTextMetrics& metrics, kvrsgpHover
     info.boxH = eD.y + eT.y + eV.y + 4;
     info.boxX = info.x;
     info.boxY = info.y;
-    if (info.boxX + info.boxW > m_plotWidth + m_leftMargin)
-        info.boxX = m_plotWidth + m_leftMargin - info.boxW;
+    if (info.boxX + info.boxW > m_plotWidth + m_rightMargin)
+        info.boxX = m_plotWidth + m_rightMargin - info.boxW;
     if (info.boxY - info.boxH < -3 - ch) info.boxY = info.boxH - 3 - ch;
     return true;
 }

@@ -100,16 +100,6 @@ struct kvrsgpTimeGridLine {
     wxString dateText;  // "%Y-%m-%d", only where the date line shows it
 };
 
-// One horizontal value grid line.
-struct kvrsgpValueGridLine {
-    int y = 0;
-    bool zero = false;  // drawn with the zero-line pen
-    bool labelled = false;
-    double value = 0.0;
-    wxString text;       // label without unit (labelled lines)
-    int labelShift = 0;  // lowest label raised so it does not reach below the axis
-};
-
 // The name of the shown time zone at the left end of the time label row,
 // plot x from left to right (right - left is the text's width).
 struct kvrsgpZoneLabel {
@@ -299,6 +289,7 @@ public:
     int m_plotWidth = 0;
     int m_plotHeight = 0;
     int m_leftMargin = 0;
+    int m_rightMargin = 0;  // room right of the plot: the caption's
     int m_topMargin = 10;
     int m_zoomedAxes = 0;
     int m_lockedAxes = 0;

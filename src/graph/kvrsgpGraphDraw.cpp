@@ -296,7 +296,7 @@ void kvrsgpGraph::DrawGridAndLabels(wxDC& dc) {
         line(0, g.y, m_plotWidth, g.y);
         if (!g.labelled) continue;
         const wxSize e = dc.GetTextExtent(g.text);
-        dc.DrawText(g.text, PlotToWindow(-e.x - 2, g.y + e.y / 2 + g.labelShift));
+        dc.DrawText(g.text, PlotToWindow(-e.x - 2, g.y + e.y / 2));
     }
 
     // Caption, reading downward in the right margin.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "graph/kvrsgpGraphUnit.h"
 #include "graph/kvrsgpRange.h"
@@ -53,6 +54,27 @@ struct kvrsgpValueTickIndices {
 // False when there is no line to draw or the indices would not be exact.
 bool kvrsgpComputeValueTickIndices(double min, double max, double step, int64_t maxLines,
                                    kvrsgpValueTickIndices& out);
+
+// One horizontal value grid line.
+struct kvrsgpValueGridLine {
+    int y = 0;
+    bool zero = false;  // drawn with the zero-line pen
+    bool labelled = false;
+    double value = 0.0;
+    wxString text;  // label without unit (labelled lines)
+};
+
+// The value grid of [min, max] at step on plotHeight pixels, and which lines
+// are labelled: every labelEvery-th line from zero where that leaves three
+// labels, else every line where they fit, else every 2nd, 5th, 10th, ...
+// line. A label labelHeight high is centred on its line and is left off a
+// line where it would reach below the axis or more than roomAbove pixels
+// above the plot; no two labels share a pixel row. labelStep receives the
+// value between two labels (what their text must tell apart).
+std::vector<kvrsgpValueGridLine> kvrsgpPlanValueGrid(double min, double max, double step,
+                                                     double pixelsPerUnit, int plotHeight,
+                                                     int labelEvery, int labelHeight, int roomAbove,
+                                                     double* labelStep = nullptr);
 
 class kvrsgpGraphScale {
 public:
@@ -104,8 +126,12 @@ public:
     bool ComputeTicks(const kvrsgpGraph& graph, const kvrsgpTextMetrics& metrics) override;
     using kvrsgpGraphScale::ComputeTicks;
     void UpdateRange(kvrsgpGraph& graph) override;
-    // The same for a plot height and zoom state given directly.
-    bool ComputeTicksFor(int plotHeight, bool zoomed);
+    // The same for a plot height and zoom state given directly. With a
+    // label height, a grid that would carry fewer than three labels is made
+    // finer where a finer one carries more.
+    bool ComputeTicksFor(int plotHeight, bool zoomed, int labelHeight = 0);
+    // Room for labels above the plot (the top margin of a graph).
+    static constexpr int kLabelRoomAbove = 10;
 
     // Takes ownership of unit (not null).
     void SetUnit(kvrsgpGraphUnit* unit);

@@ -1,5 +1,6 @@
 #include "graph/kvrsgpGraphUnit.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -85,26 +86,53 @@ double kvrsgpGraphUnit::ConvertValue(double value) const {
     return value / m_current->factor;
 }
 
+namespace {
+
+// Beyond this a label in fixed notation would be wider than any plot (a
+// single absurd value in a file sets the axis).
+constexpr double kFixedLimit = 1e12;
+
+// std::to_chars ignores the process locale: labels keep a decimal point
+// whatever locale anything else switched to.
+wxString FormatNumber(double v, int decimals, int significant) {
+    if (!std::isfinite(v)) return std::isnan(v) ? "nan" : (v < 0 ? "-inf" : "inf");
+    char buf[400];
+    auto res =
+        std::fabs(v) < kFixedLimit
+            ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals)
+            : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, significant);
+    return (res.ec == std::errc()) ? wxString(buf, res.ptr - buf) : wxString("?");
+}
+
+}  // namespace
+
 wxString kvrsgpGraphUnit::FormatValue(double value, bool withUnit) const {
-    const double v = ConvertValue(value);
-    int decimals = m_current->decimals < 0 ? 0 : m_current->decimals;
-    wxString text;
-    if (!std::isfinite(v)) {
-        text = std::isnan(v) ? "nan" : (v < 0 ? "-inf" : "inf");
-    } else {
-        // std::to_chars ignores the process locale: labels keep a decimal
-        // point whatever locale anything else switched to.
-        char buf[400];
-        // Beyond this a label in fixed notation would be wider than any plot
-        // (a single absurd value in a file sets the axis).
-        constexpr double kFixedLimit = 1e12;
-        auto res = std::fabs(v) < kFixedLimit
-                       ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals)
-                       : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
-        text = (res.ec == std::errc()) ? wxString(buf, res.ptr - buf) : wxString("?");
-    }
+    const int decimals = m_current->decimals < 0 ? 0 : m_current->decimals;
+    wxString text = FormatNumber(ConvertValue(value), decimals, 6);
     if (withUnit) text += " " + m_current->name;
     return text;
+}
+
+int kvrsgpGraphUnit::DecimalsFor(double labelStep) const {
+    const int own = m_current->decimals < 0 ? 0 : m_current->decimals;
+    const double step = std::fabs(ConvertValue(labelStep));
+    if (!(step > 0) || !std::isfinite(step)) return own;
+    // Steps are 1, 2 or 5 times a power of ten: the power's digit is the
+    // last one that changes (a rounding error off must not add one).
+    const int needed = static_cast<int>(std::ceil(-std::log10(step) - 1e-6));
+    return std::clamp(needed, own, 17);
+}
+
+wxString kvrsgpGraphUnit::FormatLabel(double value, double labelStep) const {
+    const double v = ConvertValue(value);
+    const double step = std::fabs(ConvertValue(labelStep));
+    int significant = 6;
+    if (std::isfinite(v) && v != 0 && step > 0 && std::isfinite(step))
+        significant = std::clamp(static_cast<int>(std::floor(std::log10(std::fabs(v))) -
+                                                  std::floor(std::log10(step) + 1e-6)) +
+                                     1,
+                                 6, 17);
+    return FormatNumber(v, DecimalsFor(labelStep), significant);
 }
 
 wxString kvrsgpGraphUnit::UnitCaption(bool withBrackets) const {
@@ -112,8 +140,12 @@ wxString kvrsgpGraphUnit::UnitCaption(bool withBrackets) const {
     return withBrackets ? " [" + m_current->name + "]" : m_current->name;
 }
 
-double kvrsgpGraphUnit::LabelResolution() const {
-    if (m_hasTable) return 0.0;
+double kvrsgpGraphUnit::DataResolution() const {
+    if (m_hasTable && m_table && m_count > 0) {
+        double finest = m_table[0].factor;
+        for (unsigned i = 1; i < m_count; ++i) finest = std::min(finest, m_table[i].factor);
+        return finest / m_table[m_baseIndex].factor;
+    }
     const int decimals = m_current->decimals < 0 ? 0 : m_current->decimals;
     return m_current->factor * std::pow(10.0, -decimals);
 }

@@ -39,10 +39,18 @@ public:
     // "%1.*f" of the converted value with the current decimals, locale
     // independent; with unit, " " + name is appended.
     wxString FormatValue(double value, bool withUnit) const;
-    // Smallest difference two labels show, in base units: one in the last
-    // decimal place of a unit without table; 0 for a table unit, whose
-    // entry (and so its decimals) follows the range.
-    double LabelResolution() const;
+    // The finest difference the data can have, in base units: the finest
+    // table entry's unit (1 ns for time offsets), or one in the last
+    // decimal place of a unit without table (0.001 ppm, 1 for whole
+    // numbers). No grid step is finer.
+    double DataResolution() const;
+    // Decimals a label needs in the current unit so that labels labelStep
+    // apart read differently: the unit's own, or more for a finer step.
+    int DecimalsFor(double labelStep) const;
+    // A label of a grid labelStep apart, without unit: FormatValue with
+    // DecimalsFor(labelStep) decimals, and as many significant digits as
+    // that step needs where a huge value is written with an exponent.
+    wxString FormatLabel(double value, double labelStep) const;
     // " [name]" with brackets, "name" without, empty for a unit without name.
     wxString UnitCaption(bool withBrackets) const;
 

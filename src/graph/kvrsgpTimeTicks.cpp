@@ -1,5 +1,6 @@
 #include "graph/kvrsgpTimeTicks.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "graph/kvrsgpCivilDate.h"
@@ -10,6 +11,7 @@ namespace {
 constexpr int64_t kDay = 86400;
 
 bool BreakDown(int64_t t, bool utc, struct tm& out) {
+    if (!kvrsgpIsShowableTime(t)) return false;
     const time_t tt = static_cast<time_t>(t);
     if (!utc) kvrsgpSyncTimeZone();
     return utc ? gmtime_r(&tt, &out) != nullptr : localtime_r(&tt, &out) != nullptr;
@@ -79,20 +81,33 @@ const std::vector<kvrsgpTimeStep>& kvrsgpCalendarStepLadder() {
     return ladder;
 }
 
-kvrsgpTimeStep kvrsgpChooseCalendarStep(double pixelsPerSecond, int labelEvery,
-                                        const kvrsgpTimeLabelWidths& widths, bool crossesDay) {
-    const int every = labelEvery > 0 ? labelEvery : 1;
+kvrsgpTimeStep kvrsgpLabelledStep(const kvrsgpTimeStep& step, int labelEvery) {
+    const int64_t every = labelEvery > 0 ? labelEvery : 1;
+    kvrsgpTimeStep l{step.kind, step.count * every};
+    if (l.kind == kvrsgpTimeStep::SECONDS && l.count % kDay == 0)
+        l = {kvrsgpTimeStep::DAYS, l.count / kDay};
+    else if (l.kind == kvrsgpTimeStep::MONTHS && l.count % 12 == 0)
+        l = {kvrsgpTimeStep::YEARS, l.count / 12};
+    return l;
+}
+
+kvrsgpTimeStep kvrsgpChooseCalendarStep(
+    double pixelsPerSecond, int labelEvery, const kvrsgpTimeLabelWidths& widths, bool crossesDay,
+    const std::function<bool(const kvrsgpTimeStep& step, int labelWidth)>& fits) {
     const auto& ladder = kvrsgpCalendarStepLadder();
     for (const kvrsgpTimeStep& s : ladder) {
+        const kvrsgpTimeStep l = kvrsgpLabelledStep(s, labelEvery);
         int w = widths.year;
-        if (s.kind == kvrsgpTimeStep::SECONDS)
-            w = crossesDay && widths.date > widths.time ? widths.date : widths.time;
-        else if (s.kind == kvrsgpTimeStep::DAYS)
+        if (l.kind == kvrsgpTimeStep::SECONDS) {
+            w = std::max(widths.time, widths.timeWithZone);
+            if (crossesDay) w = std::max(w, widths.date);
+        } else if (l.kind == kvrsgpTimeStep::DAYS) {
             w = widths.date;
-        else if (s.kind == kvrsgpTimeStep::MONTHS)
+        } else if (l.kind == kvrsgpTimeStep::MONTHS) {
             w = widths.month;
-        const double apart = static_cast<double>(s.MinSeconds()) * every * pixelsPerSecond;
-        if (apart > w + 10) return s;
+        }
+        const double apart = static_cast<double>(l.MinSeconds()) * pixelsPerSecond;
+        if (apart > w + 10 && (!fits || fits(s, w))) return s;
     }
     return ladder.back();
 }
@@ -103,7 +118,9 @@ std::vector<kvrsgpTimeTick> kvrsgpComputeTimeTicks(int64_t start, int64_t end,
     std::vector<kvrsgpTimeTick> ticks;
     const int64_t every = labelEvery > 0 ? labelEvery : 1;
     struct tm tmv;
-    if (end <= start || step.count <= 0 || !BreakDown(start, utc, tmv)) return ticks;
+    if (end <= start || step.count <= 0 || !BreakDown(start, utc, tmv) ||
+        !kvrsgpIsShowableTime(end))
+        return ticks;
     int64_t y = tmv.tm_year + 1900LL, m = tmv.tm_mon + 1LL, d = tmv.tm_mday;
     auto add = [&](int64_t t, int64_t index) {
         if (t <= start) return true;
@@ -122,22 +139,44 @@ std::vector<kvrsgpTimeTick> kvrsgpComputeTimeTicks(int64_t start, int64_t end,
             const int64_t startSec = tmv.tm_hour * 3600LL + tmv.tm_min * 60 + tmv.tm_sec;
             const int64_t firstDay = kvrsgpDaysFromCivil(y, m, d);
             int64_t last = start;
-            for (int64_t day = firstDay; rounds-- > 0; ++day) {
-                int64_t cy, cm, cd;
-                kvrsgpCivilFromDays(day, cy, cm, cd);
-                bool more = true;
+            std::vector<kvrsgpTimeTick> day;
+            for (int64_t dayNumber = firstDay; rounds-- > 0; ++dayNumber) {
                 // Wall-clock times of the day: on a day the clocks change the
-                // lines stay on round local times, and a skipped one is left out.
-                for (int64_t j = day == firstDay ? startSec / s : 0; j * s < kDay && more; ++j) {
-                    const int64_t t = MakeTime(cy, cm, cd, j * s, utc);
-                    struct tm check;
-                    if (!utc &&
-                        (!BreakDown(t, false, check) ||
-                         check.tm_hour * 3600LL + check.tm_min * 60 + check.tm_sec != j * s))
+                // lines stay on round local times, a skipped one is left out
+                // and one passed twice gets a line at each passing. The first
+                // day starts three hours early: a start in the first passing
+                // of a repeated hour has the second passing's earlier wall
+                // times after it.
+                day.clear();
+                const int64_t from =
+                    dayNumber == firstDay ? std::max<int64_t>(0, (startSec - 3 * 3600) / s) : 0;
+                for (int64_t j = from; j * s < kDay; ++j) {
+                    int64_t wall;
+                    if (__builtin_mul_overflow(dayNumber, kDay, &wall) ||
+                        __builtin_add_overflow(wall, j * s, &wall))
+                        break;
+                    const bool label = FloorMod(j, every) == 0;
+                    if (utc) {
+                        day.push_back({wall, label, false});
                         continue;
-                    if (t <= last) continue;
-                    more = add(t, j);
-                    if (more && t > start) last = t;
+                    }
+                    int64_t at[2];
+                    const int n = kvrsgpLocalInstants(wall, at);
+                    for (int k = 0; k < n; ++k) day.push_back({at[k], label, n == 2});
+                }
+                std::sort(day.begin(), day.end(),
+                          [](const kvrsgpTimeTick& a, const kvrsgpTimeTick& b) {
+                              return a.time < b.time;
+                          });
+                bool more = true;
+                for (const kvrsgpTimeTick& t : day) {
+                    if (t.time <= last) continue;
+                    if (t.time > end || ticks.size() >= maxTicks) {
+                        more = false;
+                        break;
+                    }
+                    ticks.push_back(t);
+                    last = t.time;
                 }
                 if (!more) break;
             }
@@ -198,4 +237,39 @@ const char* kvrsgpTickLabelFormat(const kvrsgpTimeStep& step) {
             return "%Y";
     }
     return "%H:%M:%S";
+}
+
+bool kvrsgpIsRepeatedWallTime(int64_t t, bool utc) {
+    if (utc) return false;
+    struct tm tmv;
+    if (!BreakDown(t, false, tmv)) return false;
+    int64_t wall;
+    if (__builtin_add_overflow(t, static_cast<int64_t>(tmv.tm_gmtoff), &wall)) return false;
+    int64_t at[2];
+    return kvrsgpLocalInstants(wall, at) == 2;
+}
+
+std::string kvrsgpFormatWallTime(int64_t t, bool utc) {
+    return kvrsgpFormatZoneTime(t, utc,
+                                kvrsgpIsRepeatedWallTime(t, utc) ? "%H:%M:%S %Z" : "%H:%M:%S");
+}
+
+std::vector<std::string> kvrsgpZoneNamesIn(int64_t start, int64_t end, bool utc) {
+    std::vector<std::string> names;
+    if (utc) return {"UTC"};
+    if (!kvrsgpIsShowableTime(start) || !kvrsgpIsShowableTime(end)) return names;
+    auto note = [&](int64_t t) {
+        std::string n = kvrsgpZoneName(t, false);
+        if (!n.empty() && std::find(names.begin(), names.end(), n) == names.end())
+            names.push_back(std::move(n));
+    };
+    note(start);
+    if (end > start) {
+        const uint64_t span = static_cast<uint64_t>(end) - static_cast<uint64_t>(start);
+        const uint64_t every = std::max<uint64_t>(span / 1024, 3600);
+        for (uint64_t off = every; off < span; off += every)
+            note(static_cast<int64_t>(static_cast<uint64_t>(start) + off));
+        note(end);
+    }
+    return names;
 }

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -16,6 +17,7 @@ uint64_t g_loads = 0;
 
 // The zone's offset from UTC at instant t.
 bool OffsetAt(int64_t t, int64_t& offset) {
+    if (!kvrsgpIsShowableTime(t)) return false;
     const time_t tt = static_cast<time_t>(t);
     struct tm tmv;
     if (!localtime_r(&tt, &tmv)) return false;
@@ -24,6 +26,11 @@ bool OffsetAt(int64_t t, int64_t& offset) {
 }
 
 }  // namespace
+
+bool kvrsgpIsShowableTime(int64_t t) {
+    // 0000-01-01 and 10000-01-01, UTC; a day either side for any zone.
+    return t >= -62167219200LL + 86400 && t < 253402300800LL - 86400;
+}
 
 void kvrsgpSyncTimeZone() {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -57,4 +64,22 @@ int64_t kvrsgpLocalInstant(int64_t wall) {
     if (firstFits && secondFits) return first < second ? first : second;
     if (secondFits) return second;
     return first;  // the earlier offset's instant, or a skipped wall time
+}
+
+int kvrsgpLocalInstants(int64_t wall, int64_t out[2]) {
+    kvrsgpSyncTimeZone();
+    constexpr int64_t kDay = 86400;
+    int64_t early, late, t;
+    if (__builtin_sub_overflow(wall, kDay, &t) || !OffsetAt(t, early)) return 0;
+    if (__builtin_add_overflow(wall, kDay, &t) || !OffsetAt(t, late)) return 0;
+    int n = 0;
+    int64_t offset;
+    for (const int64_t o : {early, late}) {
+        const int64_t instant = wall - o;
+        if (!OffsetAt(instant, offset) || offset != o) continue;
+        if (n == 1 && out[0] == instant) continue;
+        out[n++] = instant;
+    }
+    if (n == 2 && out[1] < out[0]) std::swap(out[0], out[1]);
+    return n;
 }

@@ -3,6 +3,11 @@
 
 #include <cstdint>
 
+// Whether t lies in the years 0 to 9999, the times a label can show. The C
+// library breaks far later times down in time growing with the year (it
+// counts the years since 1970 one by one), and fails beyond 2^31 years.
+bool kvrsgpIsShowableTime(int64_t t);
+
 // Has the C library take up the TZ variable when its value (or its absence)
 // differs from the last call's, and at the first call. tzset itself reads
 // the zone's file again every time it is called, and a drawing breaks down
@@ -19,3 +24,8 @@ uint64_t kvrsgpTimeZoneLoads();
 // after the change as the wall time lies after the skipped hour's start.
 // -1 when the local time of the instants around it cannot be had.
 int64_t kvrsgpLocalInstant(int64_t wall);
+
+// Every instant at which the local clock shows `wall`, earliest first: none
+// for a wall time the clocks skip, two for one they pass twice. Written to
+// out; returns how many.
+int kvrsgpLocalInstants(int64_t wall, int64_t out[2]);

@@ -147,9 +147,11 @@ TEST_F(ExportTest, SizeLimitsAndCancelling) {
         int w, h;
         bool written;
     };
-    // accepted sizes too small to lay the graphs out in get the same message
+    // accepted sizes too small to lay the graphs out in get the same message; the
+    // narrowest accepted width has room for the plots, as the right margin holds
+    // only the caption
     const Case cases[] = {{100, 500, false}, {500, 70, false},  {101, 71, false}, {120, 80, false},
-                          {300, 71, false},  {101, 300, false}, {200, 160, true}, {900, 700, true}};
+                          {300, 71, false},  {101, 300, true},  {200, 160, true}, {900, 700, true}};
     const wxRect plotBefore = page->panel->GetGraph()->GetPlotRect();
     for (const Case& c : cases) {
         const std::string name =

@@ -469,14 +469,21 @@ TEST(GraphDraw, LaidOutForTheWholeBitmapWithTheDcsFont) {
         dc.SetFont(*wxNORMAL_FONT);
         ASSERT_TRUE(g.Draw(dc));
         const int h = dc.GetCharHeight();
-        // The labels of the snapped range (below 0, above 3) set the margin.
+        // The labels drawn set the left margin; the right one holds only
+        // the caption (none here).
         const kvrsgpValueRange& v = *g.m_valueScale->m_visibleRange;
         ASSERT_LT(v.min, 0.0);
-        const kvrsgpGraphUnit& u = g.m_valueScale->GetUnit();
-        const int w = std::max(dc.GetTextExtent(u.FormatValue(v.max, false)).x,
-                               dc.GetTextExtent(u.FormatValue(v.min, false)).x);
+        const kvrsgpDCTextMetrics metrics(dc);
+        int w = 0, labels = 0;
+        for (const kvrsgpValueGridLine& l : g.ComputeValueGrid(metrics))
+            if (l.labelled) {
+                w = std::max(w, dc.GetTextExtent(l.text).x);
+                ++labels;
+            }
+        EXPECT_GE(labels, 3);
         EXPECT_EQ(g.m_leftMargin, w + 10);
-        EXPECT_EQ(g.m_plotWidth, 600 - 2 * (w + 10));
+        EXPECT_EQ(g.m_rightMargin, 4);
+        EXPECT_EQ(g.m_plotWidth, 600 - (w + 10) - 4);
         EXPECT_EQ(g.m_plotHeight, showDate ? 300 - 16 - 2 * h : 300 - 13 - h);
         EXPECT_FALSE(g.m_needsLayout);
     }

@@ -88,7 +88,9 @@ TEST(TimeAxis, LabelsApartOnRoundInstantsBoundedAtEverySpanAndWidth) {
                     EXPECT_LE(lines.size(), size_t(width / 10 + 2)) << what;
                     // The zone's name opens the first row, left of the axis.
                     const kvrsgpZoneLabel zone = g->ComputeZoneLabel(metrics);
-                    EXPECT_EQ(zone.text, utc ? "UTC" : "CET") << what;
+                    // Every zone in the view: the years-long ones hold summers.
+                    const bool summers = sc.bogus || sc.span > 365 * 86400;
+                    EXPECT_EQ(zone.text, utc ? "UTC" : summers ? "CET/CEST" : "CET") << what;
                     EXPECT_GE(zone.left, -g->m_leftMargin) << what;
                     std::vector<Rect> rows[2] = {{{zone.left, zone.right}}, {}};
                     for (const kvrsgpTimeGridLine& l : lines) {

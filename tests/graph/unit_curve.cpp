@@ -426,12 +426,13 @@ TEST(HoverInfo, BoxShiftedLeftAtTheRightEdgeAndRaisedAtTheBottom) {
     kvrsgpGraph g;
     g.SetData(&s);
     SetView(g, 400, 200, 0, 400, 0, 200, 50, 10);
+    g.m_rightMargin = 17;
     const kvrsgpFixedTextMetrics m(7, 13);
     g.SetMousePosition(wxPoint(50 + 390, 0));
     kvrsgpHoverInfo info;
     ASSERT_TRUE(g.ComputeHoverInfo(m, info));
     EXPECT_EQ(info.x, 395);
-    EXPECT_EQ(info.boxX, 400 + 50 - 74) << "ends at the graph's right edge";
+    EXPECT_EQ(info.boxX, 400 + 17 - 74) << "ends at the graph's right edge";
     EXPECT_EQ(info.boxY, 43 - 3 - 13) << "reaches at most ch + 6 below the plot";
     EXPECT_EQ(info.valueText, "1.000 ");
     EXPECT_EQ(info.timeText, "00:06:35");

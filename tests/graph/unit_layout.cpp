@@ -17,16 +17,17 @@ struct LayoutCase {
 };
 
 TEST(Layout, MarginsHeightsAndFailures) {
-    // Values 0..5 snap to -0.5..5.5: the margin fits "-0.500" (42 px), 52.
-    // Without a plot row nothing is snapped: "5.000" and "0.000", 45.
+    // Values 0..5 snap to -0.2..5.2 at step 0.2; labels every 0.4 from
+    // zero, the widest "5.200" (35 px): left margin 45. No caption: the
+    // right margin is 4, whatever the left one.
     const LayoutCase cases[] = {
-        {true, 800, 400, LAYOUT_OK, 52, 696, 400 - 16 - 26, "date line: 2h + 6 below the plot"},
-        {false, 800, 400, LAYOUT_OK, 52, 696, 400 - 13 - 13, "no date: h + 3 below"},
-        {true, -1, -1, LAYOUT_OK, 52, 696, 358, "-1, -1: the surface size"},
-        {true, 800, 42, LAYOUT_PLOT_EMPTY, 45, 710, 0, "no room for the labels"},
-        {true, 800, 43, LAYOUT_OK, 59, 682, 1, "one pixel row: step 50, \"-50.000\""},
-        {false, 104, 400, LAYOUT_PLOT_EMPTY, 52, 0, 374, "no columns"},
-        {false, 105, 400, LAYOUT_OK, 52, 1, 374, "one column"},
+        {true, 800, 400, LAYOUT_OK, 45, 751, 400 - 16 - 26, "date line: 2h + 6 below the plot"},
+        {false, 800, 400, LAYOUT_OK, 45, 751, 400 - 13 - 13, "no date: h + 3 below"},
+        {true, -1, -1, LAYOUT_OK, 45, 751, 358, "-1, -1: the surface size"},
+        {true, 800, 42, LAYOUT_PLOT_EMPTY, 17, 779, 0, "no room for the labels"},
+        {true, 800, 43, LAYOUT_OK, 17, 779, 1, "one pixel row: no label fits, none measured"},
+        {false, 49, 400, LAYOUT_PLOT_EMPTY, 45, 0, 374, "no columns"},
+        {false, 50, 400, LAYOUT_OK, 45, 1, 374, "one column"},
     };
     const kvrsgpSampleArray s = SamplesEvery(720, {0, 1, 2, 3, 4, 5}, 1700000000);
     for (const LayoutCase& c : cases) {

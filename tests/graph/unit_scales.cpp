@@ -67,7 +67,8 @@ TEST(ValueScale, StepsAndSnapping) {
         {0, 5, 200, true, 0.5, 0, 5},          // a zoomed axis is never snapped
         {0, 1000, 200, false, 50, -50, 1050},  // d = 20 halves the step
         {0, 4, 80, false, 0.5, -0.5, 4.5},
-        {1, 4, 60, false, 0.5, 1, 4.5},                 // min 1: a whole multiple, kept
+        {1, 4, 60, false, 0.5, 0.5, 4.5},     // min 1 would lie on the axis row: a step lower
+        {1.01, 4, 60, false, 0.5, 0.5, 4.5},  // 1.01 would too (0.15 px above the axis)
         {0, 0.0001, 200, false, 0.001, -0.001, 0.001},  // the minimum step wins
     };
     for (const ValueCase& c : cases) {
@@ -377,6 +378,9 @@ TEST(TimeScale, CoveringRangeOfOddWindows) {
         {{100, 20, 50}, 20, 100, "last before first: earliest to latest"},
         {{30, 10, 30}, 10, 30, "last at first: earliest to latest"},
         {{big, big}, big - 1, big, "saturates at the end of time"},
+        {{1000, 2000, big - 5}, 1000, 2000, "a time no calendar shows is passed over"},
+        {{-big, 1000, 3000, 2000, big}, 1000, 2000, "at either end"},
+        {{3000, big, 1000}, 1000, 3000, "last before first among the showable"},
     };
     for (const Case& c : cases) {
         kvrsgpSampleArray s;
@@ -407,3 +411,75 @@ TEST(ValueScale, HugeValuesGetAnAxisWithShortLabels) {
     for (double v : {1e300, -1e300, 1e12}) EXPECT_LE(unit.FormatValue(v, false).length(), 12u) << v;
     EXPECT_EQ(unit.FormatValue(123456.0, false), "123456.000");
 }
+
+namespace {
+
+kvrsgpGraphUnit OffsetUnit() {
+    return kvrsgpGraphUnit(kvrsgpTimeOffsetUnitTable(), kvrsgpTIME_OFFSET_BASE_INDEX,
+                           kvrsgpTIME_OFFSET_UNIT_COUNT, kvrsgpTIME_OFFSET_MAX_DIGITS);
+}
+
+// Grid steps go down to what the data can differ by, and labels carry the
+// decimals (or, written with an exponent, the digits) their step needs.
+TEST(ValueResolution, StepsDownToTheDataAndLabelsThatTellTheStepApart) {
+    EXPECT_DOUBLE_EQ(OffsetUnit().DataResolution(), 1e-6);  // 1 ns in ms
+    EXPECT_DOUBLE_EQ(kvrsgpGraphUnit(1.0, "ppm", 3).DataResolution(), 0.001);
+    EXPECT_DOUBLE_EQ(kvrsgpGraphUnit(1.0, wxString(), 0).DataResolution(), 1.0);
+
+    // Offsets of tens of nanoseconds get a nanosecond grid, not a 1 µs one.
+    kvrsgpGraphScaleY y;
+    y.SetUnit(new kvrsgpGraphUnit(OffsetUnit()));
+    y.m_visibleRange = kvrsgpValueRange(-4e-5, 5e-5);
+    ASSERT_TRUE(y.ComputeTicksFor(200, false, 13));
+    EXPECT_LE(y.m_step, 1e-5);
+    EXPECT_GE(y.m_step, 1e-6);
+
+    struct Case {
+        kvrsgpGraphUnit unit;
+        double magnitude, step;
+        double a, b;  // neighbouring labels
+        const char* textA;
+    } cases[] = {
+        {OffsetUnit(), 5, 2e-6, 5, 5.000002, "5.000000"},  // ms with 6 decimals
+        {OffsetUnit(), 4e-5, 1e-5, 2e-5, 3e-5, "20.0"},    // ns keep their own decimal
+        {kvrsgpGraphUnit(1.0, "ppm", 3), 0, 0.002, 2.0, 2.002, "2.000"},
+        {kvrsgpGraphUnit(1.0, wxString(), 0), 0, 20, 10000, 10020, "10000"},
+        {kvrsgpGraphUnit(1.0, "ppm", 3), 0, 2e5, 1e12, 1e12 + 2e5, "1e+12"},  // b: 1.0000002e+12
+    };
+    for (Case& c : cases) {
+        c.unit.ChooseUnit(c.magnitude);
+        const wxString a = c.unit.FormatLabel(c.a, c.step), b = c.unit.FormatLabel(c.b, c.step);
+        EXPECT_NE(a, b) << c.textA;
+        EXPECT_EQ(a.ToStdString(), c.textA);
+    }
+}
+
+// The grid's labels: every second line from zero, none reaching below the
+// axis, none sharing a row, every line when that gives more than two.
+TEST(ValueGridPlan, LabelsFitTheirRowsAndTheAxis) {
+    struct Case {
+        double min, max, step;
+        int height;
+        std::vector<double> labelled;
+    } cases[] = {
+        {-0.5, 5.5, 0.5, 200, {0, 1, 2, 3, 4, 5}},
+        {-40, 40, 10, 120, {-20, 0, 20, 40}},      // -40 sits on the axis: left off
+        {-30, 10, 10, 80, {-20, -10, 0, 10}},      // every line: every second leaves two
+        {0, 1000, 1, 100, {250, 500, 750, 1000}},  // lines every 50: labels every 5th
+    };
+    for (const Case& c : cases) {
+        std::vector<double> got;
+        int lastY = -100;
+        for (const kvrsgpValueGridLine& l : kvrsgpPlanValueGrid(
+                 c.min, c.max, c.step, c.height / (c.max - c.min), c.height, 2, 13, 10)) {
+            if (!l.labelled) continue;
+            got.push_back(l.value);
+            EXPECT_GE(l.y - 6, 0);
+            EXPECT_GE(l.y - lastY, 14);
+            lastY = l.y;
+        }
+        EXPECT_EQ(got, c.labelled) << c.min << ".." << c.max;
+    }
+}
+
+}  // namespace

@@ -216,7 +216,10 @@ TEST_F(ViewTest, LockAndUnlockChangeOnlyTheMask) {
 
 TEST(ExtremeTimes, NoOverflowAndNoEndlessGrid) {
     // Times at the ends of the 64-bit range: every operation must stay
-    // defined (the sanitizer build checks) and finish.
+    // defined (the sanitizer build checks) and finish. No calendar shows
+    // them: the automatic axis passes over them to the one time it can
+    // show, and a view made of them fails its layout, so that the panel
+    // says the data are invalid rather than drawing frames without labels.
     kvrsgpSampleArray s;
     s.Add(INT64_MIN + 5, 1);
     s.Add(0, 2);
@@ -224,6 +227,13 @@ TEST(ExtremeTimes, NoOverflowAndNoEndlessGrid) {
     kvrsgpGraph g;
     g.SetData(&s);
     ASSERT_EQ(g.Layout(kMetrics, 800, 400), LAYOUT_OK);
+    EXPECT_EQ(g.m_timeScale->m_visibleRange->start, -1);
+    EXPECT_EQ(g.m_timeScale->m_visibleRange->end, 1);
+    g.PlanCurve(true);
+    // The whole 64-bit range as a view.
+    g.m_timeScale->m_userRange = kvrsgpTimeRange(INT64_MIN, INT64_MAX);
+    g.ApplyUserRanges(AXIS_X);
+    EXPECT_EQ(g.Layout(kMetrics, 800, 400), LAYOUT_NO_TICKS);
     EXPECT_EQ(g.m_timeScale->m_visibleRange->span, INT64_MAX);
     EXPECT_LE(g.ComputeTimeGrid().size(), size_t(2 * g.m_plotWidth + 1000));
     g.ZoomOut(AXIS_X);
@@ -235,7 +245,7 @@ TEST(ExtremeTimes, NoOverflowAndNoEndlessGrid) {
     g.Layout(kMetrics, 800, 400);
     g.m_timeScale->m_userRange = kvrsgpTimeRange(INT64_MAX - 1, INT64_MAX);
     g.ApplyUserRanges(AXIS_X);
-    EXPECT_EQ(g.Layout(kMetrics, 800, 400), LAYOUT_OK);
+    EXPECT_EQ(g.Layout(kMetrics, 800, 400), LAYOUT_NO_TICKS);
     kvrsgpHoverInfo info;
     g.SetMousePosition(wxPoint(g.m_leftMargin + 5, 0));
     g.ComputeHoverInfo(kMetrics, info);
