@@ -165,10 +165,12 @@ void kvrsgpTwoGraphs::DrawGraphs(wxDC& dc) {
     DrawBackground(dc);
     m_graph->DrawBase(dc);
     DrawStatsBox(dc, 0);
-    DrawDamageNotice(dc);
-    if (m_messageMode == MESSAGE_TEMPORARY) DrawMessage(dc);
     m_graph2->DrawBase(dc);
     DrawStatsBox(dc, 1);
+    // Last: on a short picture the lower graph's caption reaches up beside
+    // the upper plot and would cut into the notice.
+    DrawDamageNotice(dc);
+    if (m_messageMode == MESSAGE_TEMPORARY) DrawMessage(dc);
     PostNotification(kvrsgpEVT_DISPLAY_STATE, 1);
 }
 

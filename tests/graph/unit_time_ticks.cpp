@@ -171,7 +171,9 @@ TEST(TimeTicks, LabelTextFollowsTheLabelledStep) {
 
 TEST(TimeTicks, WallTimesAndZoneNamesAcrossClockChanges) {
     TzGuard tz("CET-1CEST,M3.5.0,M10.5.0/3");
-    const int64_t firstTwo = Parse("2026-10-25 02:30:00", false);  // CEST, the earlier
+    // 02:30 CEST, the earlier of the two: given in UTC, as mktime's pick of
+    // the two depends on what it was asked before.
+    const int64_t firstTwo = Parse("2026-10-25 00:30:00", true);
     EXPECT_EQ(kvrsgpFormatWallTime(firstTwo, false), "02:30:00 CEST");
     EXPECT_EQ(kvrsgpFormatWallTime(firstTwo + 3600, false), "02:30:00 CET");
     EXPECT_EQ(kvrsgpFormatWallTime(firstTwo + 7200, false), "03:30:00");
