@@ -27,8 +27,8 @@ void kvrsgpLoopstats::Init() {
 }
 
 void kvrsgpLoopstats::SetTitles() {
-    m_graph->GetValueScale()->m_caption = BilingualString("Time Offs.", "Zeit Abw.");
-    m_graph2->GetValueScale()->m_caption = BilingualString("Freq. Offs.", "Freq. Abw.");
+    m_graph->GetValueScale()->m_caption = BilingualString(kvrTexts::TimeOffs);
+    m_graph2->GetValueScale()->m_caption = BilingualString(kvrTexts::FreqOffs);
 }
 
 wxArrayString kvrsgpLoopstats::GetStatsDirs() {
