@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "series/kvrsgpColumn.h"
 #include "series/kvrsgpStabilityRuns.h"
@@ -162,8 +163,10 @@ struct Level {
 
 }  // namespace
 
-kvrsgpStabilityResult kvrsgpComputeStability(const kvrsgpStabilitySeries& series,
-                                             const std::atomic<bool>* cancel) {
+namespace {
+
+kvrsgpStabilityResult Compute(const kvrsgpStabilitySeries& series,
+                              const std::atomic<bool>* cancel) {
     kvrsgpStabilityResult result;
     if (!std::isfinite(series.scale) || !AllFinite(series.values, series.count)) {
         result.status = kvrsgpStabilityStatus::NotFinite;
@@ -260,4 +263,19 @@ kvrsgpStabilityResult kvrsgpComputeStability(const kvrsgpStabilitySeries& series
     result.status =
         result.points.empty() ? kvrsgpStabilityStatus::TooShort : kvrsgpStabilityStatus::Ok;
     return result;
+}
+
+}  // namespace
+
+kvrsgpStabilityResult kvrsgpComputeStability(const kvrsgpStabilitySeries& series,
+                                             const std::atomic<bool>* cancel) {
+    // Run on a worker thread, an exception would end the program; a long
+    // frequency series needs a phase copy that memory may not hold.
+    try {
+        return Compute(series, cancel);
+    } catch (const std::bad_alloc&) {
+        kvrsgpStabilityResult result;
+        result.status = kvrsgpStabilityStatus::NoMemory;
+        return result;
+    }
 }

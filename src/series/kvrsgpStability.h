@@ -44,6 +44,7 @@ enum class kvrsgpStabilityStatus {
     TooShort,   // no averaging time has a term
     NotFinite,  // a value (or the scale) is NaN or infinite
     Cancelled,
+    NoMemory,  // the phase of a frequency series (8 bytes a sample) could not be had
 };
 
 struct kvrsgpStabilityResult {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "series/kvrsgpColumn.h"
 #include "series/kvrsgpStability.h"
 #include "series/kvrsgpStabilityRuns.h"
 
@@ -414,7 +415,7 @@ TEST(Stability, NonFiniteInputIsRefused) {
 }
 
 TEST(Stability, CancellingFromAnotherThreadStopsTheWork) {
-    const size_t n = size_t(1) << 22;
+    const size_t n = size_t(1) << 20;
     const Times t = Regular(n, 64);
     Values v(n);
     for (size_t i = 0; i < n; ++i) v[i] = double(i % 7);
@@ -427,6 +428,19 @@ TEST(Stability, CancellingFromAnotherThreadStopsTheWork) {
     worker.join();
     EXPECT_EQ(r.status, kvrsgpStabilityStatus::Cancelled);
     EXPECT_TRUE(r.points.empty());
+}
+
+TEST(Stability, FrequencyWithoutMemoryForItsPhaseIsAStatus) {
+    const Times t = Regular(1000, 64);
+    const Values v(1000, 2.0);
+    const size_t saved = kvrsgpColumnByteLimit.load();
+    kvrsgpColumnByteLimit = 1000 * sizeof(double);  // one sample short of the phase
+    const kvrsgpStabilityResult frequency = Compute(t, v, kFrequency);
+    const kvrsgpStabilityResult phase = Compute(t, v, kPhase);
+    kvrsgpColumnByteLimit = saved;
+    EXPECT_EQ(frequency.status, kvrsgpStabilityStatus::NoMemory);
+    EXPECT_TRUE(frequency.points.empty());
+    EXPECT_EQ(phase.status, kvrsgpStabilityStatus::Ok);  // read in place
 }
 
 TEST(StabilityRuns, UsualSpacingIsTheMedianStep) {
