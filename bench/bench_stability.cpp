@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -24,13 +25,29 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
+double ProcessSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+// The best wall time of some rounds, and the processor time (all threads) of
+// that round: on a machine shared with other work the wall time tells the
+// load as much as the code.
+struct Timing {
+    double wall = 1e9;
+    double cpu = 0;
+};
+
 template <class F>
-double Best(int rounds, F f) {
-    double best = 1e9;
+Timing Best(int rounds, F f) {
+    Timing best;
     for (int i = 0; i < rounds; ++i) {
+        const double cpu = ProcessSeconds();
         const auto start = Clock::now();
         f();
-        best = std::min(best, Seconds(start, Clock::now()));
+        const double wall = Seconds(start, Clock::now());
+        if (wall < best.wall) best = {wall, ProcessSeconds() - cpu};
     }
     return best;
 }
@@ -56,7 +73,7 @@ int main(int argc, char** argv) {
     }
 
     volatile double sink = 0;
-    const double plain = Best(5, [&] {
+    const Timing plain = Best(5, [&] {
         double sum = 0;
         for (size_t i = 0; i < n; ++i) sum += offsets[i];
         sink = sum;
@@ -69,20 +86,23 @@ int main(int argc, char** argv) {
             sink = r.points.empty() ? 0 : r.points[0].adev;
         });
     };
-    const double phase = run(regular, offsets, kvrsgpStabilityInput::Phase, 1e-3);
+    const Timing phase = run(regular, offsets, kvrsgpStabilityInput::Phase, 1e-3);
     const size_t taus = r.points.size();
-    const double frequency = run(regular, frequencies, kvrsgpStabilityInput::Frequency, 1e-6);
-    const double gappy = run(polled, offsets, kvrsgpStabilityInput::Phase, 1e-3);
+    const Timing frequency = run(regular, frequencies, kvrsgpStabilityInput::Frequency, 1e-6);
+    const Timing gappy = run(polled, offsets, kvrsgpStabilityInput::Phase, 1e-3);
     const size_t stretches = r.stretches;
     (void)sink;
 
-    std::printf("%zu samples, %zu averaging times\n", n, taus);
-    std::printf("  plain summing pass          %8.1f ms\n", plain * 1e3);
-    std::printf("  ADEV+MDEV+TDEV from phase   %8.1f ms  (%.0f x the plain pass; goal <= 1 s)\n",
-                phase * 1e3, phase / plain);
-    std::printf("  the same from frequency     %8.1f ms  (%.0f x the plain pass)\n",
-                frequency * 1e3, frequency / plain);
-    std::printf("  phase, gaps and 128 s polls %8.1f ms  (%.0f x the plain pass, %zu stretches)\n",
-                gappy * 1e3, gappy / plain, stretches);
+    std::printf("%zu samples, %zu averaging times (wall time, and processor time of all threads)\n",
+                n, taus);
+    std::printf("  plain summing pass          %8.1f ms\n", plain.wall * 1e3);
+    const auto line = [&](const char* what, const Timing& t, const char* note) {
+        std::printf("  %-27s %8.1f ms  cpu %8.1f ms  (%.0f x the plain pass%s)\n", what,
+                    t.wall * 1e3, t.cpu * 1e3, t.wall / plain.wall, note);
+    };
+    line("ADEV+MDEV+TDEV from phase", phase, "; goal <= 1 s");
+    line("the same from frequency", frequency, "");
+    line("phase, gaps and 128 s polls", gappy, "");
+    std::printf("  (the last in %zu stretches of steady spacing)\n", stretches);
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "series/kvrsgpColumn.h"
 #include "series/kvrsgpStabilityRuns.h"
@@ -50,17 +52,23 @@ double Difference(const double* x, size_t m) {
 // Windows at x, x + m, …, `count` of them; `window` is the first one's and
 // the last is not moved past (its successor would read beyond the stretch).
 void OneLane(const double* x, size_t m, size_t count, double& window, TermSums& sums) {
+    // Kept in locals: through the references, every store could be one of
+    // the values read, and the sums would go through memory each step.
+    double w = window, adev = 0, mdev = 0;
     for (size_t k = 0; k + 1 < count; ++k) {
         const double d = Difference(x + k, m);
-        sums.adev += d * d;
-        sums.mdev += window * window;
-        window += Difference(x + k + m, m) - d;
+        adev += d * d;
+        mdev += w * w;
+        w += Difference(x + k + m, m) - d;
     }
     if (count > 0) {
         const double d = Difference(x + count - 1, m);
-        sums.adev += d * d;
-        sums.mdev += window * window;
+        adev += d * d;
+        mdev += w * w;
     }
+    window = w;
+    sums.adev += adev;
+    sums.mdev += mdev;
 }
 
 // Four lanes of `count` windows each, starting `stride` windows apart; every
@@ -161,6 +169,54 @@ struct Level {
     double mdevApart = 0;
 };
 
+// Adds the terms of one stretch, phase x[0..n), to `levels` (long enough
+// already): every `step`th level from `level` on while a term remains. The
+// stretch's own m at a level is 2^(level − octave). False when cancelled.
+bool AddStretch(const double* x, size_t n, int octave, int level, int step,
+                const std::atomic<bool>* cancel, std::vector<Level>& levels) {
+    for (; level < 63 && level - octave < 62; level += step) {
+        const uint64_t m = uint64_t(1) << (level - octave);
+        if (2 * m >= n) break;
+        TermSums sums;
+        if (!SumTerms(x, n, m, cancel, sums)) return false;
+        Level& at = levels[level];
+        const double factor = static_cast<double>(m);
+        const uint64_t adevTerms = n - 2 * m;
+        at.adevSum += sums.adev;
+        at.adevTerms += adevTerms;
+        at.adevApart += static_cast<double>(adevTerms) / factor;
+        if (n + 1 > 3 * m) {
+            const uint64_t mdevTerms = n + 1 - 3 * m;
+            at.mdevSum += sums.mdev / (factor * factor);
+            at.mdevTerms += mdevTerms;
+            at.mdevApart += static_cast<double>(mdevTerms) / factor;
+        }
+    }
+    return true;
+}
+
+// From this many samples on, a stretch's levels are shared with a second
+// thread: each level is a pass over the stretch, and the two halves of them
+// cost about the same. Shorter stretches finish before a thread would start.
+constexpr size_t kSharedFrom = size_t(1) << 18;
+
+bool AddStretchShared(const double* x, size_t n, int octave, int level,
+                      const std::atomic<bool>* cancel, std::vector<Level>& levels) {
+    if (n < kSharedFrom || std::thread::hardware_concurrency() < 2)
+        return AddStretch(x, n, octave, level, 1, cancel, levels);
+    bool helped = true;
+    std::thread helper;
+    try {
+        helper =
+            std::thread([&] { helped = AddStretch(x, n, octave, level + 1, 2, cancel, levels); });
+    } catch (const std::system_error&) {
+        return AddStretch(x, n, octave, level, 1, cancel, levels);
+    }
+    const bool done = AddStretch(x, n, octave, level, 2, cancel, levels);
+    helper.join();
+    return done && helped;
+}
+
 }  // namespace
 
 namespace {
@@ -214,26 +270,15 @@ kvrsgpStabilityResult Compute(const kvrsgpStabilitySeries& series,
         // τ starts at τ0: a stretch finer than the usual spacing joins in at
         // τ0 with an m of its own.
         const int firstLevel = std::max(0, run.octave);
-        uint64_t m = uint64_t(1) << (firstLevel - run.octave);
-        for (int level = firstLevel; level < 63 && 2 * m < n; ++level, m *= 2) {
-            TermSums sums;
-            if (!SumTerms(x, n, m, cancel, sums)) {
-                result.status = kvrsgpStabilityStatus::Cancelled;
-                return result;
-            }
-            if (levels.size() <= static_cast<size_t>(level)) levels.resize(level + 1);
-            Level& at = levels[level];
-            const double factor = static_cast<double>(m);
-            const uint64_t adevTerms = n - 2 * m;
-            at.adevSum += sums.adev;
-            at.adevTerms += adevTerms;
-            at.adevApart += static_cast<double>(adevTerms) / factor;
-            if (n + 1 > 3 * m) {
-                const uint64_t mdevTerms = n + 1 - 3 * m;
-                at.mdevSum += sums.mdev / (factor * factor);
-                at.mdevTerms += mdevTerms;
-                at.mdevApart += static_cast<double>(mdevTerms) / factor;
-            }
+        // The levels the threads fill exist before they start.
+        int lastLevel = firstLevel;
+        while (lastLevel + 1 < 63 && lastLevel + 1 - run.octave < 62 &&
+               (uint64_t(2) << (lastLevel + 1 - run.octave)) < n)
+            ++lastLevel;
+        if (levels.size() <= static_cast<size_t>(lastLevel)) levels.resize(lastLevel + 1);
+        if (!AddStretchShared(x, n, run.octave, firstLevel, cancel, levels)) {
+            result.status = kvrsgpStabilityStatus::Cancelled;
+            return result;
         }
     }
 

@@ -187,6 +187,27 @@ TEST(Stability, EqualsTheSumsAndHasTheSlopeOfEachNoiseType) {
     }
 }
 
+TEST(Stability, ALongStretchSplitBetweenThreadsGivesTheSameSums) {
+    // Long enough for its averaging times to be shared with a second thread.
+    const size_t n = (size_t(1) << 18) + 5;
+    std::mt19937_64 random(2);
+    std::normal_distribution<double> normal;
+    Values v(n);
+    for (double& x : v) x = normal(random);
+    const kvrsgpStabilityResult r = Compute(Regular(n, 16), v, kPhase);
+    ASSERT_EQ(r.status, kvrsgpStabilityStatus::Ok);
+    ASSERT_EQ(r.points.size(), 18u);  // m = 1 … 2^17, n − 2m ≥ 1
+    for (const kvrsgpStabilityPoint& p : r.points) {
+        const std::string at = "m = " + std::to_string(p.m);
+        const Pooled allan = AllanFromPhase(v.data(), n, p.m, p.tau);
+        EXPECT_EQ(p.adevTerms, allan.terms) << at;
+        ExpectClose(p.adev, Deviation(allan), "ADEV " + at);
+        if (p.m <= 8)
+            ExpectClose(p.mdev, Deviation(ModifiedFromPhase(v.data(), n, p.m, p.tau)),
+                        "MDEV " + at);
+    }
+}
+
 TEST(Stability, SmallSeriesWorkedByHand) {
     const Times t = Regular(5, 10);
     // Phase 0, 2, 1, 5, 3 ns, 10 s apart.
