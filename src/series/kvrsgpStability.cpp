@@ -12,7 +12,8 @@
 
 namespace {
 
-// How many terms go between two looks at the cancel flag.
+// How many values or terms go between two looks at the cancel flag (or, for
+// the check of the values, at the answer so far).
 constexpr size_t kCancelBlock = size_t(1) << 16;
 
 bool Cancelled(const std::atomic<bool>* cancel) {
@@ -49,8 +50,8 @@ double Difference(const double* x, size_t m) {
     return x[2 * m] - 2 * x[m] + x[0];
 }
 
-// Windows at x, x + m, …, `count` of them; `window` is the first one's and
-// the last is not moved past (its successor would read beyond the stretch).
+// `count` consecutive windows from x on; `window` holds the first and is
+// not moved past the last (whose successor would read beyond the stretch).
 void OneLane(const double* x, size_t m, size_t count, double& window, TermSums& sums) {
     // Kept in locals: through the references, every store could be one of
     // the values read, and the sums would go through memory each step.
@@ -216,10 +217,6 @@ bool AddStretchShared(const double* x, size_t n, int octave, int level,
     helper.join();
     return done && helped;
 }
-
-}  // namespace
-
-namespace {
 
 kvrsgpStabilityResult Compute(const kvrsgpStabilitySeries& series,
                               const std::atomic<bool>* cancel) {

@@ -84,7 +84,7 @@ bool kvrsgpSpacingOctave(int64_t step, int64_t usual, int& octave) {
     if (step <= 0 || usual <= 0) return false;
     // Nearly every step is the usual one: decided without floating point.
     const int64_t slack = usual / 4;
-    if (step >= usual - slack && step <= usual + slack) {
+    if (step > usual - slack && step < usual + slack) {
         octave = 0;
         return true;
     }
@@ -93,7 +93,7 @@ bool kvrsgpSpacingOctave(int64_t step, int64_t usual, int& octave) {
     const int nearest = std::ilogb(ratio * 1.4142135623730951);
     if (nearest < -kvrsgpMaxSpacingOctave || nearest > kvrsgpMaxSpacingOctave) return false;
     const double spacing = std::ldexp(1.0, nearest);
-    if (std::fabs(ratio - spacing) > spacing / 4) return false;
+    if (!(std::fabs(ratio - spacing) < spacing / 4)) return false;
     octave = nearest;
     return true;
 }

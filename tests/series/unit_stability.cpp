@@ -355,7 +355,7 @@ TEST(Stability, APollChangeAddsTheSlowerStretchAtItsOwnSpacing) {
     }
 }
 
-TEST(Stability, JitterWithinAQuarterSpacingIsTheNominalSpacing) {
+TEST(Stability, JitterOfLessThanAQuarterSpacingIsTheNominalSpacing) {
     // Whole-second times of a 64 s poll come 62 … 66 s apart.
     const size_t n = 500;
     Times steady = Regular(n, 64), jittered = steady;
@@ -492,9 +492,9 @@ TEST(StabilityRuns, StepsFallOnOctavesOfTheUsualSpacing) {
         int octave;
     };
     const Case cases[] = {
-        {64, true, 0}, {48, true, 0},   {80, true, 0},  {81, false, 0}, {90, false, 0},
-        {96, true, 1}, {128, true, 1},  {160, true, 1}, {32, true, -1}, {1000, true, 4},
-        {0, false, 0}, {-64, false, 0}, {44, false, 0},
+        {64, true, 0},   {49, true, 0},  {79, true, 0},   {48, false, 0}, {80, false, 0},
+        {90, false, 0},  {96, false, 0}, {97, true, 1},   {128, true, 1}, {159, true, 1},
+        {160, false, 0}, {32, true, -1}, {1000, true, 4}, {0, false, 0},  {-64, false, 0},
     };
     for (const Case& c : cases) {
         int octave = 99;
