@@ -31,19 +31,10 @@ Window WindowOf(const kvrsgpGraph& graph) {
 
 kvrsgpVisibleCopy kvrsgpCopyVisible(const kvrsgpGraph& graph) {
     const Window w = WindowOf(graph);
-    kvrsgpVisibleCopy copy;
-    if (!w.samples || w.count == 0) return copy;
-    const int64_t* times = w.samples->Times() + w.first;
-    const double* values = w.samples->Values() + w.first;
-    copy.times.reserve(w.count);
-    copy.values.reserve(w.count);
-    for (size_t i = 0; i < w.count; ++i) {
-        // The window holds one sample on either side of the shown range.
-        if (times[i] < w.from || times[i] > w.to || !std::isfinite(values[i])) continue;
-        copy.times.push_back(times[i]);
-        copy.values.push_back(values[i]);
-    }
-    return copy;
+    if (!w.samples || w.count == 0) return {};
+    // The window holds one sample on either side of the shown range.
+    return kvrsgpWindowSamples(w.samples->Times() + w.first, w.samples->Values() + w.first, w.count,
+                               w.from, w.to);
 }
 
 kvrsgpVisibleKey kvrsgpVisibleKeyOf(const kvrsgpGraph& graph, unsigned long generation) {

@@ -12,13 +12,11 @@
 
 #include "graph/kvrsgpStabilityPicture.h"
 #include "series/kvrsgpStability.h"
+#include "series/kvrsgpStabilityTable.h"
 
 class kvrsgpGraph;
 
-struct kvrsgpVisibleCopy {
-    std::vector<int64_t> times;
-    std::vector<double> values;
-};
+using kvrsgpVisibleCopy = kvrsgpStabilitySamples;
 
 // The samples inside the shown time range, in file order, without values
 // that are not numbers (their place becomes a gap).
