@@ -115,12 +115,44 @@ void DrawCurve(wxDC& dc, const Plot& plot, const kvrsgpStabilityPlotCurve& curve
     }
 }
 
+// The legend goes into the plot corner that hides the fewest curve points
+// (points and the middles of their lines), top right when that is free.
 void DrawLegend(wxDC& dc, const Plot& plot, const std::vector<kvrsgpStabilityPlotCurve>& curves) {
     int width = 0;
     const int line = dc.GetCharHeight() + 2;
     for (const auto& c : curves) width = std::max(width, dc.GetTextExtent(c.name).x);
-    const wxRect box(plot.area.GetRight() - width - 30, plot.area.y + 6, width + 24,
-                     line * static_cast<int>(curves.size()) + 6);
+    const wxSize size(width + 24, line * static_cast<int>(curves.size()) + 6);
+    const wxRect& a = plot.area;
+    const wxRect corners[] = {
+        wxRect(wxPoint(a.GetRight() - size.x - 6, a.y + 6), size),
+        wxRect(wxPoint(a.GetRight() - size.x - 6, a.GetBottom() - size.y - 6), size),
+        wxRect(wxPoint(a.x + 6, a.GetBottom() - size.y - 6), size),
+        wxRect(wxPoint(a.x + 6, a.y + 6), size),
+    };
+    wxRect box = corners[0];
+    int fewest = -1;
+    for (const wxRect& corner : corners) {
+        int hidden = 0;
+        for (const auto& c : curves) {
+            wxPoint previous;
+            bool havePrevious = false;
+            for (const auto& p : c.points) {
+                if (!Usable(p)) {
+                    havePrevious = false;
+                    continue;
+                }
+                const wxPoint at = plot.At(p.tau, p.sigma);
+                hidden += corner.Contains(at);
+                if (havePrevious) hidden += corner.Contains((at + previous) / 2);
+                previous = at;
+                havePrevious = true;
+            }
+        }
+        if (fewest < 0 || hidden < fewest) {
+            fewest = hidden;
+            box = corner;
+        }
+    }
     dc.SetPen(*wxGREY_PEN);
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.DrawRectangle(box);
