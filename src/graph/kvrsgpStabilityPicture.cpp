@@ -89,9 +89,10 @@ void DrawGuides(wxDC& dc, const Plot& plot, const kvrsgpStabilityPlotPoint& thro
     dc.SetTextForeground(*wxBLACK);
 }
 
-void DrawCurve(wxDC& dc, const Plot& plot, const kvrsgpStabilityPlotCurve& curve) {
-    dc.SetPen(wxPen(curve.colour, 2));
-    dc.SetBrush(wxBrush(curve.colour));
+// Calls visit(point, at, previous) for every point that can be drawn, in
+// curve order; previous is null at the start and after a point that cannot.
+template <class Visit>
+void WalkCurve(const Plot& plot, const kvrsgpStabilityPlotCurve& curve, Visit visit) {
     wxPoint previous;
     bool havePrevious = false;
     for (const kvrsgpStabilityPlotPoint& p : curve.points) {
@@ -100,19 +101,28 @@ void DrawCurve(wxDC& dc, const Plot& plot, const kvrsgpStabilityPlotCurve& curve
             continue;
         }
         const wxPoint at = plot.At(p.tau, p.sigma);
-        if (havePrevious) dc.DrawLine(previous, at);
-        if (p.low > 0 && p.high > p.low) {
-            dc.SetPen(wxPen(curve.colour, 1));
-            const int top = plot.At(p.tau, p.high).y, bottom = plot.At(p.tau, p.low).y;
-            dc.DrawLine(at.x, top, at.x, bottom);
-            dc.DrawLine(at.x - 3, top, at.x + 4, top);
-            dc.DrawLine(at.x - 3, bottom, at.x + 4, bottom);
-            dc.SetPen(wxPen(curve.colour, 2));
-        }
-        dc.DrawRectangle(at.x - 2, at.y - 2, 5, 5);
+        visit(p, at, havePrevious ? &previous : nullptr);
         previous = at;
         havePrevious = true;
     }
+}
+
+void DrawCurve(wxDC& dc, const Plot& plot, const kvrsgpStabilityPlotCurve& curve) {
+    dc.SetPen(wxPen(curve.colour, 2));
+    dc.SetBrush(wxBrush(curve.colour));
+    WalkCurve(plot, curve,
+              [&](const kvrsgpStabilityPlotPoint& p, const wxPoint& at, const wxPoint* previous) {
+                  if (previous) dc.DrawLine(*previous, at);
+                  if (p.low > 0 && p.high > p.low) {
+                      dc.SetPen(wxPen(curve.colour, 1));
+                      const int top = plot.At(p.tau, p.high).y, bottom = plot.At(p.tau, p.low).y;
+                      dc.DrawLine(at.x, top, at.x, bottom);
+                      dc.DrawLine(at.x - 3, top, at.x + 4, top);
+                      dc.DrawLine(at.x - 3, bottom, at.x + 4, bottom);
+                      dc.SetPen(wxPen(curve.colour, 2));
+                  }
+                  dc.DrawRectangle(at.x - 2, at.y - 2, 5, 5);
+              });
 }
 
 // The legend goes into the plot corner that hides the fewest curve points
@@ -133,21 +143,13 @@ void DrawLegend(wxDC& dc, const Plot& plot, const std::vector<kvrsgpStabilityPlo
     int fewest = -1;
     for (const wxRect& corner : corners) {
         int hidden = 0;
-        for (const auto& c : curves) {
-            wxPoint previous;
-            bool havePrevious = false;
-            for (const auto& p : c.points) {
-                if (!Usable(p)) {
-                    havePrevious = false;
-                    continue;
-                }
-                const wxPoint at = plot.At(p.tau, p.sigma);
-                hidden += corner.Contains(at);
-                if (havePrevious) hidden += corner.Contains((at + previous) / 2);
-                previous = at;
-                havePrevious = true;
-            }
-        }
+        for (const auto& c : curves)
+            WalkCurve(
+                plot, c,
+                [&](const kvrsgpStabilityPlotPoint&, const wxPoint& at, const wxPoint* previous) {
+                    hidden += corner.Contains(at);
+                    if (previous) hidden += corner.Contains((at + *previous) / 2);
+                });
         if (fewest < 0 || hidden < fewest) {
             fewest = hidden;
             box = corner;
