@@ -3,7 +3,10 @@
 // sample costs. Two kinds of data: a smooth curve, and a noisy one whose dense
 // windows fill a band of many pixels per column (more pixels to paint, so
 // some more time is due there). Run under a display (xvfb-run). Keeps the
-// last picture as /tmp/bench_graph_draw.png for a look.
+// last picture as /tmp/bench_graph_draw.png for a look. Last, a scrambled
+// window of 10^7 samples whose time goes back at every other sample: its
+// time per draw and the ratio to the 0.5 s a redraw may take (argument
+// "scrambled": that case alone).
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -16,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "graph/kvrsgpGraph.h"
@@ -31,6 +35,18 @@ kvrsgpSampleArray MakeSamples(size_t n, double noiseMs) {
     for (size_t i = 0; i < n; ++i) {
         const double f = double(i) / double(n);
         s.Add(start + int64_t(f * 86400), 0.02 * std::sin(f * 20) + noise(rng));
+    }
+    return s;
+}
+
+// Every other sample goes back in time by a random amount.
+kvrsgpSampleArray MakeScrambled(size_t n) {
+    kvrsgpSampleArray s;
+    std::mt19937 rng(7);
+    for (size_t i = 0; i < n; ++i) {
+        int64_t t = 1734300000 + static_cast<int64_t>(i) * 2;
+        if (i % 2) t -= 1000 + static_cast<int64_t>(rng() % 86400);
+        s.Add(t, static_cast<double>(rng() % 1000) / 1000.0);
     }
     return s;
 }
@@ -55,12 +71,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no display (run under xvfb-run)\n");
         return 1;
     }
-    (void)argc;
+    // "scrambled" runs the last case alone, as for a profiler.
+    const bool scrambledOnly = argc > 1 && std::string(argv[1]) == "scrambled";
     wxInitAllImageHandlers();
     const size_t sizes[] = {1000, 100000, 1000000};
     constexpr int kSizes = 3;
     wxBitmap bmp(1000, 300, 24);
     for (double noiseMs : {0.0, 0.002}) {
+        if (scrambledOnly) break;
         std::vector<kvrsgpSampleArray> lists;
         std::vector<std::unique_ptr<kvrsgpGraph>> graphs;
         for (size_t n : sizes) {
@@ -93,6 +111,20 @@ int main(int argc, char** argv) {
             DrawMillis(*graphs[kSizes - 1], bmp);
             bmp.ConvertToImage().SaveFile("/tmp/bench_graph_draw.png", wxBITMAP_TYPE_PNG);
         }
+    }
+    {
+        const kvrsgpSampleArray s = MakeScrambled(10000000);
+        kvrsgpGraph g;
+        g.m_valueScale->SetUnit(new kvrsgpGraphUnit(kvrsgpTimeOffsetUnitTable(), 4, 11, 4));
+        g.SetData(&s);
+        double best = 1e9;
+        for (int r = 0; r < 5; ++r) {
+            const double ms = DrawMillis(g, bmp);
+            if (r >= 1) best = std::min(best, ms);
+        }
+        std::printf("scrambled, 10^7 samples (a back step every other): %.0f ms per draw, "
+                    "ratio to 0.5 s = %.2f\n",
+                    best, best / 500.0);
     }
     wxEntryCleanup();
     return 0;
