@@ -122,9 +122,10 @@ int main(int argc, char** argv) {
             const double ms = DrawMillis(g, bmp);
             if (r >= 1) best = std::min(best, ms);
         }
-        std::printf("scrambled, 10^7 samples (a back step every other): %.0f ms per draw, "
-                    "ratio to 0.5 s = %.2f\n",
-                    best, best / 500.0);
+        std::printf(
+            "scrambled, 10^7 samples (a back step every other): %.0f ms per draw, "
+            "ratio to 0.5 s = %.2f\n",
+            best, best / 500.0);
     }
     wxEntryCleanup();
     return 0;
