@@ -55,6 +55,39 @@ TEST(LineColumns, SetsOnePixelPerStepNearestTheLine) {
     }
 }
 
+// Every short line against one pixel per step found by its own division:
+// the runs are kept incrementally, and that must not move a single pixel.
+TEST(LineColumns, EveryShortLineSetsThePixelsOfItsNearestRows) {
+    for (int dx = 0; dx <= 12; ++dx)
+        for (int dy = -40; dy <= 40; ++dy) {
+            const int x0 = 3, y0 = 50, x1 = x0 + dx, y1 = y0 + dy;
+            const int ady = std::abs(dy), sign = dy < 0 ? -1 : 1;
+            Pixels want;
+            if (dx >= ady) {
+                for (int t = 0; t <= dx; ++t)
+                    want.insert({x0 + t, y0 + sign * (dx ? (2 * t * ady + dx) / (2 * dx) : 0)});
+            } else {
+                for (int s = 0; s <= ady; ++s)
+                    want.insert({x0 + (2 * s * dx + ady) / (2 * ady), y0 + sign * s});
+            }
+            for (bool reversed : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << dx << "," << dy << (reversed ? " back" : ""));
+                Pixels got;
+                std::set<int> columns;
+                auto run = [&](int x, int lo, int hi) {
+                    EXPECT_LE(lo, hi);
+                    EXPECT_TRUE(columns.insert(x).second) << "column " << x << " given twice";
+                    for (int y = lo; y <= hi; ++y) got.insert({x, y});
+                };
+                if (reversed)
+                    kvrsgpLineColumnsBetween(x1, y1, x0, y0, run);
+                else
+                    kvrsgpLineColumnsBetween(x0, y0, x1, y1, run);
+                EXPECT_EQ(got, want);
+            }
+        }
+}
+
 TEST(LineColumns, ClipsToTheBox) {
     const kvrsgpPixelBox box{10, 20, 59, 79};
     struct Case {
