@@ -263,8 +263,8 @@ protected:
         m_graph->SetDataAppended(m_samples.get(), keep);
     }
     // Asks a running loader to stop and waits until it has let go of the panel.
-    // Every file kind's destructor calls it first: the loader calls the kind's
-    // parser, which must not run while the kind's part is being destroyed.
+    // Every file kind's destructor calls it first: the loader fills the
+    // two-graph part's second list, which must not go while it is written.
     void ReleaseReader();
 
     wxBoxSizer* m_sizer = nullptr;

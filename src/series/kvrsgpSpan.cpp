@@ -457,29 +457,7 @@ kvrsgpStartFiles kvrsgpSortStartFiles(const std::vector<wxString>& paths, int da
     return start;
 }
 
-// ---- loading without a window -----------------------------------------------------
-
-size_t kvrsgpEstimateSpanLines(const std::vector<wxString>& paths) {
-    // Sizes from the directory entries: opening every file would cost more
-    // than reading a small one.
-    int64_t total = 0, largest = 0;
-    const wxString* sample = nullptr;
-    for (const wxString& path : paths) {
-        if (kvrsgpGetCompression(path) != COMPRESSION_NONE) continue;
-        struct stat st;
-        const std::string native = kvrsgpNativePath(path);
-        if (native.empty() || stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        total += st.st_size;
-        if (st.st_size > largest) largest = st.st_size, sample = &path;
-    }
-    if (!sample) return 0;
-    const int fd = kvrsgpOpenRegularFile(kvrsgpNativePath(*sample));
-    if (fd < 0) return 0;
-    const size_t lines = kvrsgpEstimateLines(fd, largest);
-    close(fd);
-    return static_cast<size_t>(static_cast<double>(lines) * static_cast<double>(total) /
-                               static_cast<double>(largest));
-}
+// ---- opening a span's files -------------------------------------------------------
 
 size_t kvrsgpSpanBlockSize(int fd) {
     constexpr size_t kSmallest = 64 << 10;  // what a pipe holds

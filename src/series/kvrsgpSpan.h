@@ -171,10 +171,6 @@ bool kvrsgpFilesOverlap(int64_t earlierFirst, int64_t earlierLast, int64_t later
 // lines of their own.
 wxString kvrsgpOverlapMessage(const wxString& earlier, const wxString& later);
 
-// Samples the plain files among `paths` can give, judged from a look into
-// the largest of them only (the days of a span are much alike); 0 when
-// unknown.
-size_t kvrsgpEstimateSpanLines(const std::vector<wxString>& paths);
 // Block size for reading one file of a span: a small plain file does not
 // need (and fault in) the block of a large one.
 size_t kvrsgpSpanBlockSize(int fd);

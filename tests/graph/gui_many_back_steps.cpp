@@ -188,7 +188,14 @@ TEST(ManyBackSteps, AMillionScrambledTimesDrawInUnderASecond) {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_TRUE(ok);
-    EXPECT_LT(ms, 1000.0);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Instrumented code runs two to three times slower: what is timed there
+    // is the sanitizer, and the goal is the uninstrumented program's.
+    const double limitMs = 3000.0;
+#else
+    const double limitMs = 1000.0;
+#endif
+    EXPECT_LT(ms, limitMs);
 }
 
 }  // namespace
