@@ -5,7 +5,9 @@
 // some more time is due there). Run under a display (xvfb-run). Keeps the
 // last picture as /tmp/bench_graph_draw.png for a look. Last, a scrambled
 // window of 10^7 samples whose time goes back at every other sample: its
-// time per draw and the ratio to the 0.5 s a redraw may take (argument
+// time per draw (wall clock and processor), the ratio to the 0.5 s a redraw
+// may take, and the ratio to a plain pass reading every time and value once,
+// which says less about other load on a shared machine (argument
 // "scrambled": that case alone).
 #include <wx/app.h>
 #include <wx/bitmap.h>
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -51,14 +54,39 @@ kvrsgpSampleArray MakeScrambled(size_t n) {
     return s;
 }
 
-double DrawMillis(kvrsgpGraph& g, wxBitmap& bmp) {
+double CpuMillis() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Every time and value read once, as any drawing of the window must: the
+// floor a draw's time is measured against.
+double PlainPassMillis(const kvrsgpSampleArray& s) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const kvrsgpPointCursor p = s.Points(0);
+    int64_t sumT = 0;
+    double sumV = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        sumT += p[i].time;
+        sumV += p[i].value;
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    // Used, so that the pass is not optimised away.
+    if (sumT == 42 && sumV == 42) std::printf(" ");
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+double DrawMillis(kvrsgpGraph& g, wxBitmap& bmp, double* cpuMs = nullptr) {
     wxMemoryDC dc(bmp);
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
     g.MarkDirty();  // a full layout each time, as after new data
+    const double c0 = CpuMillis();
     const auto t0 = std::chrono::steady_clock::now();
     g.Draw(dc);
     const auto t1 = std::chrono::steady_clock::now();
+    if (cpuMs) *cpuMs = CpuMillis() - c0;
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
@@ -117,15 +145,26 @@ int main(int argc, char** argv) {
         kvrsgpGraph g;
         g.m_valueScale->SetUnit(new kvrsgpGraphUnit(kvrsgpTimeOffsetUnitTable(), 4, 11, 4));
         g.SetData(&s);
-        double best = 1e9;
-        for (int r = 0; r < 5; ++r) {
-            const double ms = DrawMillis(g, bmp);
-            if (r >= 1) best = std::min(best, ms);
+        // Draws and plain passes take turns, so that other load falls on
+        // both alike; the median counts.
+        std::vector<double> wall, cpu, plain;
+        for (int r = 0; r < 8; ++r) {
+            double c = 0;
+            const double ms = DrawMillis(g, bmp, &c);
+            const double pass = PlainPassMillis(s);
+            if (r == 0) continue;  // warming up
+            wall.push_back(ms), cpu.push_back(c), plain.push_back(pass);
         }
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        const double m = median(wall);
         std::printf(
-            "scrambled, 10^7 samples (a back step every other): %.0f ms per draw, "
-            "ratio to 0.5 s = %.2f\n",
-            best, best / 500.0);
+            "scrambled, 10^7 samples (a back step every other): %.0f ms per draw (median of %zu; "
+            "processor %.0f ms), ratio to 0.5 s = %.2f, ratio to a plain pass over the samples "
+            "(%.1f ms) = %.1f\n",
+            m, wall.size(), median(cpu), m / 500.0, median(plain), m / median(plain));
     }
     wxEntryCleanup();
     return 0;

@@ -117,12 +117,13 @@ TEST(LineColumns, ClipsToTheBox) {
 }
 
 // Each pixel takes the colour of the last line layer covering it, else its
-// stamp: checked against a pixel-by-pixel reference over random runs.
+// stamp: checked against a pixel-by-pixel reference over random runs, in a
+// short area and in one whose columns are taller than a machine word.
 TEST(ColumnLayers, ComposeGivesEachPixelItsHighestLayer) {
-    constexpr int W = 23, H = 17;
     const std::vector<uint32_t> colours = {0xff000001u, 0xff000002u, 0xff000003u};
     std::mt19937 rng(11);
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 40; ++round) {
+        const int W = round < 20 ? 23 : 7, H = round < 20 ? 17 : 150;
         kvrsgpColumnLayers layers(W, H, colours.size());
         std::vector<int> covered(W * H * 3, 0);
         std::vector<uint32_t> top(W * H, 0);
