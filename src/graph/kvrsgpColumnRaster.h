@@ -1,7 +1,8 @@
 // Curve lines as runs of pixels per pixel column, and a picture made of such
 // runs in a few colour layers. A window full of back steps draws millions of
-// steep lines onto a few hundred columns; a line costs one entry per column it
-// crosses here, not one per pixel, and the pixels are set once at the end.
+// steep lines onto a few hundred columns; a line costs a few bit operations per
+// column it crosses here, not one write per pixel, and the pixels are set once
+// at the end.
 #pragma once
 
 #include <algorithm>

@@ -403,7 +403,7 @@ bool kvrsgpGraph::DrawCurveDirect(wxDC& dc, const kvrsgpCurvePlan* plan, const w
     auto inPlot = [&](const kvrsgpPlotPoint& p) {
         return boxIsPlot && p.x >= 0 && p.x < w && p.y >= 1 && p.y <= h;
     };
-    // Reduced, the lines only count per column which pixels they cover, and
+    // Reduced, the lines only mark per column which pixels they cover, and
     // every covered pixel is set once at the end: millions of steep lines
     // through a few hundred columns cost what the columns cost. Where lines
     // of different pens meet, a fixed order decides the colour instead of
