@@ -47,8 +47,19 @@ kvrsgpColumnLayers::kvrsgpColumnLayers(int width, int height, size_t lineLayers)
     : m_w(std::max(width, 0)),
       m_h(std::max(height, 0)),
       m_layers(lineLayers),
-      m_diff(lineLayers * static_cast<size_t>(m_w) * (static_cast<size_t>(m_h) + 1), 0),
-      m_stamps(static_cast<size_t>(m_w) * static_cast<size_t>(m_h), 0) {}
+      m_words((static_cast<size_t>(m_h) + 63) / 64),
+      m_bits(static_cast<size_t>(m_w) * lineLayers * m_words, 0),
+      m_stamps(static_cast<size_t>(m_w) * static_cast<size_t>(m_h), 0),
+      m_topFull(static_cast<size_t>(m_w), 0) {}
+
+void kvrsgpColumnLayers::NoteTopFull(int x, const uint64_t* column) {
+    if (m_h == 0) return;
+    const size_t last = m_words - 1;
+    for (size_t k = 0; k < last; ++k)
+        if (column[k] != ~uint64_t(0)) return;
+    const uint64_t lastMask = ~uint64_t(0) >> (63 - ((m_h - 1) & 63));
+    if ((column[last] & lastMask) == lastMask) m_topFull[static_cast<size_t>(x)] = 1;
+}
 
 void kvrsgpColumnLayers::Stamp(int x, int y, uint32_t colour) {
     if (x < 0 || y < 0 || x >= m_w || y >= m_h) return;

@@ -1,7 +1,8 @@
 // Curve lines as runs of pixels per pixel column, and a picture made of such
 // runs in a few colour layers. A window full of back steps draws millions of
-// steep lines onto a few hundred columns; a line costs one entry per column it
-// crosses here, not one per pixel, and the pixels are set once at the end.
+// steep lines onto a few hundred columns; a line costs a few bit operations per
+// column it crosses here, not one write per pixel, and the pixels are set once
+// at the end.
 #pragma once
 
 #include <algorithm>
@@ -34,12 +35,12 @@ void kvrsgpLineColumns(double ax, double ay, double bx, double by, const kvrsgpP
 template <class Run>
 void kvrsgpLineColumnsBetween(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Run&& run);
 
-// Counts, per colour layer, how many runs cover each pixel of a w x h area,
-// and stamps single pixels of a bottom layer (markers) in order. Compose
-// gives each pixel the colour of the last line layer covering it, or else
-// its stamp. Where lines of different colours (or a line and a marker)
-// overlap the result can therefore differ from drawing them in their own
-// order; which pixels are set never differs.
+// Marks, per colour layer, which pixels of a w x h area runs cover, and
+// stamps single pixels of a bottom layer (markers) in order. Compose gives
+// each pixel the colour of the last line layer covering it, or else its
+// stamp. Where lines of different colours (or a line and a marker) overlap
+// the result can therefore differ from drawing them in their own order;
+// which pixels are set never differs.
 class kvrsgpColumnLayers {
 public:
     kvrsgpColumnLayers(int width, int height, size_t lineLayers);
@@ -52,9 +53,50 @@ public:
         yLow = std::max(yLow, 0);
         yHigh = std::min(yHigh, m_h - 1);
         if (yLow > yHigh) return;
-        int32_t* column = m_diff.data() + (layer * m_w + x) * (static_cast<size_t>(m_h) + 1);
-        ++column[yLow];
-        --column[yHigh + 1];
+        uint64_t* column = m_bits.data() + (static_cast<size_t>(x) * m_layers + layer) * m_words;
+        const int wl = yLow >> 6, wh = yHigh >> 6;
+        const uint64_t fromLow = ~uint64_t(0) << (yLow & 63);
+        const uint64_t toHigh = ~uint64_t(0) >> (63 - (yHigh & 63));
+        if (wl == wh) {
+            column[wl] |= fromLow & toHigh;
+        } else {
+            column[wl] |= fromLow;
+            for (int k = wl + 1; k < wh; ++k) column[k] = ~uint64_t(0);
+            column[wh] |= toHigh;
+        }
+        if (layer + 1 == m_layers && !m_topFull[static_cast<size_t>(x)]) NoteTopFull(x, column);
+    }
+    // Whether the top layer covers all of columns x0..x1 (inside the area):
+    // nothing drawn there any more can change a pixel.
+    bool TopCoversColumns(int x0, int x1) const {
+        for (int x = x0; x <= x1; ++x)
+            if (!m_topFull[static_cast<size_t>(x)]) return false;
+        return true;
+    }
+    // Whether layer covers every pixel of columns x0..x1, rows yLow..yHigh
+    // (inside the area). A line inside that box changes no pixel of the
+    // picture when layer is the top one: in a dense window the curve soon
+    // covers the band its lines move in, and most lines then cost this test
+    // instead of their columns.
+    bool Covers(size_t layer, int x0, int x1, int yLow, int yHigh) const {
+        if (layer >= m_layers || x0 < 0 || x1 >= m_w || yLow < 0 || yHigh >= m_h || x0 > x1 ||
+            yLow > yHigh)
+            return false;
+        const int wl = yLow >> 6, wh = yHigh >> 6;
+        const uint64_t fromLow = ~uint64_t(0) << (yLow & 63);
+        const uint64_t toHigh = ~uint64_t(0) >> (63 - (yHigh & 63));
+        for (int x = x0; x <= x1; ++x) {
+            const uint64_t* column =
+                m_bits.data() + (static_cast<size_t>(x) * m_layers + layer) * m_words;
+            if (wl == wh) {
+                if ((column[wl] & fromLow & toHigh) != (fromLow & toHigh)) return false;
+                continue;
+            }
+            if ((column[wl] & fromLow) != fromLow || (column[wh] & toHigh) != toHigh) return false;
+            for (int k = wl + 1; k < wh; ++k)
+                if (column[k] != ~uint64_t(0)) return false;
+        }
+        return true;
     }
     // A pixel of the bottom layer; a later stamp replaces an earlier one.
     void Stamp(int x, int y, uint32_t colour);
@@ -66,10 +108,15 @@ public:
 private:
     int m_w = 0, m_h = 0;
     size_t m_layers = 0;
-    // Per layer and column, h + 1 differences: +1 where a run starts, -1
-    // just after it ends.
-    std::vector<int32_t> m_diff;
+    size_t m_words = 0;  // per layer and column: one bit per row
+    // A column's layers lie next to each other, and next to the following
+    // column's: a line's runs through neighbouring columns stay within a few
+    // cache lines, where counters per row had two misses per run.
+    std::vector<uint64_t> m_bits;
     std::vector<uint32_t> m_stamps;  // 0 = no stamp
+    std::vector<uint8_t> m_topFull;  // per column: the top layer covers all of it
+
+    void NoteTopFull(int x, const uint64_t* column);
 };
 
 // ---------------------------------------------------------------- inline
@@ -155,15 +202,14 @@ void kvrsgpLineColumnsBetween(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Ru
 
 template <class Set>
 void kvrsgpColumnLayers::Compose(const std::vector<uint32_t>& colours, Set&& set) const {
-    std::vector<int32_t> cover(m_layers, 0);
-    const size_t col = static_cast<size_t>(m_h) + 1;
     for (int x = 0; x < m_w; ++x) {
-        std::fill(cover.begin(), cover.end(), 0);
+        const uint64_t* column = m_bits.data() + static_cast<size_t>(x) * m_layers * m_words;
         for (int y = 0; y < m_h; ++y) {
+            const size_t word = static_cast<size_t>(y >> 6);
+            const uint64_t bit = uint64_t(1) << (y & 63);
             uint32_t c = 0;
-            for (size_t l = 0; l < m_layers; ++l) cover[l] += m_diff[(l * m_w + x) * col + y];
             for (size_t l = m_layers; l-- > 0;)
-                if (cover[l] > 0) {
+                if (column[l * m_words + word] & bit) {
                     c = colours[l];
                     break;
                 }

@@ -8,22 +8,13 @@
 #include <limits>
 #include <string>
 
+#include "graph/kvrsgpCurvePlanner.h"
 #include "graph/kvrsgpTimeZone.h"
 
 namespace {
 
 // Pixels between the zone's name and the axis; twice that to the first label.
 constexpr int kZoneGap = 4;
-
-// Truncates toward zero into 64 bits without undefined behaviour for values
-// out of range (they saturate) or NaN (0).
-inline int64_t TruncToInt64(double v) {
-    if (std::isnan(v)) return 0;
-    constexpr double lim = 4611686018427387904.0;  // 2^62
-    if (v >= lim) return static_cast<int64_t>(lim);
-    if (v <= -lim) return -static_cast<int64_t>(lim);
-    return static_cast<int64_t>(v);
-}
 
 int TruncToInt(double v) {
     if (std::isnan(v)) return 0;
@@ -289,23 +280,8 @@ int kvrsgpGraph::Layout(const kvrsgpTextMetrics& metrics, int width, int height)
 
 namespace {
 
-// Sample to plot point with the visible ranges and pixels per unit: the time
-// difference in 64-bit integers first (in doubles only where that would
-// overflow), then scaled and truncated toward zero.
-struct PlotMapper {
-    int64_t start = 0;
-    double ppx = 0, vmin = 0, ppy = 0;
-    kvrsgpPlotPoint operator()(int64_t time, double value) const {
-        int64_t dt;
-        const double d = __builtin_sub_overflow(time, start, &dt)
-                             ? static_cast<double>(time) - static_cast<double>(start)
-                             : static_cast<double>(dt);
-        return {TruncToInt64(d * ppx), TruncToInt64((value - vmin) * ppy)};
-    }
-};
-
-PlotMapper MapperOf(const kvrsgpGraphScaleX* sx, const kvrsgpGraphScaleY* sy) {
-    PlotMapper m;
+kvrsgpPlotMapper MapperOf(const kvrsgpGraphScaleX* sx, const kvrsgpGraphScaleY* sy) {
+    kvrsgpPlotMapper m;
     if (sx && sx->m_visibleRange) {
         m.start = sx->m_visibleRange->start;
         m.ppx = sx->m_pixelsPerUnit;
@@ -325,8 +301,8 @@ kvrsgpPlotPoint kvrsgpGraph::SampleToPlot(int64_t time, double value) const {
 
 int64_t kvrsgpGraph::PlotXToTime(int plotX) const {
     if (!m_timeScale->m_visibleRange) return 0;
-    return TruncToInt64(plotX / m_timeScale->m_pixelsPerUnit +
-                        static_cast<double>(m_timeScale->m_visibleRange->start));
+    return kvrsgpTruncToInt64(plotX / m_timeScale->m_pixelsPerUnit +
+                              static_cast<double>(m_timeScale->m_visibleRange->start));
 }
 
 int64_t kvrsgpGraph::WindowXToTime(int windowX) const {
@@ -340,294 +316,43 @@ double kvrsgpGraph::PlotYToValue(int plotY) const {
 
 // ---------------------------------------------------------------- the curve
 
-namespace {
-
-// Collects the points of one run. With reduce, consecutive points in the same
-// pixel column are cut down to the first, lowest, highest and last of them:
-// a 1-px polyline through points of one column covers exactly the span
-// between the lowest and the highest, so the pixels stay those of the full run.
-class RunBuilder {
-public:
-    RunBuilder(std::vector<kvrsgpPlotPoint>& out, bool reduce) : m_out(out), m_reduce(reduce) {}
-
-    void Start() {
-        m_start = m_out.size();
-        m_raw = 0;
-        m_inGroup = false;
-    }
-    // Appends the point of sample idx (indices increase along the run).
-    void Append(const kvrsgpPlotPoint& p, size_t idx) {
-        ++m_raw;
-        if (!m_reduce) {
-            m_out.push_back(p);
-            return;
-        }
-        if (m_inGroup && p.x == m_first.x) {
-            m_last = p;
-            m_lastIdx = idx;
-            if (p.y < m_min.y) m_min = p, m_minIdx = idx;
-            if (p.y > m_max.y) m_max = p, m_maxIdx = idx;
-            return;
-        }
-        Flush();
-        m_inGroup = true;
-        m_first = m_last = m_min = m_max = p;
-        m_firstIdx = m_lastIdx = m_minIdx = m_maxIdx = idx;
-    }
-    // Counts `samples` more samples of the current column whose lowest and
-    // highest points are given; the column's last sample follows by Append.
-    void AddColumnSamples(const kvrsgpPlotPoint& lo, size_t loIdx, const kvrsgpPlotPoint& hi,
-                          size_t hiIdx, size_t samples) {
-        m_raw += samples;
-        if (lo.y < m_min.y) m_min = lo, m_minIdx = loIdx;
-        if (hi.y > m_max.y) m_max = hi, m_maxIdx = hiIdx;
-    }
-    // Ends the run: returns (first index, points handed out, samples held).
-    void Finish(size_t& first, size_t& count, size_t& raw) {
-        Flush();
-        first = m_start;
-        count = m_out.size() - m_start;
-        raw = m_raw;
-    }
-    void Discard() { m_out.resize(m_start), m_raw = 0, m_inGroup = false; }
-
-private:
-    void Flush() {
-        if (!m_inGroup) return;
-        m_inGroup = false;
-        m_out.push_back(m_first);
-        if (m_lastIdx == m_firstIdx) return;
-        // The column's 1-px line covers the span from the lowest to the
-        // highest point whatever the order, so go to the nearer extreme
-        // first: the shorter path costs the rasteriser less.
-        const bool minFirst = (m_first.y - m_min.y) + (m_max.y - m_last.y) <=
-                              (m_max.y - m_first.y) + (m_last.y - m_min.y);
-        const kvrsgpPlotPoint& e1 = minFirst ? m_min : m_max;
-        const kvrsgpPlotPoint& e2 = minFirst ? m_max : m_min;
-        if (e1.y != m_first.y) m_out.push_back(e1);
-        if (e2.y != e1.y) m_out.push_back(e2);
-        m_out.push_back(m_last);
-    }
-
-    std::vector<kvrsgpPlotPoint>& m_out;
-    bool m_reduce;
-    size_t m_start = 0;
-    size_t m_raw = 0;
-    bool m_inGroup = false;
-    kvrsgpPlotPoint m_first, m_last, m_min, m_max;
-    size_t m_firstIdx = 0, m_lastIdx = 0, m_minIdx = 0, m_maxIdx = 0;
-};
-
-// Moves a to the point of segment a-b at x = xLine (truncated). A vertical
-// segment has no such point; a keeps its height.
-void PullOnto(kvrsgpPlotPoint& a, const kvrsgpPlotPoint& b, int64_t xLine) {
-    if (b.x != a.x)
-        a.y = TruncToInt64(static_cast<double>(a.y) + static_cast<double>(xLine - a.x) *
-                                                          static_cast<double>(b.y - a.y) /
-                                                          static_cast<double>(b.x - a.x));
-    a.x = xLine;
-}
-
-}  // namespace
-
-kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce, const kvrsgpCurveSink& sink) {
-    kvrsgpCurvePlan plan;
+kvrsgpCurveInput kvrsgpGraph::CurveInput(bool reduce) {
+    kvrsgpCurveInput in;
     if (!m_samples || m_visibleCount == 0 || !m_timeScale->m_visibleRange ||
         !m_valueScale->m_visibleRange)
-        return plan;
+        return in;
+    const size_t count =
+        std::min(m_visibleCount, m_samples->size() - std::min(m_firstVisible, m_samples->size()));
+    if (count == 0) return in;
+    if (reduce && !m_summaries.IsFreshFor(m_samples)) m_summaries.Build(m_samples);
+    in.data = m_samples->Points(m_firstVisible);
+    in.base = m_firstVisible;
+    in.count = count;
+    in.map = MapperOf(m_timeScale, m_valueScale);
+    in.plotWidth = m_plotWidth;
+    in.breakDistance = m_breakDistance;
+    in.reduce = reduce;
+    // (A break distance of 0 would break between samples of one column.)
+    if (reduce && m_breakDistance > 0 && m_summaries.IsFreshFor(m_samples))
+        in.summaries = &m_summaries;
+    in.summaryRuns = m_summaryRuns;
+    return in;
+}
+
+kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce) {
+    kvrsgpCurvePlan plan;
+    const kvrsgpCurveInput in = CurveInput(reduce);
+    if (in.count == 0) return plan;
+    plan.samplesWalked = in.count;
     // Each back step gives a line, the end of a run and often a marker or a
     // break: room for them at once, not by doubling and copying.
-    if (!sink) plan.steps.reserve(4 * m_backSteps.size() + 16);
-    const size_t c =
-        std::min(m_visibleCount, m_samples->size() - std::min(m_firstVisible, m_samples->size()));
-    if (c == 0) return plan;
-    plan.samplesWalked = c;
-    if (reduce && !m_summaries.IsFreshFor(m_samples)) m_summaries.Build(m_samples);
-    constexpr int64_t kMarkerDistance = 20;
-    const int64_t pull = 25;
-    const int64_t rightLine = static_cast<int64_t>(m_plotWidth) + pull;
-
-    plan.points.reserve(reduce ? std::min<size_t>(c, static_cast<size_t>(m_plotWidth + 64) * 4 + 16)
-                               : c);
-    RunBuilder run(plan.points, reduce);
-    run.Start();
-    // With a sink every step is handed over as it is made, and a run's
-    // points are given back once it has been handed over.
-    auto emit = [&](const kvrsgpCurveStep& st) {
-        if (sink)
-            sink(st, plan.points.data());
-        else
-            plan.steps.push_back(st);
-    };
-
-    auto endRun = [&]() {
-        kvrsgpCurveStep st;
-        st.kind = kvrsgpCurveStep::POLYLINE;
-        run.Finish(st.first, st.count, st.rawCount);
-        if (st.rawCount >= 2) {
-            emit(st);
-            if (sink) run.Discard();
-        } else {
-            run.Discard();
-        }
-        run.Start();
-    };
-    auto marker = [&](const kvrsgpPlotPoint& q, int64_t predX, int64_t succX) {
-        if (succX - q.x >= kMarkerDistance || q.x - predX >= kMarkerDistance) {
-            kvrsgpCurveStep st;
-            st.kind = kvrsgpCurveStep::MARKER;
-            st.p = q;
-            emit(st);
-        }
-    };
-
-    const PlotMapper map = MapperOf(m_timeScale, m_valueScale);
-    const kvrsgpPointCursor data = m_samples->Points(m_firstVisible);
-    kvrsgpPlotPoint q = map(data[0].time, data[0].value);
-    if (c == 1) return plan;  // a single sample: no line, no marker
-    int64_t predX = -1;       // the first point's predecessor counts as x = -1
-    // A value that is no number or infinite has no point on the plot: the
-    // curve ends before it and starts again after it, as at its own ends.
-    bool qFinite = std::isfinite(data[0].value);
-    const size_t base = m_firstVisible;
-    // (A break distance of 0 would break between samples of one column.)
-    const bool useBlocks = reduce && m_breakDistance > 0 && m_summaries.IsFreshFor(m_samples);
-    const std::vector<kvrsgpBlockSummary>& blocks = m_summaries.Blocks();
-    // After a block or run [a, e) handled from its summary, Q is sample
-    // e - 1. When sample e, the next block's first, lies in the same or the
-    // next column, the step from e - 1 to e decides nothing either: take it
-    // from the summaries too, so that the next block's samples stay untouched.
-    auto stepIntoNextBlock = [&](size_t e, int64_t& predXRef, kvrsgpPlotPoint& qRef, size_t& i) {
-        if (e >= base + c || e / kvrsgpSUMMARY_BLOCK >= blocks.size() || m_breakDistance <= 1)
-            return;
-        const kvrsgpBlockSummary& nb = blocks[e / kvrsgpSUMMARY_BLOCK];
-        const kvrsgpPlotPoint next = map(nb.firstTime, nb.firstValue);
-        const int64_t d = next.x - qRef.x;
-        if (d < 0 || d > 1 || next.x > rightLine || !std::isfinite(nb.firstValue)) return;
-        run.Append(qRef, e - 1);
-        predXRef = qRef.x;
-        qRef = next;
-        ++i;
-    };
-    for (size_t i = 1; i < c; ++i) {
-        // A whole block of samples in one column, in time order, between
-        // the pulling lines: no break, back step, marker or pulling can
-        // happen inside it, so only its first sample, its extremes and its
-        // last sample matter. Its first sample is Q here.
-        const size_t a = base + i - 1;
-        if (useBlocks && a % kvrsgpSUMMARY_BLOCK == 0 && i - 1 + kvrsgpSUMMARY_BLOCK <= c &&
-            q.x >= -pull && q.x <= rightLine) {
-            // Whole runs of such blocks likewise, the longest first: a
-            // window of millions of samples then costs what its columns cost.
-            bool taken = false;
-            for (size_t level = m_summaryRuns ? m_summaries.RunLevels() : 0; level > 0 && !taken;
-                 --level) {
-                const size_t length = kvrsgpSummaries::RunLength(level);
-                if (a % length != 0 || i - 1 + length > c) continue;
-                const kvrsgpRunSummary& r = m_summaries.Runs(level)[a / length];
-                if (!r.ordered || r.hasNaN || map(r.lastTime, 0).x != q.x) continue;
-                run.Append(q, a);
-                marker(q, predX, q.x);
-                run.AddColumnSamples({q.x, map(0, r.minValue).y}, a + r.minIndex,
-                                     {q.x, map(0, r.maxValue).y}, a + r.maxIndex, length - 2);
-                predX = q.x;
-                q = map(r.lastTime, r.lastValue);
-                i += length - 2;
-                stepIntoNextBlock(a + length, predX, q, i);
-                taken = true;
-            }
-            if (taken) continue;
-            const kvrsgpBlockSummary& b = blocks[a / kvrsgpSUMMARY_BLOCK];
-            if (b.ordered && !b.hasNaN && map(b.lastTime, 0).x == q.x) {
-                run.Append(q, a);
-                marker(q, predX, q.x);
-                run.AddColumnSamples({q.x, map(0, b.minValue).y}, a + b.minIndex,
-                                     {q.x, map(0, b.maxValue).y}, a + b.maxIndex,
-                                     kvrsgpSUMMARY_BLOCK - 2);
-                predX = q.x;
-                q = map(b.lastTime, b.lastValue);
-                i += kvrsgpSUMMARY_BLOCK - 2;
-                stepIntoNextBlock(a + kvrsgpSUMMARY_BLOCK, predX, q, i);
-                continue;
-            }
-            // A block crossing into the next column only: steps of one
-            // pixel decide no break, back step or marker either, so each of
-            // the two columns needs only its end points and extremes.
-            const int64_t xNext = q.x + 1;
-            if (b.ordered && !b.hasNaN && m_breakDistance > 1 && xNext <= rightLine &&
-                map(b.lastTime, 0).x == xNext) {
-                constexpr size_t B = kvrsgpSUMMARY_BLOCK;
-                const kvrsgpPointCursor blk = data + (i - 1);  // blk[0] is sample a
-                size_t lo = 1, hi = B - 1;                     // first sample of the next column
-                while (lo < hi) {
-                    const size_t mid = (lo + hi) / 2;
-                    if (map(blk[mid].time, 0).x == xNext)
-                        hi = mid;
-                    else
-                        lo = mid + 1;
-                }
-                const size_t m = lo;
-                auto addExtremes = [&](size_t from, size_t to, int64_t x) {  // [from, to)
-                    if (from >= to) return;
-                    size_t iMin = from, iMax = from;
-                    for (size_t k = from + 1; k < to; ++k) {
-                        if (blk[k].value < blk[iMin].value) iMin = k;
-                        if (blk[k].value > blk[iMax].value) iMax = k;
-                    }
-                    run.AddColumnSamples({x, map(0, blk[iMin].value).y}, a + iMin,
-                                         {x, map(0, blk[iMax].value).y}, a + iMax, to - from);
-                };
-                run.Append(q, a);
-                marker(q, predX, q.x);
-                if (m >= 2) {
-                    addExtremes(1, m - 1, q.x);
-                    run.Append(map(blk[m - 1].time, blk[m - 1].value), a + m - 1);
-                }
-                if (m <= B - 2) {
-                    run.Append(map(blk[m].time, blk[m].value), a + m);
-                    addExtremes(m + 1, B - 1, xNext);
-                }
-                predX = (m == B - 1) ? q.x : xNext;  // the x of sample e - 2
-                q = map(b.lastTime, b.lastValue);
-                i += B - 2;
-                stepIntoNextBlock(a + B, predX, q, i);
-                continue;
-            }
-        }
-        kvrsgpPlotPoint p = map(data[i].time, data[i].value);
-        const bool pFinite = std::isfinite(data[i].value);
-        if (!qFinite || !pFinite) {
-            if (qFinite) {
-                run.Append(q, a);
-                marker(q, predX, -1);
-                endRun();
-            }
-            predX = -1;
-            q = p;
-            qFinite = pFinite;
-            continue;
-        }
-        if (q.x < -pull) PullOnto(q, p, -pull);
-        run.Append(q, a);
-        const bool backStep = q.x > p.x;
-        if (backStep || p.x - q.x >= m_breakDistance) {
-            endRun();
-            kvrsgpCurveStep st;
-            st.kind = backStep ? kvrsgpCurveStep::BACK_STEP_LINE : kvrsgpCurveStep::BREAK_LINE;
-            st.p = q;
-            st.q = p;
-            emit(st);
-        }
-        marker(q, predX, p.x);
-        if (p.x > rightLine) PullOnto(p, q, rightLine);
-        predX = q.x;
-        q = p;
-    }
-    if (qFinite) {
-        run.Append(q, base + c - 1);
-        marker(q, predX, -1);  // the last point's successor counts as x = -1
-    }
-    endRun();
+    plan.steps.reserve(4 * m_backSteps.size() + 16);
+    plan.points.reserve(
+        reduce ? std::min<size_t>(in.count, static_cast<size_t>(m_plotWidth + 64) * 4 + 16)
+               : in.count);
+    kvrsgpPlanCurve(
+        in, plan.points,
+        [&](const kvrsgpCurveStep& st, const kvrsgpPlotPoint*) { plan.steps.push_back(st); }, true);
     return plan;
 }
 
@@ -834,8 +559,8 @@ void kvrsgpGraph::ZoomToSelection() {
     if (sx.m_visibleRange && sy.m_visibleRange) {
         const double start = static_cast<double>(sx.m_visibleRange->start);
         m_timeScale->m_userRange =
-            kvrsgpTimeRange(TruncToInt64(m_selection.left / sx.m_pixelsPerUnit + start),
-                            TruncToInt64(m_selection.right / sx.m_pixelsPerUnit + start));
+            kvrsgpTimeRange(kvrsgpTruncToInt64(m_selection.left / sx.m_pixelsPerUnit + start),
+                            kvrsgpTruncToInt64(m_selection.right / sx.m_pixelsPerUnit + start));
         const double vmin = sy.m_visibleRange->min;
         m_valueScale->m_userRange = kvrsgpValueRange(vmin + m_selection.bottom / sy.m_pixelsPerUnit,
                                                      vmin + m_selection.top / sy.m_pixelsPerUnit);
@@ -888,7 +613,7 @@ void kvrsgpGraph::ZoomOut(int axes) {
     kvrsgpGraphScaleY& sy = *m_valueScale;
     if ((axes & AXIS_X) && !(m_lockedAxes & AXIS_X) && sx.m_visibleRange) {
         const kvrsgpTimeRange& v = *sx.m_visibleRange;
-        const int64_t d = TruncToInt64(static_cast<double>(v.span) * 0.1);
+        const int64_t d = kvrsgpTruncToInt64(static_cast<double>(v.span) * 0.1);
         sx.m_userRange = kvrsgpTimeRange(kvrsgpSubTime(v.start, d), kvrsgpAddTime(v.end, d));
     }
     if ((axes & AXIS_Y) && !(m_lockedAxes & AXIS_Y) && sy.m_visibleRange) {

@@ -23,9 +23,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
+#include "graph/kvrsgpCurveSteps.h"
 #include "graph/kvrsgpGraphScale.h"
 #include "graph/kvrsgpGraphUnit.h"
 #include "graph/kvrsgpRange.h"
@@ -34,6 +34,7 @@
 #include "series/kvrsgpSample.h"
 
 class wxDC;
+struct kvrsgpCurveInput;
 
 // Layout results.
 enum {
@@ -58,37 +59,6 @@ struct kvrsgpSelection {
 struct kvrsgpWindow {
     size_t first = 0;
     size_t count = 0;
-};
-
-// A point in plot coordinates. 64-bit: samples far outside the view (a
-// zoomed axis, a long gap) map far beyond any int.
-struct kvrsgpPlotPoint {
-    int64_t x = 0;
-    int64_t y = 0;
-    bool operator==(const kvrsgpPlotPoint&) const = default;
-};
-
-// The curve as drawing steps in plot coordinates, in the order they are
-// drawn. Display-free so that the curve rules are tested without a toolkit.
-struct kvrsgpCurveStep {
-    enum Kind { POLYLINE, BREAK_LINE, BACK_STEP_LINE, MARKER };
-    Kind kind = POLYLINE;
-    kvrsgpPlotPoint p;    // BREAK/BACK_STEP: from; MARKER: centre
-    kvrsgpPlotPoint q;    // BREAK/BACK_STEP: to
-    size_t first = 0;     // POLYLINE: index into kvrsgpCurvePlan::points
-    size_t count = 0;     // POLYLINE: number of points handed to the toolkit
-    size_t rawCount = 0;  // POLYLINE: number of samples the run holds
-};
-
-// Takes the curve's steps one by one instead of a stored plan; a POLYLINE
-// step's points start at points + step.first and are gone after the call.
-using kvrsgpCurveSink =
-    std::function<void(const struct kvrsgpCurveStep& step, const struct kvrsgpPlotPoint* points)>;
-
-struct kvrsgpCurvePlan {
-    std::vector<kvrsgpPlotPoint> points;  // the polylines' points, one run after another
-    std::vector<kvrsgpCurveStep> steps;
-    size_t samplesWalked = 0;  // samples mapped (for the reduction's check)
 };
 
 // One vertical time grid line.
@@ -188,8 +158,7 @@ public:
 
     // Display-free parts of the drawing. reduce: samples falling into one
     // pixel column of a run are cut down to first/min/max/last (same pixels).
-    // With a sink the steps go there and the plan returned holds none.
-    kvrsgpCurvePlan PlanCurve(bool reduce = true, const kvrsgpCurveSink& sink = {});
+    kvrsgpCurvePlan PlanCurve(bool reduce = true);
     // With metrics the zone label is placed too, and a time label that would
     // run into it is left off its line.
     std::vector<kvrsgpTimeGridLine> ComputeTimeGrid(
@@ -213,6 +182,11 @@ public:
     // (reference for the runs).
     void SetSummaryRuns(bool on) { m_summaryRuns = on; }
     const kvrsgpSummaries& GetSummaries() const { return m_summaries; }
+    // Pass over stretches of a window full of back steps whose lines the
+    // curve already covers in the picture (reference for that: off).
+    void SetPassOverCovered(bool on) { m_passOverCovered = on; }
+    // Samples whose lines the last drawing of the curve passed over so.
+    size_t CurveSamplesPassedOver() const { return m_curveSamplesPassedOver; }
 
     // ---- view operations (axes: AXIS_X | AXIS_Y; directions: SCROLL_*) -------
     void FreezeRanges(int axes);
@@ -313,9 +287,14 @@ private:
     // lines over markers instead of the step drawn last.
     // With no plan given, the steps are planned straight into the pixels.
     bool DrawCurveDirect(wxDC& dc, const kvrsgpCurvePlan* plan, const wxPen& markerPen);
+    // What planning the curve needs (count 0: no curve); with reduce the
+    // summaries are brought up to date first.
+    kvrsgpCurveInput CurveInput(bool reduce);
 
     bool m_ownsTimeScale = true;
     wxBitmap m_watermark;  // made from the picture at the first drawing
     bool m_reduceCurve = true;
     bool m_summaryRuns = true;
+    bool m_passOverCovered = true;
+    size_t m_curveSamplesPassedOver = 0;
 };

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "graph/kvrsgpColumnRaster.h"
+#include "graph/kvrsgpCurvePlanner.h"
 #include "graph/kvrsgpGraph.h"
 #include "graphics/kvrGraphics.h"
 
@@ -381,6 +382,7 @@ void kvrsgpGraph::DrawCurve(wxDC& dc) {
 }
 
 bool kvrsgpGraph::DrawCurveDirect(wxDC& dc, const kvrsgpCurvePlan* plan, const wxPen& markerPen) {
+    m_curveSamplesPassedOver = 0;
     PixelCanvas canvas(dc,
                        wxRect(PlotToWindow(0, m_plotHeight), wxSize(m_plotWidth, m_plotHeight)));
     if (!canvas.IsOk()) return false;
@@ -401,7 +403,7 @@ bool kvrsgpGraph::DrawCurveDirect(wxDC& dc, const kvrsgpCurvePlan* plan, const w
     auto inPlot = [&](const kvrsgpPlotPoint& p) {
         return boxIsPlot && p.x >= 0 && p.x < w && p.y >= 1 && p.y <= h;
     };
-    // Reduced, the lines only count per column which pixels they cover, and
+    // Reduced, the lines only mark per column which pixels they cover, and
     // every covered pixel is set once at the end: millions of steep lines
     // through a few hundred columns cost what the columns cost. Where lines
     // of different pens meet, a fixed order decides the colour instead of
@@ -421,9 +423,17 @@ bool kvrsgpGraph::DrawCurveDirect(wxDC& dc, const kvrsgpCurvePlan* plan, const w
             auto add = [&](int x, int lo, int hi) {
                 layers->AddRun(size_t(layer), x - box.left, lo - box.top, hi - box.top);
             };
-            if (inPlot(a) && inPlot(b))
-                kvrsgpLineColumnsBetween(int32_t(ax), int32_t(ay), int32_t(bx), int32_t(by), add);
-            else
+            if (inPlot(a) && inPlot(b)) {
+                const int32_t x0 = int32_t(ax), y0 = int32_t(ay), x1 = int32_t(bx),
+                              y1 = int32_t(by);
+                // Already under the curve everywhere it could set a pixel.
+                const int xl = std::min(x0, x1) - box.left, xr = std::max(x0, x1) - box.left;
+                if (layers->TopCoversColumns(xl, xr)) return;
+                if (layers->Covers(CURVE, xl, xr, std::min(y0, y1) - box.top,
+                                   std::max(y0, y1) - box.top))
+                    return;
+                kvrsgpLineColumnsBetween(x0, y0, x1, y1, add);
+            } else
                 kvrsgpLineColumns(ax, ay, bx, by, box, add);
         } else
             canvas.Line(ax, ay, bx, by, colours[size_t(layer)]);
@@ -457,7 +467,18 @@ bool kvrsgpGraph::DrawCurveDirect(wxDC& dc, const kvrsgpCurvePlan* plan, const w
     if (plan) {
         for (const kvrsgpCurveStep& st : plan->steps) draw(st, plan->points.data());
     } else {
-        PlanCurve(m_reduceCurve, draw);
+        // A stretch of the window may be passed over where the curve already
+        // covers every pixel its lines could set.
+        auto covered = [&](int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
+            if (!layers || !m_passOverCovered || !inPlot({x0, y0}) || !inPlot({x1, y1}))
+                return false;
+            // The box's rows in the layers: plot y runs up from the plot's bottom.
+            const int xl = int(x0), xr = int(x1), top = int(h - y1), bottom = int(h - y0);
+            return layers->TopCoversColumns(xl, xr) || layers->Covers(CURVE, xl, xr, top, bottom);
+        };
+        std::vector<kvrsgpPlotPoint> points;
+        m_curveSamplesPassedOver =
+            kvrsgpPlanCurve(CurveInput(m_reduceCurve), points, draw, false, covered);
     }
     if (layers)
         layers->Compose(colours, [&](int x, int y, uint32_t c) {

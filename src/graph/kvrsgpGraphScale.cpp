@@ -10,16 +10,6 @@
 #include "graph/kvrsgpGraph.h"
 #include "graph/kvrsgpTimeZone.h"
 
-const int kvrsgpTimeStepLadder[kvrsgpTIME_STEP_COUNT] = {
-    2,    5,    10,   15,    20,    30,    60,    120,   300,   600,    900,    1200,
-    1800, 3600, 7200, 10800, 14400, 21600, 28800, 43200, 86400, 172800, 604800, 1209600};
-
-int kvrsgpChooseTimeStep(double pixelsPerSecond, int minPixels) {
-    for (int i = 0; i < kvrsgpTIME_STEP_COUNT - 1; ++i)
-        if (kvrsgpTimeStepLadder[i] * pixelsPerSecond > minPixels) return kvrsgpTimeStepLadder[i];
-    return kvrsgpTimeStepLadder[kvrsgpTIME_STEP_COUNT - 1];
-}
-
 double kvrsgpChooseValueStep(double pixelsPerUnit, double minStep) {
     double step = 1.0;
     if (pixelsPerUnit >= 100) {

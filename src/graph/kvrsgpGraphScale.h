@@ -17,15 +17,6 @@
 class kvrsgpGraph;
 class wxDC;
 
-// The 24 grid steps of the time axis, in seconds.
-constexpr int kvrsgpTIME_STEP_COUNT = 24;
-extern const int kvrsgpTimeStepLadder[kvrsgpTIME_STEP_COUNT];
-
-// The ladder step for a plot of pixelsPerSecond and labels needing minPixels
-// between grid lines: the first of the first 23 whose pixel length exceeds
-// minPixels, else the last.
-int kvrsgpChooseTimeStep(double pixelsPerSecond, int minPixels);
-
 // Value grid step for pixelsPerUnit: 1, 2 or 5 times a power of ten spanning
 // 10 to under 25 pixels, but at least minStep when minStep > 0.
 double kvrsgpChooseValueStep(double pixelsPerUnit, double minStep);

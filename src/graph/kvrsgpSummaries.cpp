@@ -63,8 +63,11 @@ void kvrsgpSummaries::SummarizeBlock(const kvrsgpSampleArray& samples, size_t b)
     s.minValue = INFINITY;
     s.maxValue = -INFINITY;
     s.ordered = true;
+    s.minTime = s.maxTime = d[0].time;
     for (size_t k = 0; k < B; ++k) {
         const double v = d[k].value;
+        s.minTime = std::min(s.minTime, d[k].time);
+        s.maxTime = std::max(s.maxTime, d[k].time);
         if (!std::isfinite(v)) {
             s.hasNaN = true;
         } else {

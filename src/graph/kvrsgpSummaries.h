@@ -21,6 +21,10 @@ struct kvrsgpBlockSummary {
     double firstValue = 0.0;  // dense window need not touch the samples at all
     int64_t lastTime = 0;
     double lastValue = 0.0;
+    // The earliest and the latest time in the block, wherever they are: the
+    // columns a block whose time goes back stays within.
+    int64_t minTime = 0;
+    int64_t maxTime = 0;
     uint16_t minIndex = 0;  // first occurrence, relative to the block
     uint16_t maxIndex = 0;
     bool ordered = false;  // times never go back inside the block

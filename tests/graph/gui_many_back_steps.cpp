@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <random>
 #include <tuple>
@@ -173,6 +174,67 @@ TEST(ManyBackSteps, ReducedPerColumnSetsTheSamePixelsAsStepByStep) {
         int markedInk = 0;
         for (size_t i = 0; i < kinds.size(); ++i) markedInk += kinds[i] != 0 && nearMarker[i];
         EXPECT_EQ(sameInk, inked - markedInk);
+    }
+}
+
+// A dense window whose time goes back at every other sample by up to
+// maxBack seconds; every nanEvery-th value is no number and every
+// jumpEvery-th sample jumps far ahead (a break, with markers), so that
+// stretches passed over meet the curve's other rules.
+kvrsgpSampleArray DenseScrambled(size_t n, int64_t maxBack, size_t nanEvery, size_t jumpEvery) {
+    kvrsgpSampleArray s;
+    std::mt19937 rng(3);
+    int64_t ahead = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (jumpEvery && i % jumpEvery == jumpEvery - 1) ahead += 20000;
+        int64_t t = 1734300000 + static_cast<int64_t>(i) * 2 + ahead;
+        if (i % 2) t -= 1 + static_cast<int64_t>(rng() % uint64_t(maxBack));
+        const double v = nanEvery && i % nanEvery == nanEvery - 1
+                             ? std::nan("")
+                             : static_cast<double>(rng() % 1000) / 1000.0;
+        s.Add(t, v);
+    }
+    return s;
+}
+
+// Stretches whose lines the curve already covers are passed over: the
+// picture must be the very same, pixel for pixel, as when every line is
+// drawn. Each case must pass over a tenth of its window at least, or the test
+// would show nothing.
+TEST(ManyBackSteps, PassingOverCoveredStretchesKeepsEveryPixel) {
+    struct Case {
+        const char* what;
+        size_t n;
+        int64_t maxBack;
+        size_t nanEvery, jumpEvery;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"back steps only", 400001, 600, 0, 0, 600, 300},
+        {"with values that are no number", 400001, 600, 4999, 0, 600, 300},
+        {"with breaks and markers", 400001, 600, 0, 80009, 600, 300},
+        {"taller than a machine word, narrow", 200001, 600, 0, 0, 200, 420},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const kvrsgpSampleArray s = DenseScrambled(c.n, c.maxBack, c.nanEvery, c.jumpEvery);
+        kvrsgpGraph g;
+        g.m_valueScale->SetUnit(new kvrsgpGraphUnit(kvrsgpTimeOffsetUnitTable(), 4, 11, 4));
+        g.SetData(&s);
+        bool ok = false;
+        g.SetPassOverCovered(false);
+        const wxImage everyLine = DrawGraphPicture(g, c.w, c.h, &ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(g.CurveSamplesPassedOver(), 0u);
+        g.SetPassOverCovered(true);
+        const wxImage passedOver = DrawGraphPicture(g, c.w, c.h, &ok);
+        ASSERT_TRUE(ok);
+        EXPECT_GT(g.CurveSamplesPassedOver(), c.n / 10);
+        int differ = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                differ += Pixel(everyLine, x, y) != Pixel(passedOver, x, y);
+        EXPECT_EQ(differ, 0);
     }
 }
 

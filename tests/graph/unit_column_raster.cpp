@@ -55,6 +55,39 @@ TEST(LineColumns, SetsOnePixelPerStepNearestTheLine) {
     }
 }
 
+// Every short line against one pixel per step found by its own division:
+// the runs are kept incrementally, and that must not move a single pixel.
+TEST(LineColumns, EveryShortLineSetsThePixelsOfItsNearestRows) {
+    for (int dx = 0; dx <= 12; ++dx)
+        for (int dy = -40; dy <= 40; ++dy) {
+            const int x0 = 3, y0 = 50, x1 = x0 + dx, y1 = y0 + dy;
+            const int ady = std::abs(dy), sign = dy < 0 ? -1 : 1;
+            Pixels want;
+            if (dx >= ady) {
+                for (int t = 0; t <= dx; ++t)
+                    want.insert({x0 + t, y0 + sign * (dx ? (2 * t * ady + dx) / (2 * dx) : 0)});
+            } else {
+                for (int s = 0; s <= ady; ++s)
+                    want.insert({x0 + (2 * s * dx + ady) / (2 * ady), y0 + sign * s});
+            }
+            for (bool reversed : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << dx << "," << dy << (reversed ? " back" : ""));
+                Pixels got;
+                std::set<int> columns;
+                auto run = [&](int x, int lo, int hi) {
+                    EXPECT_LE(lo, hi);
+                    EXPECT_TRUE(columns.insert(x).second) << "column " << x << " given twice";
+                    for (int y = lo; y <= hi; ++y) got.insert({x, y});
+                };
+                if (reversed)
+                    kvrsgpLineColumnsBetween(x1, y1, x0, y0, run);
+                else
+                    kvrsgpLineColumnsBetween(x0, y0, x1, y1, run);
+                EXPECT_EQ(got, want);
+            }
+        }
+}
+
 TEST(LineColumns, ClipsToTheBox) {
     const kvrsgpPixelBox box{10, 20, 59, 79};
     struct Case {
@@ -84,12 +117,13 @@ TEST(LineColumns, ClipsToTheBox) {
 }
 
 // Each pixel takes the colour of the last line layer covering it, else its
-// stamp: checked against a pixel-by-pixel reference over random runs.
+// stamp: checked against a pixel-by-pixel reference over random runs, in a
+// short area and in one whose columns are taller than a machine word.
 TEST(ColumnLayers, ComposeGivesEachPixelItsHighestLayer) {
-    constexpr int W = 23, H = 17;
     const std::vector<uint32_t> colours = {0xff000001u, 0xff000002u, 0xff000003u};
     std::mt19937 rng(11);
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 40; ++round) {
+        const int W = round < 20 ? 23 : 7, H = round < 20 ? 17 : 150;
         kvrsgpColumnLayers layers(W, H, colours.size());
         std::vector<int> covered(W * H * 3, 0);
         std::vector<uint32_t> top(W * H, 0);

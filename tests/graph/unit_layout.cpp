@@ -69,8 +69,11 @@ TEST(Layout, ComputesTicksAndChoosesTheUnit) {
     EXPECT_FALSE(g.m_timeScale->m_dirty);
     EXPECT_FALSE(g.m_valueScale->m_dirty);
     EXPECT_EQ(g.m_timeScale->m_visibleRange->span, 3600);
-    // "00:00:00" is 56 px: minPixels 33; 300 s gives 300 * plotW / 3600 px.
-    EXPECT_EQ(g.m_timeScale->m_step, kvrsgpChooseTimeStep(g.m_plotWidth / 3600.0, 33));
+    // "00:00:00" is 56 px and every other line is labelled: labels 2 x 300 s
+    // apart stand more than 66 px apart on this plot, 2 x 120 s would not.
+    ASSERT_GT(g.m_plotWidth * 600.0 / 3600, 56 + 10);
+    ASSERT_LE(g.m_plotWidth * 240.0 / 3600, 56 + 10);
+    EXPECT_EQ(g.m_timeScale->m_step, 300);
     EXPECT_EQ(g.m_valueScale->GetUnit().GetCurrent().name, wxString::FromUTF8("\xC2\xB5s"));
     // Measured in the unit the labels are drawn in: µs with 2 decimals.
     EXPECT_EQ(g.m_leftMargin, 5 * 7 + 10);

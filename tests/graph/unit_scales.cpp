@@ -1,9 +1,11 @@
-// Scales and the unit selector: ladder, value steps, snapping, range updates,
+// Scales and the unit selector: time steps, value steps, snapping, range updates,
 // unit choice and formatting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <set>
 #include <vector>
@@ -16,20 +18,92 @@ wxString U8(const char* s) {
     return wxString::FromUTF8(s);
 }
 
-TEST(TimeLadder, ChoosesFirstStepWiderThanTheLabelRoom) {
-    struct Case {
-        double pps;
-        int minPixels;
-        int step;
-    } cases[] = {
-        {600.0 / 3600, 28, 300},                       // 600 px showing one hour
-        {1.0, 28, 30},                                 // 20 s gives 20 px, not more than 28
-        {1.0, 29, 30},           {1.0, 30, 60},        // 30 s gives exactly 30: not greater
-        {100.0, 28, 2},          {1e-9, 28, 1209600},  // nothing fits: the last step
-        {1e-5, 5, 604800},                             // 604800 * 1e-5 = 6.05 > 5
+// The steps a time axis may take: 2, 5, 10, 15, 20 or 30 seconds; 1, 2, 5,
+// 10, 15, 20 or 30 minutes; 1, 2, 3, 4, 6 or 12 hours (each divides a day,
+// so the lines fall on the same clock times every day); 1 or 2 days, 1 or 2
+// weeks; 1, 2, 3 or 6 months; 1, 2 or 5 times a power of ten years.
+bool IsNiceStep(const kvrsgpTimeStep& s) {
+    auto in = [](int64_t v, std::initializer_list<int64_t> set) {
+        return std::find(set.begin(), set.end(), v) != set.end();
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(kvrsgpChooseTimeStep(c.pps, c.minPixels), c.step) << c.pps << " " << c.minPixels;
+    switch (s.kind) {
+        case kvrsgpTimeStep::SECONDS:
+            if (s.count < 60) return in(s.count, {2, 5, 10, 15, 20, 30});
+            if (s.count < 3600)
+                return s.count % 60 == 0 && in(s.count / 60, {1, 2, 5, 10, 15, 20, 30});
+            return s.count % 3600 == 0 && in(s.count / 3600, {1, 2, 3, 4, 6, 12});
+        case kvrsgpTimeStep::DAYS:
+            return in(s.count, {1, 2, 7, 14});
+        case kvrsgpTimeStep::MONTHS:
+            return in(s.count, {1, 2, 3, 6});
+        case kvrsgpTimeStep::YEARS: {
+            int64_t c = s.count;
+            while (c % 10 == 0) c /= 10;
+            return in(c, {1, 2, 5});
+        }
+    }
+    return false;
+}
+
+// Every nice step up to a thousand years, in no particular order.
+std::vector<kvrsgpTimeStep> NiceStepsUpToAMillennium() {
+    std::vector<kvrsgpTimeStep> all;
+    for (int64_t c = 1; c <= 86400; ++c) all.push_back({kvrsgpTimeStep::SECONDS, c});
+    for (int64_t c = 1; c <= 31; ++c) all.push_back({kvrsgpTimeStep::DAYS, c});
+    for (int64_t c = 1; c <= 12; ++c) all.push_back({kvrsgpTimeStep::MONTHS, c});
+    for (int64_t c = 1; c <= 1000; ++c) all.push_back({kvrsgpTimeStep::YEARS, c});
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [](const kvrsgpTimeStep& s) { return !IsNiceStep(s); }),
+              all.end());
+    return all;
+}
+
+// The labelled lines' spacing decides: every labelEvery-th line carries a
+// label, which must stand clear of the next one by 10 pixels at least. Of
+// the nice steps that do, the smallest is taken, so the grid is as fine as
+// the labels allow. Checked on the ticks as laid, over spans from a minute
+// to centuries and plots from narrow to wide, in UTC (no clock changes).
+TEST(TimeScale, TakesTheSmallestNiceStepWhoseLabelsStandClear) {
+    const int64_t spans[] = {60,         3600,         86400,           13 * 86400,
+                             61 * 86400, 4 * 31557600, 300LL * 31557600};
+    struct Width {
+        int plot, label;
+    } const widths[] = {{200, 46}, {640, 46}, {1000, 60}, {2000, 120}};
+    const std::vector<kvrsgpTimeStep> nice = NiceStepsUpToAMillennium();
+    const int64_t start = 1700000000;  // 2023-11-14 22:13:20 UTC: not on any step
+    for (int64_t span : spans)
+        for (const Width& w : widths) {
+            SCOPED_TRACE(testing::Message()
+                         << span << " s on " << w.plot << " px, labels " << w.label << " px");
+            kvrsgpGraphScaleX x;
+            x.m_utc = true;
+            x.m_visibleRange = kvrsgpTimeRange(start, start + span);
+            ASSERT_TRUE(x.ComputeTicksForLabelWidth(w.plot, w.label));
+            const kvrsgpTimeStep step = x.m_calendarStep;
+            EXPECT_TRUE(IsNiceStep(step)) << step.kind << " x " << step.count;
+            const double pps = double(w.plot) / double(span);
+            auto clear = [&](const kvrsgpTimeStep& s) {
+                const kvrsgpTimeStep labelled = kvrsgpLabelledStep(s, x.m_labelEvery);
+                return double(labelled.MinSeconds()) * pps > w.label + 10;
+            };
+            EXPECT_TRUE(clear(step));
+            // Labels never overlap where they are actually drawn.
+            const auto ticks = kvrsgpComputeTimeTicks(start, start + span, step, x.m_labelEvery,
+                                                      true, size_t(w.plot));
+            int64_t previous = -1;
+            for (const kvrsgpTimeTick& t : ticks) {
+                if (!t.labelled) continue;
+                if (previous >= 0) {
+                    EXPECT_GT(double(t.time - previous) * pps, w.label + 10);
+                }
+                previous = t.time;
+            }
+            for (const kvrsgpTimeStep& finer : nice)
+                if (finer.MinSeconds() < step.MinSeconds()) {
+                    EXPECT_FALSE(clear(finer))
+                        << "a finer step fits: " << finer.kind << " x " << finer.count;
+                }
+        }
 }
 
 TEST(TimeScale, ComputeTicksOneHourOn600Pixels) {
