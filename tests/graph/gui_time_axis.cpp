@@ -1,10 +1,11 @@
 // Time axis labels at every span and plot width, in local time and UTC, with
 // the font the DC really has: labels never overlap (the zone's name neither),
-// sit on round instants of their step, and the grid stays bounded. Each
-// case's picture is saved into the working folder to be judged by eye.
+// sit on round instants of their step, and the grid stays bounded.
+// Each case's picture can be kept to be judged by eye (TSV_PICTURES).
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -77,9 +78,12 @@ TEST(TimeAxis, LabelsApartOnRoundInstantsBoundedAtEverySpanAndWidth) {
                     dc.Clear();
                     ASSERT_TRUE(g->Draw(dc)) << what;
                     dc.SelectObject(wxNullBitmap);
-                    bmp.SaveFile(wxString::Format("time-axis-%s-%d-%s-%s.png", sc.name, width,
-                                                  utc ? "utc" : "local", graph ? "lower" : "upper"),
-                                 wxBITMAP_TYPE_PNG);
+                    // For a look by eye: TSV_PICTURES names a folder to keep them in.
+                    if (const char* folder = std::getenv("TSV_PICTURES"))
+                        bmp.SaveFile(
+                            wxString::Format("%s/time-axis-%s-%d-%s-%s.png", folder, sc.name, width,
+                                             utc ? "utc" : "local", graph ? "lower" : "upper"),
+                            wxBITMAP_TYPE_PNG);
                     wxMemoryDC mdc;
                     mdc.SetFont(*wxNORMAL_FONT);
                     const kvrsgpGraphScaleX& sx = *g->GetTimeScale();
