@@ -268,9 +268,11 @@ struct ViewerRun {
 
 ViewerRun RunViewer(const std::string& args, const char* lang = "C") {
     const std::string dir = std::string(TSV_BINARY_DIR);
+    // One file per test process: ctest runs these tests side by side.
+    const std::string errFile = dir + "/cmdline-stderr-" + std::to_string(getpid()) + ".txt";
     const std::string cmd =
         "env -u DISPLAY -u WAYLAND_DISPLAY -u LC_ALL -u LC_MESSAGES LANG=" + std::string(lang) +
-        " " + dir + "/timestats-viewer " + args + " 2>" + dir + "/cmdline-stderr.txt";
+        " " + dir + "/timestats-viewer " + args + " 2>" + errFile;
     ViewerRun run;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[512];
@@ -283,6 +285,7 @@ ViewerRun RunViewer(const std::string& args, const char* lang = "C") {
         while (fgets(buf, sizeof buf, f)) run.err += buf;
         fclose(f);
     }
+    std::remove(errFile.c_str());
     return run;
 }
 
