@@ -10,6 +10,10 @@ if [ "${1:-}" = "--display" ]; then
   display=1
   shift
 fi
+# Listing the tests (ctest's discovery) needs neither.
+for a in "$@"; do
+  [ "$a" = "--gtest_list_tests" ] && exec "$@"
+done
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tsv-test.XXXXXX") || exit 1
 xpid=""
 cleanup() {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tree_paths.h"
 #include "app/divuduruvevivaFrame.h"
 #include "app/kvrPageViews.h"
 #include "common/tz_guard.h"

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/tree_paths.h"
 #include "app/divuduruvevivaFrame.h"
 #include "common/damaged_files.h"
 #include "common/wait_for.h"

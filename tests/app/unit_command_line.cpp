@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tree_paths.h"
 #include "app/kvrCommandLine.h"
 #include "common/damaged_files.h"
 
@@ -291,16 +292,17 @@ ViewerRun RunViewer(const std::string& args, const char* lang = "C") {
 
 TEST(CommandLineProgram, AnswersWithoutADisplay) {
     struct Case {
-        const char* args;
+        std::string args;
         const char* lang;
         int status;
         const char* outStart;  // nullptr: stdout empty
-        const char* errStart;  // nullptr: stderr empty
+        std::string errStart;  // empty: stderr empty
     };
+    const std::string src = TSV_SOURCE_DIR;
     const Case cases[] = {
-        {"--help", "C", 0, "Usage: timestats-viewer", nullptr},
-        {"--help", "de_DE.UTF-8", 0, "Aufruf: timestats-viewer", nullptr},
-        {"--version", "C", 0, "timestats-viewer 1.", nullptr},
+        {"--help", "C", 0, "Usage: timestats-viewer", ""},
+        {"--help", "de_DE.UTF-8", 0, "Aufruf: timestats-viewer", ""},
+        {"--version", "C", 0, "timestats-viewer 1.", ""},
         {"--bogus", "C", 2, nullptr, "timestats-viewer: unknown option --bogus\nUsage:"},
         {"--display", "C", 2, nullptr, "timestats-viewer: option --display needs a value"},
         // A headless run answers before any display is needed when the file is missing.
@@ -314,13 +316,13 @@ TEST(CommandLineProgram, AnswersWithoutADisplay) {
         {"--export=/tmp/tsv-none.png /", "C", 1, nullptr,
          "timestats-viewer: /: no loopstats files or redudode logs in the directory\n"},
         // a span: every FILE is checked before a display is needed
-        {"--export=/tmp/tsv-none.png " TSV_SOURCE_DIR "/examples/loopstats.20261214 "
+        {"--export=/tmp/tsv-none.png " + src + "/examples/loopstats.20261214 "
          "/nonexistent-tsv/loopstats",
          "C", 1, nullptr, "timestats-viewer: /nonexistent-tsv/loopstats: no such file\n"},
-        {"--export=/tmp/tsv-none.png " TSV_SOURCE_DIR "/examples/loopstats.20261214 " TSV_SOURCE_DIR
+        {"--export=/tmp/tsv-none.png " + src + "/examples/loopstats.20261214 " + src +
          "/examples/redudode.log",
          "C", 1, nullptr, "timestats-viewer: loopstats files and redudode logs given together ("},
-        {"--export=/tmp/tsv-none.png " TSV_SOURCE_DIR "/examples/redudode.log " TSV_SOURCE_DIR
+        {"--export=/tmp/tsv-none.png " + src + "/examples/redudode.log " + src +
          "/examples/",
          "de_DE.UTF-8", 1, nullptr,
          "timestats-viewer: loopstats-Dateien und redudode-Logs zusammen angegeben ("},
@@ -335,22 +337,22 @@ TEST(CommandLineProgram, AnswersWithoutADisplay) {
          "timestats-viewer: /nonexistent/loopstats: no such file\n"},
         {"--csv /tmp/x.csv /nonexistent/loopstats", "C", 1, nullptr,
          "timestats-viewer: /nonexistent/loopstats: no such file\n"},
-        {"--stats " TSV_SOURCE_DIR "/README.md", "C", 1, nullptr,
-         "timestats-viewer: " TSV_SOURCE_DIR
+        {"--stats " + src + "/README.md", "C", 1, nullptr,
+         "timestats-viewer: " + src +
          "/README.md: neither a loopstats file nor a service log\n"},
-        {"--stats " TSV_SOURCE_DIR "/examples/loopstats.20261214 " TSV_SOURCE_DIR
+        {"--stats " + src + "/examples/loopstats.20261214 " + src +
          "/examples/redudode.log",
          "C", 1, nullptr,
-         "timestats-viewer: " TSV_SOURCE_DIR
+         "timestats-viewer: " + src +
          "/examples/redudode.log: not of the kind of the first file\n"},
     };
     for (const Case& c : cases) {
         const ViewerRun run = RunViewer(c.args, c.lang);
         EXPECT_EQ(run.status, c.status) << c.args;
         const std::string out = c.outStart ? run.out.substr(0, strlen(c.outStart)) : run.out;
-        const std::string err = c.errStart ? run.err.substr(0, strlen(c.errStart)) : run.err;
+        const std::string err = c.errStart.empty() ? run.err : run.err.substr(0, c.errStart.size());
         EXPECT_EQ(out, c.outStart ? c.outStart : "") << c.args;
-        EXPECT_EQ(err, c.errStart ? c.errStart : "") << c.args;
+        EXPECT_EQ(err, c.errStart) << c.args;
     }
 }
 

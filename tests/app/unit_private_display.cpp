@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/tree_paths.h"
 #include "app/kvrPrivateDisplay.h"
 
 extern char** environ;
