@@ -281,7 +281,7 @@ ViewerRun RunViewer(const std::string& args, const char* lang = "C") {
         const int st = pclose(p);
         run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     }
-    if (FILE* f = fopen((dir + "/cmdline-stderr.txt").c_str(), "r")) {
+    if (FILE* f = fopen(errFile.c_str(), "r")) {
         char buf[512];
         while (fgets(buf, sizeof buf, f)) run.err += buf;
         fclose(f);

@@ -60,7 +60,9 @@ Canvas DrawZoomOut() {
     const Pt centre{6.5, 6.5};
     c.Fill(Line({10.2, 10.2}, {14.3, 14.3}, 3.2), Hex(0x5a3d1e));  // handle
     c.Fill(Line({10.2, 10.2}, {14.0, 14.0}, 1.6), Hex(0x9b6b3a));
-    c.Fill(Circle(centre, 4.6), Hex(0xdff0ff, 0.85));     // glass
+    // An opaque glass: cairo covers the thin ring exactly by area, so the
+    // glass is what keeps the icon solid against any toolbar colour.
+    c.Fill(Circle(centre, 4.6), Hex(0xdff0ff));           // glass
     c.Fill(Circle({5.3, 5.2}, 1.6), Hex(0xffffff, 0.9));  // glint
     c.Fill(Ring(centre, 5.6, 4.4), Paint::VGradient(Hex(0x8a96a3), Hex(0x3b4550), 1, 12));
     c.Fill(Rect(4.0, 5.8, 9.0, 7.2), Hex(0xb01818));  // minus
