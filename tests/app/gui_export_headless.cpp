@@ -128,7 +128,7 @@ struct Window {
     }
     ~Window() {
         frame->Destroy();
-        WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
+        WaitGone(frame);
     }
     wxImage Export(const std::string& path, int w, int h) {
         EXPECT_EQ(panel->ExportPicture(wxString::FromUTF8(path.c_str()), w, h), EXPORT_OK);

@@ -51,7 +51,7 @@ struct Window {
     }
     ~Window() {
         frame->Destroy();
-        WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
+        WaitGone(frame);
     }
     kvrsgpTwoGraphs* Open(const std::string& file) {
         const int page = frame->OpenFileAtStart(wxString::FromUTF8(file.c_str()));
