@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tree_paths.h"
 #include "app/divuduruvevivaApp.h"
 #include "app/divuduruvevivaFrame.h"
 #include "app/kvrPrivateDisplay.h"

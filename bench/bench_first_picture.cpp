@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tree_paths.h"
 #include "app/divuduruvevivaApp.h"
 #include "app/divuduruvevivaFrame.h"
 #include "control/kvrsgpTwoGraphsControl.h"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds into BUILD_DIR (default: build). Set SANITIZE=1 for an
-# AddressSanitizer + UndefinedBehaviorSanitizer build.
+# AddressSanitizer + UndefinedBehaviorSanitizer build. Arguments go to
+# `cmake --build`, e.g. `--target timestats-viewer` for the program alone.
+# Objects are cached by ccache when it is installed (see cmake/ccache.cmake).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}

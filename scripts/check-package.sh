@@ -24,8 +24,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-work=$(mktemp -d)
+# The package is built in the same folder every time, so that ccache finds
+# the objects of the previous build (the compiler flags name the folder); a
+# lock keeps two runs from sharing it. The package build points HOME
+# elsewhere, so the cache is named here.
+work=${TMPDIR:-/tmp}/timestats-viewer-package-$(id -u)
+exec 9>"$work.lock"
+flock 9
+rm -rf "$work"
+mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
+export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}
 version=$(dpkg-parsechangelog -S Version)
 src="$work/timestats-viewer-$version"
 mkdir -p "$src"

@@ -6,7 +6,7 @@ EX=$1
 OUT=$2
 L=$EX/loopstats.20261214
 R=$EX/redudode.log
-for t in parse_lines first_line line_reader append_read stats_dirs history_store compressed_head span_join; do
+for t in parse_lines first_line line_reader append_read stats_dirs history_store compressed_head span_join stability_forms; do
   mkdir -p "$OUT/$t"
 done
 # Single lines of both kinds, and the line of the restart (a gap).

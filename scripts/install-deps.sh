@@ -9,6 +9,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils x11-apps imagemagick
   locales bzip2 gzip fonts-dejavu-core
   clang libclang-rt-14-dev
+  ccache
 )
 
 missing=()

@@ -16,7 +16,8 @@ set -- ${args[@]+"${args[@]}"}
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export BUILD_DIR=${BUILD_DIR:-build}
-bash scripts/build.sh
+# The program and the libraries it links; the tests are scripts/test.sh's.
+bash scripts/build.sh --target timestats-viewer
 VIEWER="$BUILD_DIR/timestats-viewer"
 if [ $# -eq 0 ]; then
   set -- "$PWD/examples/loopstats.20261214"

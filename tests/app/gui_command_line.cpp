@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/tree_paths.h"
 #include "app/divuduruvevivaFrame.h"
 #include "control/kvrsgpHistory.h"
 #include "control/kvrsgpTwoGraphsControl.h"

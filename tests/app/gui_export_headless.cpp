@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tree_paths.h"
 #include "app/divuduruvevivaFrame.h"
 #include "app/kvrPageViews.h"
 #include "common/tz_guard.h"
@@ -127,7 +128,7 @@ struct Window {
     }
     ~Window() {
         frame->Destroy();
-        WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
+        WaitGone(frame);
     }
     wxImage Export(const std::string& path, int w, int h) {
         EXPECT_EQ(panel->ExportPicture(wxString::FromUTF8(path.c_str()), w, h), EXPORT_OK);

@@ -63,8 +63,10 @@ struct Window {
         if (!file.empty()) frame->OpenFileAtStart(wxString::FromUTF8(file.c_str()));
     }
     ~Window() {
-        if (frame) frame->Destroy();
-        WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
+        if (frame) {
+            frame->Destroy();
+            WaitGone(frame);
+        }
     }
     bool WaitDrawn() {
         return WaitFor([&] {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tree_paths.h"
 #include "graphics/kvrGraphics.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/tree_paths.h"
 #include "control/bad_store_lines.h"
 
 extern char** environ;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/tree_paths.h"
 #include "app/divuduruvevivaFrame.h"
 #include "common/damaged_files.h"
 #include "common/wait_for.h"
@@ -50,7 +51,7 @@ struct Window {
     }
     ~Window() {
         frame->Destroy();
-        WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
+        WaitGone(frame);
     }
     kvrsgpTwoGraphs* Open(const std::string& file) {
         const int page = frame->OpenFileAtStart(wxString::FromUTF8(file.c_str()));

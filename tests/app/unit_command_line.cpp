@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tree_paths.h"
 #include "app/kvrCommandLine.h"
 #include "common/damaged_files.h"
 
@@ -297,9 +298,11 @@ struct ViewerRun {
 
 ViewerRun RunViewer(const std::string& args, const char* lang = "C") {
     const std::string dir = std::string(TSV_BINARY_DIR);
+    // One file per test process: ctest runs these tests side by side.
+    const std::string errFile = dir + "/cmdline-stderr-" + std::to_string(getpid()) + ".txt";
     const std::string cmd =
         "env -u DISPLAY -u WAYLAND_DISPLAY -u LC_ALL -u LC_MESSAGES LANG=" + std::string(lang) +
-        " " + dir + "/timestats-viewer " + args + " 2>" + dir + "/cmdline-stderr.txt";
+        " " + dir + "/timestats-viewer " + args + " 2>" + errFile;
     ViewerRun run;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[512];
@@ -307,26 +310,28 @@ ViewerRun RunViewer(const std::string& args, const char* lang = "C") {
         const int st = pclose(p);
         run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     }
-    if (FILE* f = fopen((dir + "/cmdline-stderr.txt").c_str(), "r")) {
+    if (FILE* f = fopen(errFile.c_str(), "r")) {
         char buf[512];
         while (fgets(buf, sizeof buf, f)) run.err += buf;
         fclose(f);
     }
+    std::remove(errFile.c_str());
     return run;
 }
 
 TEST(CommandLineProgram, AnswersWithoutADisplay) {
     struct Case {
-        const char* args;
+        std::string args;
         const char* lang;
         int status;
         const char* outStart;  // nullptr: stdout empty
-        const char* errStart;  // nullptr: stderr empty
+        std::string errStart;  // empty: stderr empty
     };
+    const std::string src = TSV_SOURCE_DIR;
     const Case cases[] = {
-        {"--help", "C", 0, "Usage: timestats-viewer", nullptr},
-        {"--help", "de_DE.UTF-8", 0, "Aufruf: timestats-viewer", nullptr},
-        {"--version", "C", 0, "timestats-viewer 1.", nullptr},
+        {"--help", "C", 0, "Usage: timestats-viewer", ""},
+        {"--help", "de_DE.UTF-8", 0, "Aufruf: timestats-viewer", ""},
+        {"--version", "C", 0, "timestats-viewer 1.", ""},
         {"--bogus", "C", 2, nullptr, "timestats-viewer: unknown option --bogus\nUsage:"},
         {"--display", "C", 2, nullptr, "timestats-viewer: option --display needs a value"},
         // A headless run answers before any display is needed when the file is missing.
@@ -340,13 +345,13 @@ TEST(CommandLineProgram, AnswersWithoutADisplay) {
         {"--export=/tmp/tsv-none.png /", "C", 1, nullptr,
          "timestats-viewer: /: no loopstats files or redudode logs in the directory\n"},
         // a span: every FILE is checked before a display is needed
-        {"--export=/tmp/tsv-none.png " TSV_SOURCE_DIR "/examples/loopstats.20261214 "
+        {"--export=/tmp/tsv-none.png " + src + "/examples/loopstats.20261214 "
          "/nonexistent-tsv/loopstats",
          "C", 1, nullptr, "timestats-viewer: /nonexistent-tsv/loopstats: no such file\n"},
-        {"--export=/tmp/tsv-none.png " TSV_SOURCE_DIR "/examples/loopstats.20261214 " TSV_SOURCE_DIR
+        {"--export=/tmp/tsv-none.png " + src + "/examples/loopstats.20261214 " + src +
          "/examples/redudode.log",
          "C", 1, nullptr, "timestats-viewer: loopstats files and redudode logs given together ("},
-        {"--export=/tmp/tsv-none.png " TSV_SOURCE_DIR "/examples/redudode.log " TSV_SOURCE_DIR
+        {"--export=/tmp/tsv-none.png " + src + "/examples/redudode.log " + src +
          "/examples/",
          "de_DE.UTF-8", 1, nullptr,
          "timestats-viewer: loopstats-Dateien und redudode-Logs zusammen angegeben ("},
@@ -361,22 +366,22 @@ TEST(CommandLineProgram, AnswersWithoutADisplay) {
          "timestats-viewer: /nonexistent/loopstats: no such file\n"},
         {"--csv /tmp/x.csv /nonexistent/loopstats", "C", 1, nullptr,
          "timestats-viewer: /nonexistent/loopstats: no such file\n"},
-        {"--stats " TSV_SOURCE_DIR "/README.md", "C", 1, nullptr,
-         "timestats-viewer: " TSV_SOURCE_DIR
+        {"--stats " + src + "/README.md", "C", 1, nullptr,
+         "timestats-viewer: " + src +
          "/README.md: neither a loopstats file nor a redudode log\n"},
-        {"--stats " TSV_SOURCE_DIR "/examples/loopstats.20261214 " TSV_SOURCE_DIR
+        {"--stats " + src + "/examples/loopstats.20261214 " + src +
          "/examples/redudode.log",
          "C", 1, nullptr,
-         "timestats-viewer: " TSV_SOURCE_DIR
+         "timestats-viewer: " + src +
          "/examples/redudode.log: not of the kind of the first file\n"},
     };
     for (const Case& c : cases) {
         const ViewerRun run = RunViewer(c.args, c.lang);
         EXPECT_EQ(run.status, c.status) << c.args;
         const std::string out = c.outStart ? run.out.substr(0, strlen(c.outStart)) : run.out;
-        const std::string err = c.errStart ? run.err.substr(0, strlen(c.errStart)) : run.err;
+        const std::string err = c.errStart.empty() ? run.err : run.err.substr(0, c.errStart.size());
         EXPECT_EQ(out, c.outStart ? c.outStart : "") << c.args;
-        EXPECT_EQ(err, c.errStart ? c.errStart : "") << c.args;
+        EXPECT_EQ(err, c.errStart) << c.args;
     }
 }
 

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/tree_paths.h"
+
 namespace {
 
 namespace fs = std::filesystem;

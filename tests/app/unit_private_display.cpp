@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/tree_paths.h"
 #include "app/kvrPrivateDisplay.h"
 
 extern char** environ;
@@ -63,6 +64,7 @@ TEST(PrivateDisplay, StartsReportsItsDisplayAndStops) {
     const std::string socket = "/tmp/.X11-unix/X" + display.Name().substr(1);
     struct stat st;
     EXPECT_EQ(stat(socket.c_str(), &st), 0) << socket;  // listening when Start returns
+    const ino_t listening = st.st_ino;
     const pid_t pid = display.Pid();
     EXPECT_TRUE(Alive(pid));
     // Only a client with the cookie gets in.
@@ -78,7 +80,10 @@ TEST(PrivateDisplay, StartsReportsItsDisplayAndStops) {
     EXPECT_EQ(display.Pid(), -1);
     EXPECT_EQ(display.Name(), "");
     EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1);  // already reaped
-    EXPECT_NE(stat(socket.c_str(), &st), 0) << "the server cleaned up after itself";
+    // Another server (a test beside this one) may take the freed number at
+    // once; its socket is a new one.
+    EXPECT_TRUE(stat(socket.c_str(), &st) != 0 || st.st_ino != listening)
+        << "the server cleaned up after itself";
     EXPECT_NE(stat(authority.c_str(), &st), 0);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -17,4 +18,11 @@ inline bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 10000) {
     }
     wxTheApp->ProcessPendingEvents();
     return true;
+}
+
+// Waits until a top-level window given to Destroy() is deleted (at idle
+// time). Only that window counts: a test may still hold another one, and
+// waiting for the whole list to empty would run to the time limit.
+inline bool WaitGone(wxWindow* topLevel, int timeoutMs = 3000) {
+    return WaitFor([topLevel] { return !wxTopLevelWindows.Find(topLevel); }, timeoutMs);
 }

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/kvrPageViews.h"
 #include "control/kvrsgpTwoGraphsControl.h"
 #include "graph/kvrsgpGraph.h"
+#include "graph/kvrsgpGraphScale.h"
 #include "panel/kvrsgpTwoGraphs.h"
 #include "support_control.h"
 
@@ -52,6 +52,19 @@ std::vector<Row> ReadCsv(const std::string& path, std::string& header) {
 
 bool Same(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+// Shows the middle half of the time axis on both graphs, as a zoom by the
+// user does; what the export writes follows the shown range, not the file.
+void ShowMiddleHalf(kvrsgpTwoGraphs& panel) {
+    kvrsgpGraph& top = *panel.GetGraph();
+    const kvrsgpTimeRange all = *top.GetTimeScale()->m_visibleRange;
+    panel.InvalidateGraphs();
+    top.GetTimeScale()->m_userRange =
+        kvrsgpTimeRange(all.start + all.span / 4, all.end - all.span / 4);
+    top.ApplyUserRanges(AXIS_X);
+    panel.GetGraph2()->ApplyUserRanges(AXIS_X);
+    panel.Redraw();
 }
 
 }  // namespace
@@ -126,8 +139,7 @@ TEST(ExportCsv, RowsReadBackAsTheShownSamplesWithTheFileDigits) {
         }
 
         // Zoomed in: only the samples inside the shown time range, in order.
-        kvrZoomInTime(*page.panel);
-        kvrZoomInTime(*page.panel);
+        ShowMiddleHalf(*page.panel);
         const kvrsgpTimeRange shown = *page.panel->GetGraph()->GetTimeScale()->m_visibleRange;
         page.control->ExportCsv();
         rows = ReadCsv(out, header);

@@ -85,7 +85,7 @@ void Page::Host() {
 
 Page::~Page() {
     frame->Destroy();
-    WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
+    WaitGone(frame);
 }
 
 bool Page::WaitDrawn(int timeoutMs) {

@@ -44,7 +44,7 @@ struct Panel {
     }
     ~Panel() {
         frame->Destroy();
-        WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
+        WaitGone(frame);
     }
     bool Open(const std::string& path) {
         panel->OpenFile(W(path));

@@ -93,7 +93,7 @@ struct NavigationTest : ::testing::Test {
         if (frame) {
             sim.MouseUp();
             frame->Destroy();
-            WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
+            WaitGone(frame);
         }
     }
     kvrsgpGraph* Top() const { return panel->GetGraph(); }

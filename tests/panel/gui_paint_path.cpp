@@ -77,7 +77,7 @@ struct Host {
     }
     ~Host() {
         frame->Destroy();
-        WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
+        WaitGone(frame);
     }
     void Open(const std::string& path) {
         panel->OpenFile(wxString::FromUTF8(path.c_str()));

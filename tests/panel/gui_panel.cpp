@@ -66,7 +66,7 @@ struct Host {
     ~Host() {
         if (frame) {
             frame->Destroy();
-            WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
+            WaitGone(frame);
         }
     }
     void Open(const std::string& path) {

@@ -43,7 +43,7 @@ struct Panel {
     }
     ~Panel() {
         frame->Destroy();
-        WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
+        WaitGone(frame);
     }
     bool Open(const std::vector<std::string>& paths) {
         std::vector<wxString> files;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/tree_paths.h"
 #include "ui/kvrTexts.h"
 
 namespace {
