@@ -4,6 +4,7 @@
 
 #include "app/kvrTimeArgument.h"
 #include "kvrVersion.h"
+#include "series/kvrsgpLoopColumns.h"
 
 namespace {
 
@@ -112,9 +113,25 @@ std::string SetCsv(kvrCommandLine& line, const std::string& value) {
     return {};
 }
 
+// Two column names, upper graph first.
+std::string SetGraphs(kvrCommandLine& line, const std::string& value) {
+    const size_t comma = value.find(',');
+    const std::string upper = value.substr(0, comma);
+    const std::string lower = comma == std::string::npos ? std::string() : value.substr(comma + 1);
+    const int a = kvrsgpFindLoopColumn(upper.data(), upper.size());
+    const int b = kvrsgpFindLoopColumn(lower.data(), lower.size());
+    if (comma == std::string::npos || a < 0 || b < 0)
+        return "bad --graphs " + value +
+               " (UPPER,LOWER, each one of offset, frequency, jitter, wander, poll)";
+    line.graphs[0] = a;
+    line.graphs[1] = b;
+    return {};
+}
+
 const ValueOption kValueOptions[] = {
     {"--export", false, SetExport}, {"--csv", false, SetCsv}, {"--size", true, SetSize},
     {"--from", true, SetFrom},      {"--to", true, SetTo},    {"--days", false, SetDays},
+    {"--graphs", false, SetGraphs},
 };
 
 const ValueOption* FindValueOption(const std::string& arg) {
@@ -227,6 +244,10 @@ std::string kvrUsageText(int languageIndex) {
                "  --days=N             mehrere DATEIen oder ein Statistikverzeichnis als ein\n"
                "                       Zeitraum: nur die letzten N Tage\n"
                "  --display=ANZEIGE    die X-Anzeige, auf der das Fenster erscheint\n"
+               "  --graphs=OBEN,UNTEN  was die Graphen der loopstats-Seite zeigen, je eins\n"
+               "                       von offset (Zeitabweichung), frequency\n"
+               "                       (Frequenzabweichung), jitter, wander, poll\n"
+               "                       (Abfrageintervall); Vorgabe offset,frequency\n"
                "\n"
                "Ohne Fenster und ohne Anzeige (cron, CI):\n"
                "  --export=BILD.png    das Bild von DATEI oder vom Zeitraum mehrerer DATEIen\n"
@@ -266,6 +287,10 @@ std::string kvrUsageText(int languageIndex) {
            "  --days=N             several FILEs or a statistics directory as one span:\n"
            "                       only its last N days\n"
            "  --display=DISPLAY    the X display to show the window on\n"
+           "  --graphs=UPPER,LOWER what the loopstats page's graphs show, each one of\n"
+           "                       offset (time offset), frequency (frequency offset),\n"
+           "                       jitter, wander, poll (poll interval); default\n"
+           "                       offset,frequency\n"
            "\n"
            "Without a window and without a display (cron, CI):\n"
            "  --export=PICTURE.png write the picture of FILE, or of the span of several\n"

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "series/kvrsgpColumn.h"
 #include "series/kvrsgpSample.h"
@@ -73,4 +74,31 @@ struct kvrsgpLoopColumns {
 // The poll interval in seconds, NaN when absent.
 inline double kvrsgpPollSeconds(int8_t exponent) {
     return exponent == kvrsgpPOLL_ABSENT ? NAN : std::ldexp(1.0, exponent);
+}
+
+// The columns of a loopstats line a graph can show, in file order.
+enum kvrsgpLoopColumnId {
+    LOOP_OFFSET = 0,
+    LOOP_FREQUENCY,
+    LOOP_JITTER,
+    LOOP_WANDER,
+    LOOP_POLL,
+    LOOP_COLUMN_COUNT
+};
+
+// The name of a column on the command line and in the window's store
+// ("offset", "frequency", "jitter", "wander", "poll"); nullptr out of range.
+inline const char* kvrsgpLoopColumnKey(int column) {
+    static const char* const keys[LOOP_COLUMN_COUNT] = {"offset", "frequency", "jitter", "wander",
+                                                        "poll"};
+    return column >= 0 && column < LOOP_COLUMN_COUNT ? keys[column] : nullptr;
+}
+
+// The column of that name, or -1.
+inline int kvrsgpFindLoopColumn(const char* key, size_t length) {
+    for (int c = 0; c < LOOP_COLUMN_COUNT; ++c) {
+        const char* k = kvrsgpLoopColumnKey(c);
+        if (std::strlen(k) == length && std::memcmp(k, key, length) == 0) return c;
+    }
+    return -1;
 }

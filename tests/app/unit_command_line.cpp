@@ -240,6 +240,39 @@ TEST(CommandLineParse, DaysOfASpan) {
     }
 }
 
+TEST(CommandLineParse, GraphColumns) {
+    struct Case {
+        std::vector<const char*> args;
+        int upper, lower;  // -1, -1 and BAD when refused
+        bool bad;
+    };
+    const Case cases[] = {
+        {{"f"}, -1, -1, false},
+        {{"--graphs", "offset,frequency", "f"}, 0, 1, false},
+        {{"--graphs=jitter,poll", "f"}, 2, 4, false},
+        {{"--graphs=wander,wander"}, 3, 3, false},
+        {{"--export=p.png", "--graphs=poll,offset", "f"}, 4, 0, false},
+        {{"--graphs=jitter", "f"}, -1, -1, true},
+        {{"--graphs=jitter,", "f"}, -1, -1, true},
+        {{"--graphs=Jitter,poll", "f"}, -1, -1, true},
+        {{"--graphs=jitter,poll,offset", "f"}, -1, -1, true},
+        {{"--graphs=,poll", "f"}, -1, -1, true},
+        {{"--graphs"}, -1, -1, true},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char* a : c.args) shown += std::string(a) + " ";
+        const kvrCommandLine line = Parse(c.args);
+        EXPECT_EQ(line.action == kvrCommandLine::BAD, c.bad) << shown;
+        if (c.bad) {
+            EXPECT_NE(line.error.find("--graphs"), std::string::npos) << shown << line.error;
+            continue;
+        }
+        EXPECT_EQ(line.graphs[0], c.upper) << shown;
+        EXPECT_EQ(line.graphs[1], c.lower) << shown;
+    }
+}
+
 TEST(CommandLineParse, ExitCodesAndTexts) {
     EXPECT_EQ(kvrCommandLineExitCode(kvrCommandLine::HELP), 0);
     EXPECT_EQ(kvrCommandLineExitCode(kvrCommandLine::VERSION), 0);
@@ -248,7 +281,8 @@ TEST(CommandLineParse, ExitCodesAndTexts) {
         const std::string usage = kvrUsageText(language);
         EXPECT_NE(usage.find("--help"), std::string::npos);
         EXPECT_NE(usage.find("--version"), std::string::npos);
-        for (const char* option : {"--export=", "--size=", "--from=", "--to=", "--utc"})
+        for (const char* option :
+             {"--export=", "--size=", "--from=", "--to=", "--utc", "--graphs=", "jitter", "poll"})
             EXPECT_NE(usage.find(option), std::string::npos) << option;
         EXPECT_EQ(usage.back(), '\n');
         EXPECT_NE(usage.find("--stats"), std::string::npos);
@@ -300,6 +334,9 @@ TEST(CommandLineProgram, AnswersWithoutADisplay) {
         {"--version", "C", 0, "timestats-viewer 1.", nullptr},
         {"--bogus", "C", 2, nullptr, "timestats-viewer: unknown option --bogus\nUsage:"},
         {"--display", "C", 2, nullptr, "timestats-viewer: option --display needs a value"},
+        {"--graphs=offset,drift f", "C", 2, nullptr,
+         "timestats-viewer: bad --graphs offset,drift (UPPER,LOWER, each one of offset, "
+         "frequency, jitter, wander, poll)\nUsage:"},
         // A headless run answers before any display is needed when the file is missing.
         {"--export=/tmp/tsv-none.png /nonexistent-tsv/loopstats", "C", 1, nullptr,
          "timestats-viewer: /nonexistent-tsv/loopstats: no such file\n"},

@@ -1,0 +1,71 @@
+#include "panel/kvrsgpLoopColumnText.h"
+
+#include "series/kvrsgpLoopColumns.h"
+#include "ui/kvrLanguage.h"
+
+wxString kvrsgpLoopColumnCaption(int column) {
+    switch (column) {
+        case LOOP_FREQUENCY:
+            return BilingualString("Freq. Offs.", "Freq. Abw.");
+        case LOOP_JITTER:
+            return BilingualString("Clock Jitter", "Takt-Jitter");
+        case LOOP_WANDER:
+            return BilingualString("Freq. Wander", "Freq.-Wander");
+        case LOOP_POLL:
+            return BilingualString("Poll Interval", "Abfrageintervall");
+        default:
+            return BilingualString("Time Offs.", "Zeit Abw.");
+    }
+}
+
+wxString kvrsgpLoopColumnLabel(int column) {
+    switch (column) {
+        case LOOP_FREQUENCY:
+            return BilingualString("&Frequency offset", "&Frequenzabweichung");
+        case LOOP_JITTER:
+            return BilingualString("Clock &jitter", "Takt-&Jitter");
+        case LOOP_WANDER:
+            return BilingualString("Frequency &wander", "Frequenz-&Wander");
+        case LOOP_POLL:
+            return BilingualString("&Poll interval", "&Abfrageintervall");
+        default:
+            return BilingualString("&Time offset", "&Zeitabweichung");
+    }
+}
+
+wxString kvrsgpLoopColumnHeader(int column) {
+    switch (column) {
+        case LOOP_FREQUENCY:
+            return "frequency_ppm";
+        case LOOP_JITTER:
+            return "jitter_s";
+        case LOOP_WANDER:
+            return "wander_ppm";
+        case LOOP_POLL:
+            return "poll_s";
+        default:
+            return "offset_s";
+    }
+}
+
+const kvrsgpGraphUnitEntry* kvrsgpWanderUnitTable() {
+    static const kvrsgpGraphUnitEntry table[kvrsgpWANDER_UNIT_COUNT] = {
+        {0.001, "ppb", 1}, {1.0, "ppm", 3}, {1.0, "ppm", 2}, {1.0, "ppm", 1}, {1.0, "ppm", 0},
+    };
+    return table;
+}
+
+kvrsgpGraphUnit* kvrsgpNewLoopColumnUnit(int column) {
+    switch (column) {
+        case LOOP_FREQUENCY:
+            return new kvrsgpGraphUnit(1.0, "ppm", 3);
+        case LOOP_WANDER:
+            return new kvrsgpGraphUnit(kvrsgpWanderUnitTable(), kvrsgpWANDER_BASE_INDEX,
+                                       kvrsgpWANDER_UNIT_COUNT, kvrsgpTIME_OFFSET_MAX_DIGITS);
+        case LOOP_POLL:
+            return new kvrsgpGraphUnit(1.0, "s", 0);
+        default:  // offset and jitter: both in ms
+            return new kvrsgpGraphUnit(kvrsgpTimeOffsetUnitTable(), kvrsgpTIME_OFFSET_BASE_INDEX,
+                                       kvrsgpTIME_OFFSET_UNIT_COUNT, kvrsgpTIME_OFFSET_MAX_DIGITS);
+    }
+}
