@@ -49,8 +49,6 @@ wxEND_EVENT_TABLE()
 
 namespace {
 const char* const kIconPicture = "../../kvrlib/graphics/kelvaro_icon.xpm";
-const char* const kAppNameEnglish = "Zozovez Udezizerav Evizar";
-const char* const kAppNameGerman = "Dozudov Eredevavezo Rureririvo";
 // Smallest restored window: the tool buttons and a readable graph.
 const int kMinWidth = 400;
 const int kMinHeight = 300;
@@ -197,48 +195,41 @@ int divuduruvevivaFrame::OpenFilesAtStart(const std::vector<wxString>& paths, in
 }
 
 void divuduruvevivaFrame::UpdateLabels() {
-    SetTitle(BilingualString(kAppNameEnglish, kAppNameGerman));
+    SetTitle(BilingualString(kvrTexts::AppName));
 
     // Internal names only; nothing shows them and the tabs keep their texts.
     if (loopstatsControl) loopstatsControl->SetName("Loopstats");
-    if (adjtmControl) adjtmControl->SetName(BilingualString("Time Service Log", "Zeitservice Log"));
+    if (adjtmControl) adjtmControl->SetName(BilingualString(kvrTexts::TimeServiceLog));
     if (loopstatsControl) loopstatsControl->UpdateLabels();
     if (adjtmControl) adjtmControl->UpdateLabels();
 
     if (wxMenuBar* menuBar = GetMenuBar()) {
-        menuBar->SetMenuLabel(0, BilingualString("&File", "&Datei"));
+        menuBar->SetMenuLabel(0, BilingualString(kvrTexts::MenuFile));
     }
     if (fileMenu) {
-        fileMenu->SetLabel(wxID_OPEN, BilingualString("&Open...",
-                                                      "\xD6"
-                                                      "&ffnen...") +
-                                          "\tCtrl+O");
-        fileMenu->SetLabel(wxID_SAVE,
-                           BilingualString("&Save Picture...", "Bild &speichern...") + "\tCtrl+S");
+        fileMenu->SetLabel(wxID_OPEN, BilingualString(kvrTexts::MenuOpen) + "\tCtrl+O");
+        fileMenu->SetLabel(wxID_SAVE, BilingualString(kvrTexts::MenuSavePicture) + "\tCtrl+S");
         // The ellipsis is no ISO-8859-1 character.
-        fileMenu->SetLabel(ID_MENU_EXPORT_CSV,
-                           BilingualString("&Export data as CSV", "Daten als &CSV exportieren") +
-                               wxString::FromUTF8("\xE2\x80\xA6"));
-        fileMenu->SetLabel(wxID_REFRESH, BilingualString("&Reload", "&Neu laden") + "\tF5");
+        fileMenu->SetLabel(ID_MENU_EXPORT_CSV, BilingualString(kvrTexts::MenuExportCsv) +
+                                                   wxString::FromUTF8("\xE2\x80\xA6"));
+        fileMenu->SetLabel(wxID_REFRESH, BilingualString(kvrTexts::MenuReload) + "\tF5");
         wxMenuItem* languageItem = fileMenu->FindItem(ID_MENU_LANGUAGE);
-        languageItem->SetItemLabel(BilingualString("&Language", "Sp&rache"));
+        languageItem->SetItemLabel(BilingualString(kvrTexts::MenuLanguage));
         if (wxMenu* languageMenu = languageItem->GetSubMenu()) {
-            languageMenu->SetLabel(ID_MENU_ENGLISH, BilingualString("English", "Englisch"));
-            languageMenu->SetLabel(ID_MENU_GERMAN, BilingualString("German", "Deutsch"));
+            languageMenu->SetLabel(ID_MENU_ENGLISH, BilingualString(kvrTexts::MenuEnglish));
+            languageMenu->SetLabel(ID_MENU_GERMAN, BilingualString(kvrTexts::MenuGerman));
             languageMenu->Check(ID_MENU_ENGLISH, LanguageIndex != 1);
             languageMenu->Check(ID_MENU_GERMAN, LanguageIndex == 1);
         }
-        fileMenu->SetLabel(wxID_ABOUT, BilingualString("&About",
-                                                       "\xDC"
-                                                       "&ber"));
-        fileMenu->SetLabel(wxID_EXIT, BilingualString("&Quit", "B&eenden") + "\tCtrl+Q");
+        fileMenu->SetLabel(wxID_ABOUT, BilingualString(kvrTexts::MenuAbout));
+        fileMenu->SetLabel(wxID_EXIT, BilingualString(kvrTexts::MenuQuit) + "\tCtrl+Q");
     }
     if (wxMenuBar* menuBar = GetMenuBar(); menuBar && viewMenu) {
         for (size_t i = 0; i < menuBar->GetMenuCount(); ++i)
             if (menuBar->GetMenu(i) == viewMenu)
-                menuBar->SetMenuLabel(i, BilingualString("&View", "&Ansicht"));
-        viewMenu->SetLabel(ID_MENU_STATISTICS, BilingualString("&Statistics", "&Statistik"));
-        viewMenu->SetLabel(ID_MENU_TIME_UTC, BilingualString("Time in &UTC", "Zeit in &UTC"));
+                menuBar->SetMenuLabel(i, BilingualString(kvrTexts::MenuView));
+        viewMenu->SetLabel(ID_MENU_STATISTICS, BilingualString(kvrTexts::MenuStatistics));
+        viewMenu->SetLabel(ID_MENU_TIME_UTC, BilingualString(kvrTexts::MenuTimeInUtc));
         kvrLabelGraphChoiceMenus(*viewMenu);
     }
     if (mainSizer) mainSizer->Layout();
@@ -261,11 +252,8 @@ void divuduruvevivaFrame::OnLanguageGerman(wxCommandEvent&) {
 }
 
 kvrAboutDialog* divuduruvevivaFrame::CreateAboutDialog() {
-    const wxString appName = BilingualString(kAppNameEnglish, kAppNameGerman);
-    const wxString caption = BilingualString("Information about ",
-                                             "Informationen \xFC"
-                                             "ber ") +
-                             appName;
+    const wxString appName = BilingualString(kvrTexts::AppName);
+    const wxString caption = BilingualString(kvrTexts::InformationAbout) + appName;
     auto* dialog = new kvrAboutDialog(
         this, ID_KVR_ABOUT_DIALOG, caption, wxDefaultPosition, wxSize(400, 300),
         wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);

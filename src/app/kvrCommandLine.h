@@ -7,6 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "ui/kvrTexts.h"
+
+// What is wrong with a command line: a catalogue text whose %1, %2, ... the
+// arguments fill in.
+struct kvrCommandLineError {
+    const kvrTextPair* text = nullptr;
+    std::vector<std::string> args;
+
+    bool empty() const { return text == nullptr; }
+    // UTF-8, in the given language (0 English, 1 German).
+    std::string In(int languageIndex) const;
+};
+
 struct kvrCommandLine {
     // EXPORT: write the picture of FILE (or of a span of FILEs) and end, without
     // showing a window.
@@ -14,7 +27,8 @@ struct kvrCommandLine {
     enum Action { RUN, HELP, VERSION, BAD, EXPORT, TABLES };
     Action action = RUN;
     std::vector<std::string> files;  // statistics files to open, in order
-    std::string error;               // for BAD: what was wrong, in English
+    kvrCommandLineError problem;     // for BAD: what was wrong
+    std::string error;               // the same in English
 
     std::string exportPath;   // --export: where the PNG picture goes
     int pictureWidth = 1000;  // --size

@@ -5,6 +5,7 @@
 #include "panel/kvrsgpLoopColumnText.h"
 #include "series/kvrsgpLoopColumns.h"
 #include "ui/kvrLanguage.h"
+#include "ui/kvrTexts.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ void kvrLabelGraphChoiceMenus(wxMenu& view) {
     for (int graph : {0, 1}) {
         wxMenuItem* item = view.FindItem(graph == 0 ? ID_MENU_UPPER_GRAPH : ID_MENU_LOWER_GRAPH);
         if (!item) continue;
-        item->SetItemLabel(graph == 0 ? BilingualString("&Upper graph", "&Obere Grafik")
-                                      : BilingualString("&Lower graph", "&Untere Grafik"));
+        item->SetItemLabel(
+            BilingualString(graph == 0 ? kvrTexts::MenuUpperGraph : kvrTexts::MenuLowerGraph));
         for (int c = 0; c < LOOP_COLUMN_COUNT; ++c)
             view.SetLabel(FirstId(graph) + c, kvrsgpLoopColumnLabel(c));
     }

@@ -25,6 +25,7 @@
 #include "panel/kvrsgpOutputFile.h"
 #include "panel/kvrsgpRedUdode.h"
 #include "series/kvrsgpSpan.h"
+#include "ui/kvrTexts.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ namespace {
 // toolkit's ISO-8859-1 texts.
 struct Messages {
     int language = 0;
-    const char* operator()(const char* english, const char* german) const {
-        return language == 1 ? german : english;
-    }
+    std::string operator()(const kvrTextPair& text) const { return kvrTextUtf8(text, language); }
 };
 
 void Report(const std::string& subject, const std::string& text) {
@@ -54,12 +53,11 @@ std::string Utf8(const wxString& text) {
 bool CheckReadable(const std::string& path, const Messages& t) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
-        Report(path,
-               errno == ENOENT ? t("no such file", "Datei nicht gefunden") : std::strerror(errno));
+        Report(path, errno == ENOENT ? t(kvrTexts::NoSuchFile) : std::strerror(errno));
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        Report(path, t("not a regular file", "keine gew\xC3\xB6hnliche Datei"));
+        Report(path, t(kvrTexts::NotARegularFile));
         return false;
     }
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -95,8 +93,7 @@ bool SpanFiles(const kvrCommandLine& line, const Messages& t, std::vector<wxStri
         if (!wxDirExists(path)) {
             if (!CheckReadable(arg, t)) return false;
             if (kvrsgpDetectKind(path) < 0) {
-                Report(arg, t("neither a loopstats file nor a redudode log",
-                              "weder eine loopstats-Datei noch ein redudode-Log"));
+                Report(arg, t(kvrTexts::NeitherLoopstatsNorLog));
                 return false;
             }
         }
@@ -107,24 +104,20 @@ bool SpanFiles(const kvrCommandLine& line, const Messages& t, std::vector<wxStri
     const std::vector<wxString>& log = start.byKind[kvrsgpKIND_REDUDODE];
     if (!loopstats.empty() && !log.empty()) {
         // The window would open them on two pages; one picture shows one.
-        Report("", std::string(t("loopstats files and redudode logs given together",
-                                 "loopstats-Dateien und redudode-Logs zusammen angegeben")) +
-                       " (" + Utf8(loopstats.front()) + ", " + Utf8(log.front()) + "); " +
-                       t("--export draws the files of one kind",
-                         "--export zeichnet die Dateien einer Art"));
+        Report("", t(kvrTexts::KindsGivenTogether) + " (" + Utf8(loopstats.front()) + ", " +
+                       Utf8(log.front()) + "); " + t(kvrTexts::ExportDrawsOneKind));
         return false;
     }
     kind = loopstats.empty() ? kvrsgpKIND_REDUDODE : kvrsgpKIND_LOOPSTATS;
     span = start.byKind[kind];
     for (const wxString& path : span)
         if (wxDirExists(path)) {
-            Report(Utf8(path), t("no loopstats files or redudode logs in the directory",
-                                 "keine loopstats-Dateien oder redudode-Logs im Verzeichnis"));
+            Report(Utf8(path), t(kvrTexts::NoStatisticsFilesInDirectory));
             return false;
         }
     if (span.empty()) {
         // Not expected: the newest file of a span always belongs to its days.
-        Report("", t("no files to draw", "keine Dateien zu zeichnen"));
+        Report("", t(kvrTexts::NoFilesToDraw));
         return false;
     }
     return true;
@@ -180,8 +173,7 @@ int ExportWithToolkit(const kvrCommandLine& line, const std::vector<wxString>& s
     kvrsgpTwoGraphs* panel =
         span.empty() ? PanelFor(frame, path, windowSize) : PanelOfKind(frame, kind, windowSize);
     if (!panel) {
-        Report(file, t("neither a loopstats file nor a redudode log",
-                       "weder eine loopstats-Datei noch ein redudode-Log"));
+        Report(file, t(kvrTexts::NeitherLoopstatsNorLog));
         return 1;
     }
     panel->SetSize(windowSize);
@@ -217,13 +209,8 @@ int ExportWithToolkit(const kvrCommandLine& line, const std::vector<wxString>& s
         const auto window =
             kvrChooseTimeWindow(line.from, line.to, kvrsgpCoveringTimeRange(*panel->GetGraph()));
         if (!window) {
-            Report(file, span.size() > 1
-                             ? t("--from and --to leave no time window within the files' times",
-                                 "--from und --to lassen kein Zeitfenster in den Zeiten der "
-                                 "Dateien")
-                             : t("--from and --to leave no time window within the file's times",
-                                 "--from und --to lassen kein Zeitfenster in den Zeiten der "
-                                 "Datei"));
+            Report(file, span.size() > 1 ? t(kvrTexts::NoTimeWindowInFiles)
+                                         : t(kvrTexts::NoTimeWindowInFile));
             return 1;
         }
         kvrPageView view;
@@ -240,30 +227,22 @@ int ExportWithToolkit(const kvrCommandLine& line, const std::vector<wxString>& s
         case EXPORT_OK:
             break;
         case EXPORT_TOO_SMALL:
-            Report(line.exportPath, t("the picture is too small for the graphs",
-                                      "das Bild ist zu klein f\xC3\xBCr die Graphen"));
+            Report(line.exportPath, t(kvrTexts::PictureTooSmallForGraphs));
             return 1;
         default:
-            Report(line.exportPath, t("no room for a picture of this size",
-                                      "kein Speicher f\xC3\xBCr ein Bild dieser Gr\xC3\xB6\xC3\x9F"
-                                      "e"));
+            Report(line.exportPath, t(kvrTexts::NoMemoryForPicture));
             return 1;
     }
     std::string reason;
     if (!kvrsgpBase::WritePicture(picture, line.exportPath, &reason, true)) {
-        Report(
-            line.exportPath,
-            std::string(t("cannot be written", "kann nicht geschrieben werden")) + ": " + reason);
+        Report(line.exportPath, t(kvrTexts::CannotBeWritten) + ": " + reason);
         return 1;
     }
     // The picture carries the panel's notice too; a script hears it here.
     for (const wxString& damaged : panel->GetDamagedFiles())
-        Report(Utf8(damaged), t("damaged: only what could be read of it is used",
-                                "besch\xC3\xA4"
-                                "digt: nur was davon lesbar war, wird verwendet"));
+        Report(Utf8(damaged), t(kvrTexts::DamagedOnlyReadablePartUsed));
     for (const wxString& skipped : panel->GetSkippedFiles())
-        Report(Utf8(skipped), t("gone or unreadable: left out of the span",
-                                "verschwunden oder unlesbar: im Zeitraum ausgelassen"));
+        Report(Utf8(skipped), t(kvrTexts::GoneLeftOutOfSpan));
     return panel->GetDamagedFiles().empty() && panel->GetSkippedFiles().empty() ? 0
                                                                                 : kvrEXIT_DAMAGED;
 }
@@ -303,15 +282,9 @@ int kvrRunExport(const kvrCommandLine& line, int argc, char** argv, int language
         // A display named but not reachable (a stale DISPLAY in a cron job):
         // without one the program would have drawn on its own.
         if (display.Pid() > 0)
-            Report("", t("the toolkit cannot start on the private Xvfb",
-                         "die Oberfl\xC3\xA4"
-                         "che kann auf dem eigenen Xvfb nicht starten"));
+            Report("", t(kvrTexts::ToolkitFailsOnPrivateXvfb));
         else
-            Report("", t("the toolkit cannot start on the display; without DISPLAY the picture "
-                         "is drawn on a private Xvfb",
-                         "die Oberfl\xC3\xA4"
-                         "che kann auf der Anzeige nicht starten; ohne DISPLAY wird das Bild "
-                         "auf einem eigenen Xvfb gezeichnet"));
+            Report("", t(kvrTexts::ToolkitFailsOnDisplay));
         return 1;
     }
     display.ForgetAuthorityFile();

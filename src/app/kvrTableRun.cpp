@@ -64,13 +64,9 @@ std::vector<SpanArgument> SpanArguments(const kvrCommandLine& line) {
 }
 
 // Captions and units as the panels of the two kinds show them.
-struct GraphText {
-    const char* english;
-    const char* german;
-};
-const GraphText kCaptions[2][2] = {
-    {{"Time Offs.", "Zeit Abw."}, {"Freq. Offs.", "Freq. Abw."}},
-    {{"Time Offs.", "Zeit Abw."}, {"Tick Val.", "Tick Wert"}},
+const kvrTextPair* const kCaptions[2][2] = {
+    {&kvrTexts::TimeOffs, &kvrTexts::FreqOffs},
+    {&kvrTexts::TimeOffs, &kvrTexts::TickVal},
 };
 
 kvrsgpGraphUnit BaseUnit(int kind, int graph) {
@@ -101,17 +97,12 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
             vanished.push_back(path);
             continue;
         }
-        if (what == PATH_MISSING)
-            return fail(arg, BilingualString("no such file", "Datei nicht gefunden"));
-        if (what != PATH_REGULAR)
-            return fail(arg, BilingualString("not a regular file", "keine normale Datei"));
+        if (what == PATH_MISSING) return fail(arg, BilingualString(kvrTexts::NoSuchFile));
+        if (what != PATH_REGULAR) return fail(arg, BilingualString(kvrTexts::NotARegularFile));
         const int fileKind = kvrsgpDetectKind(path);
-        if (fileKind < 0)
-            return fail(arg, BilingualString("neither a loopstats file nor a service log",
-                                             "weder loopstats-Datei noch Service-Log"));
+        if (fileKind < 0) return fail(arg, BilingualString(kvrTexts::NeitherLoopstatsNorLog));
         if (kind >= 0 && fileKind != kind)
-            return fail(arg, BilingualString("not of the kind of the first file",
-                                             "nicht von der Art der ersten Datei"));
+            return fail(arg, BilingualString(kvrTexts::NotOfTheFirstFilesKind));
         kind = fileKind;
         paths.push_back(path);
     }
@@ -145,9 +136,7 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
                 calculator.Compute(series.first.Times(), lists[g]->Values(), n, from, to);
             units.push_back(kvrsgpStatsUnit(rows[g].stats, BaseUnit(kind, g)));
             rows[g].unit = &units.back();
-            rows[g].caption =
-                BilingualString(kCaptions[kind][g].english, kCaptions[kind][g].german) +
-                units.back().UnitCaption(true);
+            rows[g].caption = BilingualString(*kCaptions[kind][g]) + units.back().UnitCaption(true);
         }
         std::fputs(kvrsgpFormatStatsTable(rows).c_str(), out);
     }
@@ -169,13 +158,8 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
     }
     // Said last, so that it is not lost in front of the table.
     for (const wxString& path : damaged)
-        fail(std::string(path.utf8_str()),
-             BilingualString("damaged: only what could be read of it is used",
-                             "besch\xE4"
-                             "digt: nur was davon lesbar war, wird verwendet"));
+        fail(std::string(path.utf8_str()), BilingualString(kvrTexts::DamagedOnlyReadablePartUsed));
     for (const wxString& path : report.skipped)
-        fail(std::string(path.utf8_str()),
-             BilingualString("gone or unreadable: left out of the span",
-                             "verschwunden oder unlesbar: im Zeitraum ausgelassen"));
+        fail(std::string(path.utf8_str()), BilingualString(kvrTexts::GoneLeftOutOfSpan));
     return damaged.empty() && report.skipped.empty() ? 0 : kvrEXIT_DAMAGED;
 }

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
             std::fputs(kvrVersionText().c_str(), stdout);
             return kvrCommandLineExitCode(line.action);
         case kvrCommandLine::BAD:
-            std::fprintf(stderr, "timestats-viewer: %s\n", line.error.c_str());
+            std::fprintf(stderr, "timestats-viewer: %s\n", line.problem.In(languageIndex).c_str());
             std::fputs(kvrUsageText(languageIndex).c_str(), stderr);
             return kvrCommandLineExitCode(line.action);
         case kvrCommandLine::TABLES:

@@ -66,8 +66,8 @@ const char* const kZoomAllPicture = "../../kvrlib/graphics/16/fullscreen.png";
 const char* const kUnlockPicture = "../../kvrlib/graphics/16/unlock.png";
 const char* const kLockPicture = "../../kvrlib/graphics/16/lock.png";
 
-void SetTip(wxWindow* w, const char* english, const char* german) {
-    if (w) w->SetToolTip(BilingualString(english, german));
+void SetTip(wxWindow* w, const kvrTextPair& tip) {
+    if (w) w->SetToolTip(BilingualString(tip));
 }
 
 // Each page keeps its history in a store of its own.
@@ -244,7 +244,7 @@ void kvrsgpTwoGraphsControl::UpdateLabels() {
     if (m_sourceChoice) {
         const int selection = m_sourceChoice->GetSelection();
         if (m_sourceChoice->GetCount() > 0) m_sourceChoice->Delete(0);
-        m_sourceChoice->Insert(BilingualString("History", "Verlauf"), 0);
+        m_sourceChoice->Insert(BilingualString(kvrTexts::History), 0);
         if (selection != wxNOT_FOUND) m_sourceChoice->SetSelection(selection);
     }
     if (m_fileChoice && m_spanItem >= 0 &&
@@ -254,7 +254,7 @@ void kvrsgpTwoGraphsControl::UpdateLabels() {
         m_fileChoice->SetSelection(selection);
     }
     if (m_fileLabel) {
-        m_fileLabel->SetLabel(BilingualString("Select a file:", "W\xE4hlen Sie eine Datei aus:"));
+        m_fileLabel->SetLabel(BilingualString(kvrTexts::SelectAFile));
     }
     if (m_statsPanel) {
         m_statsPanel->SetTitles();
@@ -262,31 +262,29 @@ void kvrsgpTwoGraphsControl::UpdateLabels() {
     }
 
     if (m_openButton) {
-        wxString tip = BilingualString("Select a %s file to be openend",
-                                       "W\xE4hlen Sie eine %s Datei aus, die ge\xF6"
-                                       "ffnet werden soll");
+        wxString tip = BilingualString(kvrTexts::SelectFileOfKindToOpen);
         tip.Replace("%s", GetKindName());
         m_openButton->SetToolTip(tip);
     }
-    SetTip(m_topScrollUpButton, "Scroll up", "Hoch scrollen");
-    SetTip(m_bottomScrollUpButton, "Scroll up", "Hoch scrollen");
-    SetTip(m_topScrollDownButton, "Scroll down", "Runter scrollen");
-    SetTip(m_bottomScrollDownButton, "Scroll down", "Runter scrollen");
-    SetTip(m_scrollLeftButton, "Scroll left", "Nach links scrollen");
-    SetTip(m_scrollRightButton, "Scroll right", "Nach rechts scrollen");
-    SetTip(m_topZoomOutButton, "Zoom Out", "Herauszoomen");
-    SetTip(m_bottomZoomOutButton, "Zoom Out", "Herauszoomen");
-    SetTip(m_timeZoomOutButton, "Zoom Out", "Herauszoomen");
-    SetTip(m_timeAutoScaleButton, "Auto scale", "Automatisch skalieren");
-    SetTip(m_topAutoScaleButton, "Auto scale", "Automatisch skalieren");
-    SetTip(m_bottomAutoScaleButton, "Auto scale", "Automatisch skalieren");
-    SetTip(m_zoomAllButton, "Zoom All", "Vollansicht");
-    SetTip(m_reloadButton, "Reload", "Erneut laden");
-    SetTip(m_saveButton, "Save as an image", "Als Bild speichern");
+    SetTip(m_topScrollUpButton, kvrTexts::TipScrollUp);
+    SetTip(m_bottomScrollUpButton, kvrTexts::TipScrollUp);
+    SetTip(m_topScrollDownButton, kvrTexts::TipScrollDown);
+    SetTip(m_bottomScrollDownButton, kvrTexts::TipScrollDown);
+    SetTip(m_scrollLeftButton, kvrTexts::TipScrollLeft);
+    SetTip(m_scrollRightButton, kvrTexts::TipScrollRight);
+    SetTip(m_topZoomOutButton, kvrTexts::TipZoomOut);
+    SetTip(m_bottomZoomOutButton, kvrTexts::TipZoomOut);
+    SetTip(m_timeZoomOutButton, kvrTexts::TipZoomOut);
+    SetTip(m_timeAutoScaleButton, kvrTexts::TipAutoScale);
+    SetTip(m_topAutoScaleButton, kvrTexts::TipAutoScale);
+    SetTip(m_bottomAutoScaleButton, kvrTexts::TipAutoScale);
+    SetTip(m_zoomAllButton, kvrTexts::TipZoomAll);
+    SetTip(m_reloadButton, kvrTexts::TipReload);
+    SetTip(m_saveButton, kvrTexts::TipSaveAsImage);
     if (m_viewLocked) {
-        SetTip(m_lockButton, "Unlock the View", "Ansicht entsperren");
+        SetTip(m_lockButton, kvrTexts::TipUnlockView);
     } else {
-        SetTip(m_lockButton, "Lock the View", "Ansicht sperren");
+        SetTip(m_lockButton, kvrTexts::TipLockView);
     }
     // The label has a new width; the lists beside it move with it.
     Layout();
@@ -307,7 +305,7 @@ wxString kvrsgpTwoGraphsControl::GetKindName() const {
         case 0:
             return "Loopstats";
         case 1:
-            return BilingualString("Time Service Log", "Zeitservice Log");
+            return BilingualString(kvrTexts::TimeServiceLog);
         default:
             return wxString();
     }
@@ -438,7 +436,7 @@ void kvrsgpTwoGraphsControl::AddToHistory(const std::vector<wxString>& files) {
 }
 
 wxString kvrsgpTwoGraphsControl::SpanItemLabel(int files) const {
-    wxString label = BilingualString("All %d files together", "Alle %d Dateien zusammen");
+    wxString label = BilingualString(kvrTexts::AllFilesTogether);
     label.Replace("%d", wxString::Format("%d", files));
     return label;
 }
@@ -511,12 +509,10 @@ void kvrsgpTwoGraphsControl::OnFileSelected(wxCommandEvent& /*event*/) {
 
 void kvrsgpTwoGraphsControl::OnOpen(wxCommandEvent& /*event*/) {
     if (!m_statsPanel) return;
-    wxString title = BilingualString("Select a %s file to be openend",
-                                     "W\xE4hlen Sie eine %s Datei aus, die ge\xF6"
-                                     "ffnet werden soll");
+    wxString title = BilingualString(kvrTexts::SelectFileOfKindToOpen);
     title.Replace("%s", GetKindName());
     const wxString filter =
-        BilingualString("All", "Alle") + " " + BilingualString("Files", "Dateien") + "|*";
+        BilingualString(kvrTexts::All) + " " + BilingualString(kvrTexts::Files) + "|*";
     if (m_dialogs.selectFiles) {
         const std::vector<wxString> paths = m_dialogs.selectFiles(title, filter);
         if (!paths.empty()) OpenChosenFiles(paths);
@@ -562,14 +558,9 @@ bool kvrsgpTwoGraphsControl::OpenChosenFile(const wxString& path) {
 }
 
 bool kvrsgpTwoGraphsControl::AskToOpenInvalid(const wxString& before) {
-    wxString text = BilingualString(
-        "This file seems to be an invalid %s file. Do you really want to try to open it?",
-        "Diese Datei scheint keine g\xFCltige %s Datei zu sein. Wollen Sie trotzdem "
-        "versuchen sie zu \xF6"
-        "ffnen?");
+    wxString text = BilingualString(kvrTexts::FileSeemsInvalidOpenAnyway);
     text.Replace("%s", GetKindName());
-    return m_dialogs.messageBox(before + text,
-                                BilingualString("Invalid File", "Ung\xFCltige Datei"),
+    return m_dialogs.messageBox(before + text, BilingualString(kvrTexts::InvalidFile),
                                 wxYES_NO | wxICON_QUESTION) != wxNO;
 }
 
@@ -648,10 +639,10 @@ void kvrsgpTwoGraphsControl::OnLockView(wxCommandEvent& /*event*/) {
     UpdateNavigationButtons();
     if (m_viewLocked) {
         m_lockButton->SetBitmapLabel(GetBitmapResource(kLockPicture));
-        SetTip(m_lockButton, "Unlock the View", "Ansicht entsperren");
+        SetTip(m_lockButton, kvrTexts::TipUnlockView);
     } else {
         m_lockButton->SetBitmapLabel(GetBitmapResource(kUnlockPicture));
-        SetTip(m_lockButton, "Lock the View", "Ansicht sperren");
+        SetTip(m_lockButton, kvrTexts::TipLockView);
     }
 }
 
@@ -672,8 +663,7 @@ void kvrsgpTwoGraphsControl::OnSaveImage(wxCommandEvent& /*event*/) {
 
 void kvrsgpTwoGraphsControl::ExportAtSize(const wxSize& size) {
     auto error = [this](const wxString& text) {
-        m_dialogs.messageBox(text, BilingualString("Statistics Error", "Statistics Fehler"),
-                             wxOK | wxICON_ERROR);
+        m_dialogs.messageBox(text, BilingualString(kvrTexts::StatisticsError), wxOK | wxICON_ERROR);
     };
     // The picture is drawn before a name is asked for: a size the graphs
     // cannot be laid out in would otherwise give a blank picture.
@@ -682,28 +672,24 @@ void kvrsgpTwoGraphsControl::ExportAtSize(const wxSize& size) {
                          ? m_statsPanel->MakePicture(size.x, size.y, picture)
                          : EXPORT_TOO_SMALL;
     if (made == EXPORT_TOO_SMALL) {
-        error(BilingualString("The chosen size is too small to draw the graph!",
-                              "Die gew\xE4hlte Gr\xF6\xDF"
-                              "e ist zu klein, um den Graphen darzustellen!"));
+        error(BilingualString(kvrTexts::ChosenSizeTooSmall));
         return;
     }
     if (made != EXPORT_OK) {
-        error(BilingualString("The picture could not be created!",
-                              "Das Bild konnte nicht erstellt werden!"));
+        error(BilingualString(kvrTexts::ThePictureCouldNotBeCreated));
         return;
     }
     wxString filter = "PNG %s (*.png)|*.png";
-    filter.Replace("%s", BilingualString("Files", "Dateien"));
-    const wxString name = m_dialogs.selectFile(
-        BilingualString("Choose a file name", "W\xE4hlen Sie einen Dateinamen aus"),
-        kvrsgpDefaultPictureName(m_statsPanel->GetFileName()), "png", filter,
-        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    filter.Replace("%s", BilingualString(kvrTexts::Files));
+    const wxString name =
+        m_dialogs.selectFile(BilingualString(kvrTexts::ChooseAFileName),
+                             kvrsgpDefaultPictureName(m_statsPanel->GetFileName()), "png", filter,
+                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (name.empty() || RefuseInputAsOutput(name)) return;
     std::string reason;
     if (!kvrsgpBase::WritePicture(picture, kvrsgpNativePath(name), &reason))
-        error(BilingualString("The picture could not be written!",
-                              "Das Bild konnte nicht geschrieben werden!") +
-              "\n" + wxString::FromUTF8(reason.c_str()));
+        error(BilingualString(kvrTexts::ThePictureCouldNotBeWritten) + "\n" +
+              wxString::FromUTF8(reason.c_str()));
 }
 
 bool kvrsgpTwoGraphsControl::RefuseInputAsOutput(const wxString& name) {
@@ -712,45 +698,31 @@ bool kvrsgpTwoGraphsControl::RefuseInputAsOutput(const wxString& name) {
         inputs.push_back(kvrsgpNativePath(file));
     const kvrsgpOutputClash clash = kvrsgpFindOutputClash(kvrsgpNativePath(name), inputs);
     if (clash == OUTPUT_CLASH_NONE) return false;
-    wxString text = clash == OUTPUT_CLASH_INPUT
-                        ? BilingualString(
-                              "%s is a file shown on this page and is not overwritten. "
-                              "Choose another name.",
-                              "%s ist eine Datei dieser Seite und wird nicht "
-                              "\xFC"
-                              "berschrieben. W\xE4hlen Sie einen anderen Namen.")
-                        : BilingualString(
-                              "%s is a statistics file and is not overwritten. "
-                              "Choose another name.",
-                              "%s ist eine Statistikdatei und wird nicht "
-                              "\xFC"
-                              "berschrieben. W\xE4hlen Sie einen anderen Namen.");
+    wxString text = clash == OUTPUT_CLASH_INPUT ? BilingualString(kvrTexts::OutputIsShownFile)
+                                                : BilingualString(kvrTexts::OutputIsStatisticsFile);
     text.Replace("%s", name);
-    m_dialogs.messageBox(text, BilingualString("Statistics Error", "Statistics Fehler"),
-                         wxOK | wxICON_ERROR);
+    m_dialogs.messageBox(text, BilingualString(kvrTexts::StatisticsError), wxOK | wxICON_ERROR);
     return true;
 }
 
 void kvrsgpTwoGraphsControl::ExportCsv() {
     if (!m_statsPanel) return;
-    const wxString title = BilingualString("Statistics Error", "Statistics Fehler");
+    const wxString title = BilingualString(kvrTexts::StatisticsError);
     if (!m_statsPanel->IsDataValid()) {
-        m_dialogs.messageBox(
-            BilingualString("There is no data to export!", "Es gibt keine Daten zum Exportieren!"),
-            title, wxOK | wxICON_ERROR);
+        m_dialogs.messageBox(BilingualString(kvrTexts::ThereIsNoDataToExport), title,
+                             wxOK | wxICON_ERROR);
         return;
     }
     wxString filter = "CSV %s (*.csv)|*.csv";
-    filter.Replace("%s", BilingualString("Files", "Dateien"));
-    const wxString name = m_dialogs.selectFile(
-        BilingualString("Choose a file name", "W\xE4hlen Sie einen Dateinamen aus"),
-        m_statsPanel->GetFileName() + ".csv", "csv", filter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    filter.Replace("%s", BilingualString(kvrTexts::Files));
+    const wxString name = m_dialogs.selectFile(BilingualString(kvrTexts::ChooseAFileName),
+                                               m_statsPanel->GetFileName() + ".csv", "csv", filter,
+                                               wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (name.empty() || RefuseInputAsOutput(name)) return;
     std::string reason;
     if (!kvrsgpWriteShownCsv(*m_statsPanel, kvrsgpNativePath(name), reason))
-        m_dialogs.messageBox(BilingualString("The data could not be written!",
-                                             "Die Daten konnten nicht geschrieben werden!") +
-                                 "\n" + wxString::FromUTF8(reason.c_str()),
+        m_dialogs.messageBox(BilingualString(kvrTexts::TheDataCouldNotBeWritten) + "\n" +
+                                 wxString::FromUTF8(reason.c_str()),
                              title, wxOK | wxICON_ERROR);
 }
 

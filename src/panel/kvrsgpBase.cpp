@@ -195,23 +195,19 @@ bool kvrsgpBase::CheckFile() {
         m_displayState = m_dataValid ? STATE_GRAPHS_BUSY : STATE_LOADING;
     }
     if (m_fileName.empty()) {
-        m_message =
-            BilingualString("No files found, select manually!",
-                            "Keine Dateien gefunden, w\xE4hlen Sie eine Datei manuell aus!");
+        m_message = BilingualString(kvrTexts::NoFilesFoundSelectManually);
     } else if (FileExists(m_fileName)) {
         // A cancelled loader may still be finishing its line; the lists are
         // its until it has ended.
         WaitForReaderToEnd();
         ClearLoadingSamples();
         if (follow == FOLLOW_APPENDED ? StartReadingAppended() : StartReading()) return true;
-        m_message =
-            BilingualString("The thread to read the file could not be started!",
-                            "Der Thread zum Lesen der Datei konnte nicht gestartet werden!");
+        m_message = BilingualString(kvrTexts::ReaderThreadNotStarted);
     } else if (kvrsgpGetPathKind(m_fileName) == PATH_OTHER) {
         // A named pipe, a device or a directory: never opened, never waited on.
-        m_message = BilingualString("Not a regular file!", "Keine regul\xE4re Datei!");
+        m_message = BilingualString(kvrTexts::NotARegularFileMessage);
     } else {
-        m_message = BilingualString("The file does not exist!", "Die Datei existiert nicht!");
+        m_message = BilingualString(kvrTexts::TheFileDoesNotExist);
     }
     m_displayState = STATE_ERROR;
     m_messageMode = MESSAGE_ERROR;
@@ -338,8 +334,7 @@ void kvrsgpBase::OnReadDone(wxCommandEvent& event) {
             m_loadingEnd.resumeSamples += keep;
         } catch (const std::bad_alloc&) {
             event.SetInt(READ_FAILED);
-            event.SetString(BilingualString("Not enough memory to read the file!",
-                                            "Nicht genug Speicher, um die Datei zu lesen!"));
+            event.SetString(BilingualString(kvrTexts::NotEnoughMemoryToRead));
             ClearLoadingSamples();
         }
     } else if (event.GetInt() == READ_DONE) {
@@ -475,28 +470,17 @@ wxString FilesNotice(const std::vector<wxString>& files, bool brief, const wxStr
 }  // namespace
 
 wxString kvrsgpDamageNotice(const std::vector<wxString>& files, bool brief) {
-    const wxString shortForm = BilingualString("File damaged: data may be incomplete!",
-                                               "Datei besch\xE4"
-                                               "digt: Daten eventuell unvollst\xE4ndig!");
+    const wxString shortForm = BilingualString(kvrTexts::FileDamagedMessage);
     return FilesNotice(files, brief, shortForm, shortForm,
-                       BilingualString("%s is damaged: the data may be incomplete!",
-                                       "%s ist besch\xE4"
-                                       "digt: die Daten sind eventuell unvollst\xE4ndig!"),
-                       BilingualString("%u files are damaged: the data may be incomplete!",
-                                       "%u Dateien sind besch\xE4"
-                                       "digt: die Daten sind eventuell unvollst\xE4ndig!"));
+                       BilingualString(kvrTexts::OneFileDamaged),
+                       BilingualString(kvrTexts::FilesDamaged));
 }
 
 wxString kvrsgpSkippedNotice(const std::vector<wxString>& files, bool brief) {
-    return FilesNotice(
-        files, brief,
-        BilingualString("File missing: data incomplete!", "Datei fehlt: Daten unvollst\xE4ndig!"),
-        BilingualString("Files missing: data incomplete!",
-                        "Dateien fehlen: Daten unvollst\xE4ndig!"),
-        BilingualString("%s could not be read: its data are missing!",
-                        "%s konnte nicht gelesen werden: ihre Daten fehlen!"),
-        BilingualString("%u files could not be read: their data are missing!",
-                        "%u Dateien konnten nicht gelesen werden: ihre Daten fehlen!"));
+    return FilesNotice(files, brief, BilingualString(kvrTexts::FileMissingDataIncomplete),
+                       BilingualString(kvrTexts::FilesMissingDataIncomplete),
+                       BilingualString(kvrTexts::OneFileUnreadable),
+                       BilingualString(kvrTexts::FilesUnreadable));
 }
 
 void kvrsgpBase::DrawDamageNotice(wxDC& dc) {
@@ -523,7 +507,7 @@ void kvrsgpBase::DrawDamageNotice(wxDC& dc) {
 }
 
 void kvrsgpBase::DrawError(wxDC& dc) {
-    if (m_message.empty()) m_message = BilingualString("Unknown error!", "Unbekannter Fehler!");
+    if (m_message.empty()) m_message = BilingualString(kvrTexts::UnknownError);
     if (!dc.IsOk() || dc.GetSize().x <= 0 || dc.GetSize().y <= 0) {
         // Nowhere to draw: the text goes to the error stream instead.
         wxScopedCharBuffer text = m_message.utf8_str();
@@ -555,7 +539,7 @@ void kvrsgpBase::DrawError(wxDC& dc) {
 }
 
 wxString kvrsgpLoadingText(const wxString& fileName, int64_t fileSize) {
-    return BilingualString("Loading", "Lade") + "  " + fileName + "  (" +
+    return BilingualString(kvrTexts::Loading) + "  " + fileName + "  (" +
            wxString::FromCDouble(static_cast<double>(fileSize) / 1048576.0, 2) + "MB)";
 }
 

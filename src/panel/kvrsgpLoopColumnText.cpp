@@ -2,34 +2,35 @@
 
 #include "series/kvrsgpLoopColumns.h"
 #include "ui/kvrLanguage.h"
+#include "ui/kvrTexts.h"
 
 wxString kvrsgpLoopColumnCaption(int column) {
     switch (column) {
         case LOOP_FREQUENCY:
-            return BilingualString("Freq. Offs.", "Freq. Abw.");
+            return BilingualString(kvrTexts::FreqOffs);
         case LOOP_JITTER:
-            return BilingualString("Clock Jitter", "Takt-Jitter");
+            return BilingualString(kvrTexts::ClockJitterCaption);
         case LOOP_WANDER:
-            return BilingualString("Freq. Wander", "Freq.-Wander");
+            return BilingualString(kvrTexts::FreqWanderCaption);
         case LOOP_POLL:
-            return BilingualString("Poll Interval", "Abfrageintervall");
+            return BilingualString(kvrTexts::PollIntervalCaption);
         default:
-            return BilingualString("Time Offs.", "Zeit Abw.");
+            return BilingualString(kvrTexts::TimeOffs);
     }
 }
 
 wxString kvrsgpLoopColumnLabel(int column) {
     switch (column) {
         case LOOP_FREQUENCY:
-            return BilingualString("&Frequency offset", "&Frequenzabweichung");
+            return BilingualString(kvrTexts::MenuFrequencyOffset);
         case LOOP_JITTER:
-            return BilingualString("Clock &jitter", "Takt-&Jitter");
+            return BilingualString(kvrTexts::MenuClockJitter);
         case LOOP_WANDER:
-            return BilingualString("Frequency &wander", "Frequenz-&Wander");
+            return BilingualString(kvrTexts::MenuFrequencyWander);
         case LOOP_POLL:
-            return BilingualString("&Poll interval", "&Abfrageintervall");
+            return BilingualString(kvrTexts::MenuPollInterval);
         default:
-            return BilingualString("&Time offset", "&Zeitabweichung");
+            return BilingualString(kvrTexts::MenuTimeOffset);
     }
 }
 

@@ -33,14 +33,11 @@ void SetBand(kvrsgpGraph& g, const kvrsgpBand& b) {
 }
 
 wxString OnlyHorizontalText() {
-    return BilingualString(
-        "The graph could only be zoomed horizontally because there is no data in the chosen range",
-        "Der Graph wurde nur horizontal gezoomt, da im Bereich keine Daten lagen");
+    return BilingualString(kvrTexts::ZoomedOnlyHorizontally);
 }
 
 wxString NoDataText() {
-    return BilingualString("There is no data in the selected zoom range",
-                           "Es gibt keine Daten in dem gew\xE4hlten Zoom Bereich");
+    return BilingualString(kvrTexts::NoDataInZoomRange);
 }
 
 }  // namespace

@@ -41,8 +41,7 @@ wxThread::ExitCode kvrsgpReadThread::Entry() {
             m_panel->m_loadingOverlapping.push_back(f.Clone());
     } catch (...) {
         result.status = READ_FAILED;
-        result.message = BilingualString("Not enough memory to read the file!",
-                                         "Nicht genug Speicher, um die Datei zu lesen!");
+        result.message = BilingualString(kvrTexts::NotEnoughMemoryToRead);
         try {
             m_panel->ClearLoadingSamples();
         } catch (...) {

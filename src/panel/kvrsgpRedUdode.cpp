@@ -21,6 +21,6 @@ void kvrsgpRedUdode::Init() {
 }
 
 void kvrsgpRedUdode::SetTitles() {
-    m_graph->GetValueScale()->m_caption = BilingualString("Time Offs.", "Zeit Abw.");
-    m_graph2->GetValueScale()->m_caption = BilingualString("Tick Val.", "Tick Wert");
+    m_graph->GetValueScale()->m_caption = BilingualString(kvrTexts::TimeOffs);
+    m_graph2->GetValueScale()->m_caption = BilingualString(kvrTexts::TickVal);
 }

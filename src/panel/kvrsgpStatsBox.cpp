@@ -75,7 +75,7 @@ void kvrsgpStatsBox::Draw(wxDC& dc, const kvrsgpGraph& graph, kvrsgpDiffName dif
     const kvrsgpGraphUnit& unit = graph.GetValueScale()->GetUnit();
     const std::vector<kvrsgpStatsCell> cells = kvrsgpStatsBoxCells(m_stats, unit, diff);
     dc.SetFont(graph.m_labelFont.IsOk() ? graph.m_labelFont : *wxNORMAL_FONT);
-    wxString title = BilingualString("Statistics", "Statistik") + unit.UnitCaption(true);
+    wxString title = BilingualString(kvrTexts::StatisticsTitle) + unit.UnitCaption(true);
 
     // Columns of label and right-aligned number, as wide as their widest.
     constexpr int kColumns = kvrsgpSTATS_BOX_COLUMNS;

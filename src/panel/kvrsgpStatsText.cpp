@@ -28,13 +28,13 @@ namespace {
 wxString DiffLabel(kvrsgpDiffName diff) {
     switch (diff) {
         case DIFF_JITTER:
-            return BilingualString("jitter", "Jitter");
+            return BilingualString(kvrTexts::Jitter);
         case DIFF_WANDER:
-            return BilingualString("wander", "Wander");
+            return BilingualString(kvrTexts::Wander);
         case DIFF_PLAIN:
             break;
     }
-    return BilingualString("diff", "Diff.");
+    return BilingualString(kvrTexts::Diff);
 }
 
 std::string Count(size_t n) {
@@ -48,16 +48,16 @@ std::vector<kvrsgpStatsCell> kvrsgpStatsBoxCells(const kvrsgpStatistics& s,
     auto value = [&](double v) { return kvrsgpFormatStatValue(v, unit); };
     return {
         {"n", Count(s.count)},
-        {BilingualString("mean", "Mittel"), value(s.mean)},
-        {BilingualString("sd", "Std.abw."), value(s.stddev)},
-        {BilingualString("rms", "RMS"), value(s.rms)},
-        {BilingualString("min", "Min."), value(s.min)},
+        {BilingualString(kvrTexts::Mean), value(s.mean)},
+        {BilingualString(kvrTexts::Sd), value(s.stddev)},
+        {BilingualString(kvrTexts::Rms), value(s.rms)},
+        {BilingualString(kvrTexts::Min), value(s.min)},
         {"p1", value(s.percentiles[0])},
         {"p5", value(s.percentiles[1])},
         {"p50", value(s.percentiles[2])},
         {"p95", value(s.percentiles[3])},
         {"p99", value(s.percentiles[4])},
-        {BilingualString("max", "Max."), value(s.max)},
+        {BilingualString(kvrTexts::Max), value(s.max)},
         {DiffLabel(diff), value(s.diffRms)},
     };
 }
@@ -70,12 +70,12 @@ kvrsgpGraphUnit kvrsgpStatsUnit(const kvrsgpStatistics& s, const kvrsgpGraphUnit
 
 std::string kvrsgpFormatStatsTable(const std::vector<kvrsgpStatsRow>& rows) {
     std::vector<std::vector<std::string>> table;
-    table.push_back({"", "n", BilingualString("mean", "Mittel").ToStdString(wxConvUTF8),
-                     BilingualString("sd", "Std.abw.").ToStdString(wxConvUTF8),
-                     BilingualString("rms", "RMS").ToStdString(wxConvUTF8),
-                     BilingualString("min", "Min.").ToStdString(wxConvUTF8), "p1", "p5", "p50",
-                     "p95", "p99", BilingualString("max", "Max.").ToStdString(wxConvUTF8),
-                     BilingualString("rms diff", "RMS Diff.").ToStdString(wxConvUTF8)});
+    table.push_back({"", "n", BilingualString(kvrTexts::Mean).ToStdString(wxConvUTF8),
+                     BilingualString(kvrTexts::Sd).ToStdString(wxConvUTF8),
+                     BilingualString(kvrTexts::Rms).ToStdString(wxConvUTF8),
+                     BilingualString(kvrTexts::Min).ToStdString(wxConvUTF8), "p1", "p5", "p50",
+                     "p95", "p99", BilingualString(kvrTexts::Max).ToStdString(wxConvUTF8),
+                     BilingualString(kvrTexts::RmsDiff).ToStdString(wxConvUTF8)});
     for (const kvrsgpStatsRow& row : rows) {
         const kvrsgpStatistics& s = row.stats;
         auto value = [&](double v) { return kvrsgpFormatStatValue(v, *row.unit); };

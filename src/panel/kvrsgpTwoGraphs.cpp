@@ -130,14 +130,10 @@ void kvrsgpTwoGraphs::DrawGraphs(wxDC& dc) {
     dc.SetFont(*wxNORMAL_FONT);
     bool ok = true;
     if (!m_dataValid) {
-        if (m_fileName.empty())
-            m_message =
-                BilingualString("No files found, select manually!",
-                                "Keine Dateien gefunden, w\xE4hlen Sie eine Datei manuell aus!");
+        if (m_fileName.empty()) m_message = BilingualString(kvrTexts::NoFilesFoundSelectManually);
         ok = false;
     } else if (m_graph->m_visibleCount <= 1 || m_graph2->m_visibleCount <= 1) {
-        m_message = BilingualString("The data for this range includes less than 2 values!",
-                                    "In diesem Bereich liegen weniger als 2 Werte!");
+        m_message = BilingualString(kvrTexts::FewerThanTwoValues);
         ok = false;
     } else if (m_graph->m_needsLayout || m_graph2->m_needsLayout) {
         const wxSize size = dc.GetSize();
@@ -159,7 +155,7 @@ void kvrsgpTwoGraphs::DrawGraphs(wxDC& dc) {
         // drawn, and a time scale without ticks would keep its old scale:
         // nothing sensible can be shown.
         if (failed || !AlignGraphs(dc)) {
-            m_message = BilingualString("Invalid Data!", "Ung\xFCltige Daten!");
+            m_message = BilingualString(kvrTexts::InvalidData);
             ok = false;
         }
     }

@@ -72,9 +72,7 @@ private:
 };
 
 wxString CannotOpenMessage() {
-    return BilingualString("The file could not be opened!",
-                           "Die Datei konnte nicht ge\xF6"
-                           "ffnet werden");
+    return BilingualString(kvrTexts::TheFileCouldNotBeOpened);
 }
 
 int SeriesRead::ReadOlderFiles(kvrsgpOverlap& overlap, kvrsgpReadResult& result) {
@@ -406,12 +404,10 @@ kvrsgpReadResult kvrsgpReadSeries(const kvrsgpReadRequest& request, kvrsgpSample
         SeriesRead(request, first, second, loop, stop).Run(result);
     } catch (const std::bad_alloc&) {
         result.status = READ_FAILED;
-        result.message = BilingualString("Not enough memory to read the file!",
-                                         "Nicht genug Speicher, um die Datei zu lesen!");
+        result.message = BilingualString(kvrTexts::NotEnoughMemoryToRead);
     } catch (...) {
         result.status = READ_FAILED;
-        result.message = BilingualString("The file could not be read!",
-                                         "Die Datei konnte nicht gelesen werden!");
+        result.message = BilingualString(kvrTexts::TheFileCouldNotBeRead);
     }
     if (result.status == READ_FAILED) {
         // What was read so far is of no use; its memory goes back now.
@@ -443,8 +439,7 @@ bool kvrsgpLoadSeries(const std::vector<wxString>& paths, int kind, kvrsgpSeries
         else
             order.paths = paths;
     } catch (const std::bad_alloc&) {
-        error = BilingualString("Not enough memory to read the file!",
-                                "Nicht genug Speicher, um die Datei zu lesen!");
+        error = BilingualString(kvrTexts::NotEnoughMemoryToRead);
         return false;
     }
     kvrsgpReadResult result;
@@ -469,7 +464,7 @@ bool kvrsgpLoadSeries(const std::vector<wxString>& paths, int kind, kvrsgpSeries
     result.report.skipped = std::move(skipped);
     if (report) *report = result.report;
     if (result.status == READ_CANCELLED) {
-        error = BilingualString("Cancelled", "Abgebrochen");
+        error = BilingualString(kvrTexts::Cancelled);
     } else if (result.status == READ_FAILED) {
         error = result.message;
     }

@@ -58,12 +58,7 @@ bool kvrsgpFilesOverlap(int64_t earlierFirst, int64_t earlierLast, int64_t later
 }
 
 wxString kvrsgpOverlapMessage(const wxString& earlier, const wxString& later) {
-    wxString text = BilingualString(
-        "These files overlap in time:\n%1\n%2\nTwo hosts or two daemons? They are not drawn as "
-        "one series!",
-        "Diese Dateien \xFC"
-        "berschneiden sich zeitlich:\n%1\n%2\nZwei Rechner oder zwei Dienste? Sie werden nicht "
-        "als eine Reihe gezeichnet!");
+    wxString text = BilingualString(kvrTexts::FilesOverlapInTime);
     text.Replace("%1", earlier);
     text.Replace("%2", later);
     return text;

@@ -3,10 +3,7 @@
 #include <wx/strconv.h>
 
 #include <cstdlib>
-#include <mutex>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 volatile std::uint8_t LanguageIndex = 0;
 
@@ -29,39 +26,20 @@ const char* BilingualText(int index, const char* english, const char* german) {
     return BilingualText(index, {english, german});
 }
 
-namespace {
-
-// The pairs handed out so far; the reader thread hands out texts as well.
-std::mutex s_pairsMutex;
-std::vector<std::pair<const char*, const char*>> s_pairs;
-
-void Remember(const char* english, const char* german) {
-    if (!english || !german) return;
-    std::lock_guard<std::mutex> lock(s_pairsMutex);
-    for (const auto& p : s_pairs)
-        if (p.first == english && p.second == german) return;
-    s_pairs.emplace_back(english, german);
-}
-
-}  // namespace
-
-wxString BilingualString(const char* english, const char* german) {
-    Remember(english, german);
-    const char* text = BilingualText(LanguageIndex, english, german);
-    return text ? wxString(text, wxConvISO8859_1) : wxString();
+wxString BilingualString(const kvrTextPair& text) {
+    const char* chosen = BilingualText(LanguageIndex, text.english, text.german);
+    return chosen ? wxString(chosen, wxConvISO8859_1) : wxString();
 }
 
 wxString BilingualRetranslate(const wxString& text) {
     if (text.empty()) return text;
-    std::vector<std::pair<const char*, const char*>> pairs;
-    {
-        std::lock_guard<std::mutex> lock(s_pairsMutex);
-        pairs = s_pairs;
-    }
-    for (const auto& p : pairs) {
-        if (text == wxString(p.first, wxConvISO8859_1) ||
-            text == wxString(p.second, wxConvISO8859_1))
-            return BilingualString(p.first, p.second);
+    std::size_t count = 0;
+    const kvrTextEntry* all = kvrAllTexts(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const kvrTextPair& p = *all[i].pair;
+        if (text == wxString(p.english, wxConvISO8859_1) ||
+            (p.german && text == wxString(p.german, wxConvISO8859_1)))
+            return BilingualString(p);
     }
     return text;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "ui/kvrTexts.h"
+
 // 0 English, 1 German. Written only by SetLanguage (GUI thread); the reader
 // thread reads it without a lock to choose the language of its message.
 extern volatile std::uint8_t LanguageIndex;
@@ -18,14 +20,12 @@ void SetLanguage(int countryCode);
 const char* BilingualText(int index, std::initializer_list<const char*> alternatives);
 const char* BilingualText(int index, const char* english, const char* german);
 
-// The text for the current language, decoded as ISO-8859-1 whatever the
-// process locale says. All user-visible texts go through here.
-wxString BilingualString(const char* english, const char* german);
+// The catalogue text for the current language, decoded as ISO-8859-1
+// whatever the process locale says. All texts the window shows go through here.
+wxString BilingualString(const kvrTextPair& text);
 
-// A text that BilingualString gave before, in either language, in the
-// current language; any other text unchanged. It lets a message already
-// shown follow a language switch. The pairs passed to BilingualString are
-// remembered for this, so they must live as long as the program (literals).
+// A catalogue text, in either language, in the current language; any other
+// text unchanged. It lets a message already shown follow a language switch.
 wxString BilingualRetranslate(const wxString& text);
 
 // Decides the start-up language from LC_ALL, then LC_MESSAGES, then LANG (the

@@ -153,12 +153,8 @@ TEST(WindowBoxes, MessagesAndNoticesFitTheWindow) {
             // of it runs off either edge.
             EXPECT_EQ(BorderPixels(panel->GetPicture().ConvertToImage(), 3), 2) << at;
 
-            panel->ShowMessage(
-                BilingualString("The graph could only be zoomed horizontally because there is "
-                                "no data in the chosen range",
-                                "Der Graph wurde nur horizontal gezoomt, da im Bereich keine "
-                                "Daten lagen"),
-                MESSAGE_TEMPORARY);
+            panel->ShowMessage(BilingualString(kvrTexts::ZoomedOnlyHorizontally),
+                               MESSAGE_TEMPORARY);
             EXPECT_EQ(BorderPixels(panel->GetPicture().ConvertToImage(), 3), 2) << at;
         }
 }

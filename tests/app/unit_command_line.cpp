@@ -67,6 +67,32 @@ TEST(CommandLineParse, ActionsFilesAndErrors) {
     EXPECT_EQ(Parse({"--bogus"}).error, "unknown option --bogus");
 }
 
+// The message names what was given, in the user's language.
+TEST(CommandLine, SaysWhatIsWrongInBothLanguages) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {{"--bogus"}, "unknown option --bogus", "unbekannte Option --bogus"},
+        {{"--export=p.png", "--size", "5x5", "f"},
+         "bad picture size 5x5 (WIDTHxHEIGHT, from 101x71 to 16384x16384)",
+         "falsche Bildgröße 5x5 (BxH, von 101x71 bis 16384x16384)"},
+        {{"--stats", "--from", "soon", "f"},
+         "bad time soon for --from (YYYY-MM-DD[THH:MM[:SS]][Z|+HH:MM])",
+         "falsche Zeit soon für --from (JJJJ-MM-TT[Thh:mm[:ss]][Z|+hh:mm])"},
+        {{"--stats"}, "--stats needs a FILE to read", "--stats braucht eine DATEI zum Lesen"},
+        {{"--utc", "f"}, "option --utc needs --export", "Option --utc braucht --export"},
+    };
+    for (const Case& c : cases) {
+        const kvrCommandLine line = Parse(c.args);
+        ASSERT_EQ(line.action, kvrCommandLine::BAD) << c.english;
+        EXPECT_EQ(line.problem.In(0), c.english);
+        EXPECT_EQ(line.error, c.english);
+        EXPECT_EQ(line.problem.In(1), c.german);
+    }
+}
+
 // The options of a run without a window: values, both spellings, and what
 // makes the command line wrong.
 TEST(CommandLineParse, HeadlessOptions) {
@@ -371,7 +397,7 @@ TEST(CommandLineProgram, AnswersWithoutADisplay) {
          "timestats-viewer: /nonexistent/loopstats: no such file\n"},
         {"--stats " TSV_SOURCE_DIR "/README.md", "C", 1, nullptr,
          "timestats-viewer: " TSV_SOURCE_DIR
-         "/README.md: neither a loopstats file nor a service log\n"},
+         "/README.md: neither a loopstats file nor a redudode log\n"},
         {"--stats " TSV_SOURCE_DIR "/examples/loopstats.20261214 " TSV_SOURCE_DIR
          "/examples/redudode.log",
          "C", 1, nullptr,

@@ -68,30 +68,22 @@ TEST(BilingualText, PicksTheTextItselfWithEnglishAsFallback) {
 }
 
 TEST(BilingualString, DecodesLatin1WhateverTheLocale) {
-    SetLanguage(0);
-    EXPECT_EQ(BilingualString("About",
-                              "\xDC"
-                              "ber"),
-              wxString::FromUTF8("Über"));
-    EXPECT_EQ(BilingualString("Size",
-                              "Gr\xF6\xDF"
-                              "e"),
-              wxString::FromUTF8("Größe"));
-    const wxString s = BilingualString("Select a file:", "W\xE4hlen Sie eine Datei aus:");
+    SetLanguage(49);
+    EXPECT_EQ(BilingualString(kvrTexts::MenuAbout), wxString::FromUTF8("\xC3\x9C&ber"));
+    EXPECT_EQ(BilingualString(kvrTexts::ChosenSizeTooSmall),
+              wxString::FromUTF8("Die gewählte Größe ist zu klein, um den Graphen darzustellen!"));
+    const wxString s = BilingualString(kvrTexts::SelectAFile);
     EXPECT_EQ(s.length(), 26u);
     EXPECT_EQ(s[1].GetValue(), 0xE4u);
     SetLanguage(1);
-    EXPECT_EQ(BilingualString("About",
-                              "\xDC"
-                              "ber"),
-              "About");
+    EXPECT_EQ(BilingualString(kvrTexts::MenuAbout), "&About");
 }
 
 TEST(Language, TextsHandedOutFollowALaterSwitch) {
     SetLanguage(44);
-    const wxString english = BilingualString("Not a regular file!", "Keine regul\xE4re Datei!");
+    const wxString english = BilingualString(kvrTexts::NotARegularFileMessage);
     SetLanguage(49);
-    const wxString german = BilingualString("Not a regular file!", "Keine regul\xE4re Datei!");
+    const wxString german = BilingualString(kvrTexts::NotARegularFileMessage);
     struct Case {
         int language;
         wxString shown, expected;
