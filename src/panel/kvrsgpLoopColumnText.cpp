@@ -34,21 +34,6 @@ wxString kvrsgpLoopColumnLabel(int column) {
     }
 }
 
-wxString kvrsgpLoopColumnHeader(int column) {
-    switch (column) {
-        case LOOP_FREQUENCY:
-            return "frequency_ppm";
-        case LOOP_JITTER:
-            return "jitter_s";
-        case LOOP_WANDER:
-            return "wander_ppm";
-        case LOOP_POLL:
-            return "poll_s";
-        default:
-            return "offset_s";
-    }
-}
-
 const kvrsgpGraphUnitEntry* kvrsgpWanderUnitTable() {
     static const kvrsgpGraphUnitEntry table[kvrsgpWANDER_UNIT_COUNT] = {
         {0.001, "ppb", 1}, {1.0, "ppm", 3}, {1.0, "ppm", 2}, {1.0, "ppm", 1}, {1.0, "ppm", 0},

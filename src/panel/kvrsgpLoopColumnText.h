@@ -10,9 +10,6 @@
 wxString kvrsgpLoopColumnCaption(int column);
 // The column's name in menus, in the current language.
 wxString kvrsgpLoopColumnLabel(int column);
-// The column's name with its base unit, for table headers (English only,
-// as the CSV and the statistics table are): "offset_ms", "wander_ppm" ...
-wxString kvrsgpLoopColumnHeader(int column);
 // A new unit for the column's value axis (the caller owns it): offsets and
 // jitter in s/ms/µs/ns from the time offset's table, frequency in ppm,
 // wander in ppm or ppb, the poll interval in seconds.

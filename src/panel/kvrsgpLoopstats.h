@@ -19,11 +19,6 @@ public:
     void Init() override;
     void SetTitles() override;
     wxArrayString GetStatsDirs() override;
-    // Successive differences of the frequency are its wander.
-    kvrsgpDiffName GetDiffName(int graph) const override {
-        return graph == 0 ? DIFF_JITTER : DIFF_WANDER;
-    }
-
     // The column a graph (0 upper, 1 lower) shows: a kvrsgpLoopColumnId.
     // Setting one takes effect at once, with the column's unit and caption;
     // the value axis of that graph is scaled anew.

@@ -189,7 +189,7 @@ void kvrsgpTwoGraphs::DrawStatsBox(wxDC& dc, int graph) {
     const kvrsgpGraph& g = graph == 0 ? *m_graph : *m_graph2;
     // A new read may leave the columns where they were: its number tells.
     m_statsBoxes[graph].Update(g, m_readNumber);
-    m_statsBoxes[graph].Draw(dc, g, GetDiffName(graph));
+    m_statsBoxes[graph].Draw(dc, g);
 }
 
 bool kvrsgpTwoGraphs::HasOverlays() const {

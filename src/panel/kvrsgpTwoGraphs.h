@@ -55,10 +55,6 @@ public:
     bool IsStatisticsShown() const { return m_showStatistics; }
     // graph: 0 upper, 1 lower.
     const kvrsgpStatsBox& GetStatsBox(int graph) const { return m_statsBoxes[graph ? 1 : 0]; }
-    // What the RMS of successive differences of a graph's values is called.
-    virtual kvrsgpDiffName GetDiffName(int graph) const {
-        return graph == 0 ? DIFF_JITTER : DIFF_PLAIN;
-    }
 
     kvrsgpGraph* GetGraph2() const { return m_graph2.get(); }
     const kvrsgpSampleArray* GetSamples2() const { return m_samples2.get(); }
