@@ -39,6 +39,7 @@ wxBEGIN_EVENT_TABLE(divuduruvevivaFrame, wxFrame)
     EVT_MENU(wxID_EXIT, divuduruvevivaFrame::OnQuit)
     EVT_MENU(ID_MENU_STATISTICS, divuduruvevivaFrame::OnStatistics)
     EVT_MENU(ID_MENU_EXPORT_CSV, divuduruvevivaFrame::OnExportCsv)
+    EVT_MENU(ID_MENU_STABILITY, divuduruvevivaFrame::OnStability)
     EVT_MENU(ID_MENU_TIME_UTC, divuduruvevivaFrame::OnTimeInUtc)
     EVT_MENU(wxID_OPEN, divuduruvevivaFrame::OnPageCommand)
     EVT_MENU(wxID_SAVE, divuduruvevivaFrame::OnPageCommand)
@@ -109,6 +110,8 @@ void divuduruvevivaFrame::CreateControls() {
     // Its key S is one of the page keys (kvrKeyBindings), like L and +.
     viewMenu->AppendCheckItem(ID_MENU_STATISTICS, "&Statistics");
     viewMenu->AppendCheckItem(ID_MENU_TIME_UTC, "Time in &UTC");
+    viewMenu->AppendSeparator();
+    viewMenu->Append(ID_MENU_STABILITY, "Sta&bility...");
     viewMenu->AppendSeparator();
     kvrAppendGraphChoiceMenus(*viewMenu);
     Bind(wxEVT_MENU, &divuduruvevivaFrame::OnGraphChoice, this, ID_MENU_UPPER_COLUMN,
@@ -230,6 +233,7 @@ void divuduruvevivaFrame::UpdateLabels() {
                 menuBar->SetMenuLabel(i, BilingualString(kvrTexts::MenuView));
         viewMenu->SetLabel(ID_MENU_STATISTICS, BilingualString(kvrTexts::MenuStatistics));
         viewMenu->SetLabel(ID_MENU_TIME_UTC, BilingualString(kvrTexts::MenuTimeInUtc));
+        viewMenu->SetLabel(ID_MENU_STABILITY, BilingualString(kvrTexts::MenuStability));
         kvrLabelGraphChoiceMenus(*viewMenu);
     }
     if (mainSizer) mainSizer->Layout();
@@ -280,6 +284,10 @@ void divuduruvevivaFrame::ShowStatistics(bool show) {
     if (viewMenu) viewMenu->Check(ID_MENU_STATISTICS, show);
     for (kvrsgpTwoGraphsControl* page : {loopstatsControl, adjtmControl})
         if (page && page->m_statsPanel) page->m_statsPanel->ShowStatistics(show);
+}
+
+void divuduruvevivaFrame::OnStability(wxCommandEvent&) {
+    if (kvrsgpTwoGraphsControl* page = CurrentPage()) page->ShowStability();
 }
 
 void divuduruvevivaFrame::OnExportCsv(wxCommandEvent&) {

@@ -25,6 +25,7 @@ class kvrsgpTwoGraphsControl;
 #define ID_MENU_TIME_UTC 10040
 #define ID_MENU_STATISTICS 10041
 #define ID_MENU_EXPORT_CSV 10042
+#define ID_MENU_STABILITY 10043
 
 class divuduruvevivaFrame : public wxFrame {
     wxDECLARE_DYNAMIC_CLASS(divuduruvevivaFrame);
@@ -75,6 +76,7 @@ public:
     void ShowStatistics(bool show);
     // The samples the page in front shows, as CSV.
     void OnExportCsv(wxCommandEvent& event);
+    void OnStability(wxCommandEvent& event);
     // Both pages' time axes and hover boxes in UTC or local time; the choice
     // is remembered for the next start.
     void OnTimeInUtc(wxCommandEvent& event);

@@ -152,6 +152,7 @@ kvrCommandLineError CheckHeadless(const kvrCommandLine& line, const std::string&
         return {&kvrTexts::NeedsFileToRead,
                 {!line.exportPath.empty() ? "--export"
                  : line.stats             ? "--stats"
+                 : line.adev              ? "--adev"
                                           : "--csv"}};
     if (line.from && line.to && *line.from >= *line.to) return {&kvrTexts::FromBeforeTo, {}};
     return {};
@@ -200,6 +201,8 @@ kvrCommandLine kvrParseCommandLine(int argc, const char* const* argv) {
             if (o->headlessOnly && headlessOnly.empty()) headlessOnly = o->name;
         } else if (arg == "--stats") {
             result.stats = true;
+        } else if (arg == "--adev") {
+            result.adev = true;
         } else if (arg == "--utc") {
             result.utc = true;
             if (headlessOnly.empty()) headlessOnly = arg;

@@ -37,6 +37,7 @@ struct kvrCommandLine {
     bool utc = false;                 // --utc: time labels in UTC
     bool displayGiven = false;        // the toolkit's --display was given
     bool stats = false;               // --stats: print the statistics table
+    bool adev = false;                // --adev: print the stability table
     std::string csvPath;              // --csv: write the samples as CSV there
     // --days N: of the files (a statistics directory's among them) only
     // those of the last N days; 0 for all.
@@ -47,7 +48,7 @@ struct kvrCommandLine {
 
     // An option that ends the program without a window was given.
     bool Headless() const { return !exportPath.empty() || WantsTables(); }
-    bool WantsTables() const { return stats || !csvPath.empty(); }
+    bool WantsTables() const { return stats || adev || !csvPath.empty(); }
 };
 
 // The tables are to be made (alone, or before the picture of --export).

@@ -14,6 +14,8 @@
 #include "series/kvrsgpFiles.h"
 #include "series/kvrsgpSeriesReader.h"
 #include "series/kvrsgpSpan.h"
+#include "series/kvrsgpStability.h"
+#include "series/kvrsgpStabilityTable.h"
 #include "series/kvrsgpSubSeconds.h"
 #include "ui/kvrLanguage.h"
 
@@ -156,6 +158,28 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
                 units.back().UnitCaption(true);
         }
         std::fputs(kvrsgpFormatStatsTable(rows).c_str(), out);
+    }
+    if (line.adev) {
+        // Offsets are kept in ms; loopstats frequencies in ppm. The service
+        // log's tick values are no fractional frequency.
+        const auto window = [&](const kvrsgpSampleArray& list) {
+            return kvrsgpWindowSamples(series.first.Times(), list.Values(), n, from, to);
+        };
+        const kvrsgpStabilitySamples offsets = window(series.first);
+        const kvrsgpStabilityResult offsetResult =
+            kvrsgpComputeStability({offsets.times.data(), offsets.values.data(),
+                                    offsets.times.size(), kvrsgpStabilityInput::Phase, 1e-3});
+        kvrsgpStabilityResult frequencyResult;
+        if (kind == kvrsgpKIND_LOOPSTATS) {
+            const kvrsgpStabilitySamples frequencies = window(series.second);
+            frequencyResult = kvrsgpComputeStability(
+                {frequencies.times.data(), frequencies.values.data(), frequencies.times.size(),
+                 kvrsgpStabilityInput::Frequency, 1e-6});
+        }
+        std::fputs(kvrsgpFormatStabilityTable(
+                       offsetResult, kind == kvrsgpKIND_LOOPSTATS ? &frequencyResult : nullptr)
+                       .c_str(),
+                   out);
     }
     if (!line.csvPath.empty()) {
         kvrsgpCsvRows rows;

@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "control/kvrsgpHistoryStore.h"
 #include "control/kvrsgpPictureRules.h"
 #include "control/kvrsgpSetPicSizeDialog.h"
+#include "control/kvrsgpStabilityDialog.h"
 #include "graphics/kvrGraphics.h"
 #include "panel/kvrsgpOutputFile.h"
 #include "panel/kvrsgpShownCsv.h"
@@ -241,6 +243,7 @@ void kvrsgpTwoGraphsControl::CreateControls() {
 }
 
 void kvrsgpTwoGraphsControl::UpdateLabels() {
+    if (m_stability) m_stability->UpdateLabels();
     if (m_sourceChoice) {
         const int selection = m_sourceChoice->GetSelection();
         if (m_sourceChoice->GetCount() > 0) m_sourceChoice->Delete(0);
@@ -690,6 +693,37 @@ void kvrsgpTwoGraphsControl::ExportAtSize(const wxSize& size) {
     if (!kvrsgpBase::WritePicture(picture, kvrsgpNativePath(name), &reason))
         error(BilingualString(kvrTexts::ThePictureCouldNotBeWritten) + "\n" +
               wxString::FromUTF8(reason.c_str()));
+}
+
+void kvrsgpTwoGraphsControl::ShowStability() {
+    if (!m_statsPanel) return;
+    if (!m_stability)
+        m_stability =
+            new kvrsgpStabilityDialog(this, m_statsPanel, [this] { SaveStabilityPicture(); });
+    m_stability->Show();
+    m_stability->Raise();
+    m_stability->Recompute();
+}
+
+void kvrsgpTwoGraphsControl::SaveStabilityPicture() {
+    if (!m_stability) return;
+    // The picture as large as the window shows it, at least the default
+    // export's size.
+    const wxSize shown = m_stability->GetClientSize();
+    const wxBitmap picture =
+        m_stability->MakePicture(wxSize(std::max(shown.x, 800), std::max(shown.y, 600)));
+    wxString filter = "PNG %s (*.png)|*.png";
+    filter.Replace("%s", BilingualString(kvrTexts::Files));
+    const wxString name =
+        m_dialogs.selectFile(BilingualString(kvrTexts::ChooseAFileName),
+                             kvrsgpDefaultPictureName(m_statsPanel->GetFileName() + "-stability"),
+                             "png", filter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (name.empty() || RefuseInputAsOutput(name)) return;
+    std::string reason;
+    if (!kvrsgpBase::WritePicture(picture, kvrsgpNativePath(name), &reason))
+        m_dialogs.messageBox(BilingualString(kvrTexts::ThePictureCouldNotBeWritten) + "\n" +
+                                 wxString::FromUTF8(reason.c_str()),
+                             BilingualString(kvrTexts::StatisticsError), wxOK | wxICON_ERROR);
 }
 
 bool kvrsgpTwoGraphsControl::RefuseInputAsOutput(const wxString& name) {

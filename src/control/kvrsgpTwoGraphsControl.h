@@ -20,6 +20,7 @@ class kvrsgpGraph;
 class kvrsgpHistory;
 class kvrsgpTwoGraphs;
 class kvrsgpSetPicSizeDialog;
+class kvrsgpStabilityDialog;
 class wxArrayString;
 
 #define ID_SOURCE_CHOICE 10002
@@ -113,6 +114,11 @@ public:
     void ExportAtSize(const wxSize& size);
     // Asks for a file name and writes the shown samples there as CSV.
     void ExportCsv();
+    // Shows the page's stability window (made on first use) and brings it up
+    // to date; SaveStabilityPicture asks for a name and writes its picture.
+    void ShowStability();
+    void SaveStabilityPicture();
+    kvrsgpStabilityDialog* GetStabilityDialog() const { return m_stability; }
     // A save name that would overwrite a file the page shows, or any
     // statistics file, is refused with a message; true then.
     bool RefuseInputAsOutput(const wxString& name);
@@ -172,6 +178,7 @@ public:
     wxBitmapButton* m_zoomAllButton;
     wxBitmapButton* m_lockButton;
     kvrsgpTwoGraphs* m_statsPanel;
+    kvrsgpStabilityDialog* m_stability = nullptr;  // a child window
     kvrsgpGraph* m_topGraph;
     kvrsgpGraph* m_bottomGraph;
     wxCommandEvent* m_nullEvent;  // owned

@@ -262,11 +262,12 @@ kvrsgpStabilityResult Compute(const kvrsgpStabilitySeries& series,
             x = phase.data();
             n = count + 1;
         }
-        if (n < 3) continue;
-        ++result.stretches;
         // τ starts at τ0: a stretch finer than the usual spacing joins in at
-        // τ0 with an m of its own.
+        // τ0 with an m of its own, if it is long enough for that m.
         const int firstLevel = std::max(0, run.octave);
+        if (firstLevel - run.octave >= 62 || (uint64_t(2) << (firstLevel - run.octave)) >= n)
+            continue;
+        ++result.stretches;
         // The levels the threads fill exist before they start.
         int lastLevel = firstLevel;
         while (lastLevel + 1 < 63 && lastLevel + 1 - run.octave < 62 &&

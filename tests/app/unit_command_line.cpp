@@ -144,7 +144,9 @@ TEST(CommandLineParse, HeadlessOptions) {
         {{"f", "--export"}, A::BAD, "option --export needs a value"},
         {{"--size=800x600", "f"}, A::BAD, "option --size needs --export"},
         {{"--utc", "f"}, A::BAD, "option --utc needs --export"},
-        {{"--from=2026-12-14", "f"}, A::BAD, "option --from needs --export, --stats or --csv"},
+        {{"--from=2026-12-14", "f"},
+         A::BAD,
+         "option --from needs --export, --stats, --csv or --adev"},
         {{"--export=p", "--size=100x600", "f"}, A::BAD, "bad picture size 100x600"},
         {{"--export=p", "--size=800x70", "f"}, A::BAD, "bad picture size"},
         {{"--export=p", "--size=16385x600", "f"}, A::BAD, "bad picture size"},
@@ -391,7 +393,7 @@ TEST(CommandLineProgram, AnswersWithoutADisplay) {
         {"--size=90x90 --export=/tmp/tsv-none.png f", "C", 2, nullptr,
          "timestats-viewer: bad picture size 90x90"},
         {"--from=2026-12-14T10:00Z f", "C", 2, nullptr,
-         "timestats-viewer: option --from needs --export, --stats or --csv\nUsage:"},
+         "timestats-viewer: option --from needs --export, --stats, --csv or --adev\nUsage:"},
         {"--stats", "C", 2, nullptr, "timestats-viewer: --stats needs a FILE to read\nUsage:"},
         {"--stats /nonexistent/loopstats", "C", 1, nullptr,
          "timestats-viewer: /nonexistent/loopstats: no such file\n"},
@@ -622,6 +624,71 @@ TEST(CommandLineProgram, StatisticsAndCsvOfANanosecondFile) {
     }
     EXPECT_EQ(rowCount, fields.size());
     std::filesystem::remove_all(dir);
+}
+
+// --adev: the overlapping Allan deviations of the file (or window) against
+// the textbook sums over the values as the C library reads them.
+TEST(CommandLineProgram, StabilityTableWithoutADisplay) {
+    const std::string file = std::string(TSV_BINARY_DIR) + "/adev-loopstats.20261214";
+    std::vector<double> x, y;  // s, fractional frequency
+    {
+        std::ofstream f(file);
+        unsigned state = 12345;
+        double walk = 0;
+        for (int i = 0; i < 500; ++i) {
+            state = state * 1103515245u + 12345u;
+            const double noise = ((state >> 8) % 20001) / 20000.0 - 0.5;
+            walk += noise * 1e-8;
+            char line[160];
+            std::snprintf(line, sizeof line, "61388 %d.000 %.9f %.3f 0.000005 0.001 6\n", 64 * i,
+                          walk + noise * 1e-6, -12.3 + 0.5 * noise);
+            f << line;
+            char* p = line;
+            std::strtol(p, &p, 10);
+            std::strtod(p, &p);
+            x.push_back(std::strtod(p, &p));
+            y.push_back(std::strtod(p, &p) * 1e-6);
+        }
+    }
+    const ViewerRun run = RunViewer("--adev " + file);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream out(run.out);
+    std::string header;
+    std::getline(out, header);
+    EXPECT_EQ(header.rfind("tau_s adev_offset adev_frequency", 0), 0u) << header;
+    for (size_t m = 1; m <= 8; m *= 2) {
+        double tau = 0, fromPhase = 0, fromFrequency = 0;
+        std::string line;
+        ASSERT_TRUE(std::getline(out, line));
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lf %lf %lf", &tau, &fromPhase, &fromFrequency), 3)
+            << line;
+        EXPECT_EQ(tau, 64.0 * m);
+        double sx = 0, sy = 0;
+        for (size_t i = 0; i + 2 * m < x.size(); ++i) {
+            const double d = x[i + 2 * m] - 2 * x[i + m] + x[i];
+            sx += d * d;
+        }
+        for (size_t j = 0; j + 2 * m <= y.size(); ++j) {
+            double inner = 0;
+            for (size_t i = j; i < j + m; ++i) inner += y[i + m] - y[i];
+            sy += inner * inner;
+        }
+        const double t = 64.0 * m;
+        EXPECT_NEAR(fromPhase / std::sqrt(sx / (2 * t * t * (x.size() - 2 * m))), 1, 1e-5) << m;
+        EXPECT_NEAR(fromFrequency / std::sqrt(sy / (2.0 * m * m * (y.size() - 2 * m + 1))), 1, 1e-5)
+            << m;
+    }
+
+    // The service log's tick values are no frequency: its column says nan.
+    const std::string examples = std::string(TSV_SOURCE_DIR) + "/examples/";
+    const ViewerRun log = RunViewer("--adev " + examples + "redudode.log");
+    EXPECT_EQ(log.status, 0) << log.err;
+    std::istringstream logOut(log.out);
+    std::string line;
+    std::getline(logOut, line);
+    ASSERT_TRUE(std::getline(logOut, line));
+    EXPECT_NE(line.find(" nan "), std::string::npos) << line;
+    std::remove(file.c_str());
 }
 
 // A compressed file cut short or corrupt: the outputs are still written from

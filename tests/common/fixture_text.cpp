@@ -80,3 +80,16 @@ std::string Output(const std::string& command) {
     }
     return text;
 }
+
+std::string Put(const ScratchDir& dir, const std::string& name, const std::string& text) {
+    const std::string path = dir.File(name);
+    auto endsWith = [&](const std::string& end) {
+        return path.size() > end.size() &&
+               path.compare(path.size() - end.size(), end.size(), end) == 0;
+    };
+    const char* tool = endsWith(".gz") ? "gzip" : endsWith(".bz2") ? "bzip2" : nullptr;
+    const std::string raw = tool ? path.substr(0, path.rfind('.')) : path;
+    WriteText(raw, text);
+    if (tool) Compress(raw, tool);
+    return path;
+}

@@ -21,6 +21,9 @@ void WriteText(const std::string& path, const std::string& text);
 void AppendText(const std::string& path, const std::string& text);
 // Compresses `path` in place with gzip or bzip2 (keeps nothing else).
 void Compress(const std::string& path, const char* tool);
+// Writes `text` to `name` in `dir`, compressed when the name ends in .gz or
+// .bz2; returns the path.
+std::string Put(const ScratchDir& dir, const std::string& name, const std::string& text);
 
 // A loopstats line of MJD `day` at `seconds`, 64 s apart when poll is 6.
 std::string LoopstatsLine(int64_t day, int64_t seconds, double offset, double freq, int poll);

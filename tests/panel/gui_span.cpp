@@ -95,15 +95,6 @@ std::string Shown(const kvrsgpTwoGraphs& panel) {
     return Listed(*panel.GetSamples(), *panel.GetSamples2());
 }
 
-std::string Put(const ScratchDir& dir, const std::string& name, const std::string& text) {
-    const std::string path = dir.File(name);
-    const int kind = kvrsgpGetCompression(W(path));
-    const std::string raw = kind ? path.substr(0, path.rfind('.')) : path;
-    WriteText(raw, text);
-    if (kind) Compress(raw, kind == COMPRESSION_GZIP ? "gzip" : "bzip2");
-    return path;
-}
-
 // No decompressor outlives a read.
 bool NoChildren() {
     return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;

@@ -57,16 +57,6 @@ void ExpectSameSeries(const kvrsgpSeries& got, const kvrsgpSeries& want, const s
     }
 }
 
-// Writes `text` under `name`, compressed when the name ends in .gz or .bz2.
-std::string Put(const ScratchDir& dir, const std::string& name, const std::string& text) {
-    const std::string path = dir.File(name);
-    const int kind = kvrsgpGetCompression(W(path));
-    const std::string raw = kind ? path.substr(0, path.rfind('.')) : path;
-    WriteText(raw, text);
-    if (kind) Compress(raw, kind == COMPRESSION_GZIP ? "gzip" : "bzip2");
-    return path;
-}
-
 // One day of loopstats lines from `second` on, 64 s apart.
 std::string Day(int64_t mjd, int count, int64_t second = 0) {
     return LoopstatsText(count, mjd, second);

@@ -165,7 +165,8 @@ TEST(Stability, EqualsTheSumsAndHasTheSlopeOfEachNoiseType) {
                                            : AllanFromFrequency(v.data(), n, m);
             EXPECT_EQ(p.adevTerms, allan.terms) << at;
             ExpectClose(p.adev, Deviation(allan) * scale, "ADEV " + at);
-            // The plain modified sums cost m (or m²) a term: the short τ show it.
+            // The modified sums written out cost m a term (from frequency m²):
+            // checked at the short τ.
             if (m <= (fromPhase ? 256u : 16u)) {
                 const Pooled modified = fromPhase ? ModifiedFromPhase(v.data(), n, m, p.tau)
                                                   : ModifiedFromFrequency(v.data(), n, m);

@@ -1,0 +1,186 @@
+#include "control/kvrsgpStabilityDialog.h"
+
+#include <wx/button.h>
+#include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include <utility>
+
+#include "panel/kvrsgpTwoGraphs.h"
+#include "series/kvrsgpSpan.h"
+#include "ui/kvrLanguage.h"
+
+namespace {
+
+// How often the window looks whether the graphs show other data.
+constexpr int kCheckMilliseconds = 500;
+
+// The graphs' colours: offsets red, frequencies green.
+const wxColour kOffsetColour(220, 0, 0);
+const wxColour kFrequencyColour(0, 150, 0);
+
+struct Job {
+    kvrsgpVisibleCopy offsets, frequencies;
+    bool withFrequencies = false;
+};
+
+struct Outcome {
+    kvrsgpStabilityResult offsets, frequencies;
+};
+
+Outcome Compute(const Job& job, const std::atomic<bool>& cancel) {
+    Outcome out;
+    // Offsets are kept in ms, frequencies in ppm.
+    out.offsets =
+        kvrsgpComputeStability({job.offsets.times.data(), job.offsets.values.data(),
+                                job.offsets.times.size(), kvrsgpStabilityInput::Phase, 1e-3},
+                               &cancel);
+    if (job.withFrequencies)
+        out.frequencies = kvrsgpComputeStability(
+            {job.frequencies.times.data(), job.frequencies.values.data(),
+             job.frequencies.times.size(), kvrsgpStabilityInput::Frequency, 1e-6},
+            &cancel);
+    return out;
+}
+
+}  // namespace
+
+kvrsgpStabilityDialog::kvrsgpStabilityDialog(wxWindow* parent, kvrsgpTwoGraphs* panel,
+                                             std::function<void()> save)
+    : wxDialog(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(640, 480),
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_panel(panel),
+      m_save(std::move(save)),
+      m_timer(this) {
+    m_canvas = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(600, 400));
+    m_canvas->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_canvas->Bind(wxEVT_PAINT, &kvrsgpStabilityDialog::OnPaint, this);
+    m_saveButton = new wxButton(this, wxID_ANY, "&Save Picture...");
+    m_closeButton = new wxButton(this, wxID_ANY, "&Close");
+    m_saveButton->Bind(wxEVT_BUTTON, &kvrsgpStabilityDialog::OnSave, this);
+    m_closeButton->Bind(wxEVT_BUTTON, &kvrsgpStabilityDialog::OnClose, this);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    buttons->Add(m_saveButton, 0, wxRIGHT, 8);
+    buttons->Add(m_closeButton);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_canvas, 1, wxEXPAND | wxALL, 6);
+    sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
+    SetSizerAndFit(sizer);
+    SetMinSize(wxSize(360, 280));
+    Bind(wxEVT_TIMER, &kvrsgpStabilityDialog::OnTimer, this);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
+        m_timer.Stop();
+        StopWorker();
+        // A cancelled computation has no result: showing again computes anew.
+        m_keys.clear();
+        Hide();
+    });
+    UpdateLabels();
+    Recompute();
+    m_timer.Start(kCheckMilliseconds);
+}
+
+kvrsgpStabilityDialog::~kvrsgpStabilityDialog() {
+    m_timer.Stop();
+    StopWorker();
+}
+
+void kvrsgpStabilityDialog::StopWorker() {
+    m_cancel = true;
+    if (m_worker.joinable()) m_worker.join();
+    m_cancel = false;
+}
+
+void kvrsgpStabilityDialog::UpdateLabels() {
+    SetTitle(BilingualString(kvrTexts::StabilityTitle));
+    m_saveButton->SetLabel(BilingualString(kvrTexts::MenuSavePicture));
+    m_closeButton->SetLabel(BilingualString(kvrTexts::CloseButton));
+    // The curves keep their order: offsets first, then frequencies.
+    const kvrTextPair* names[] = {&kvrTexts::AllanFromTimeOffsets, &kvrTexts::AllanFromFrequencies};
+    for (size_t i = 0; i < m_curves.size() && i < 2; ++i)
+        m_curves[i].name = BilingualString(*names[i]);
+    Layout();
+    m_canvas->Refresh();
+}
+
+bool kvrsgpStabilityDialog::Recompute() {
+    std::vector<kvrsgpVisibleKey> keys;
+    kvrsgpGraph* graphs[] = {m_panel ? m_panel->GetGraph() : nullptr,
+                             m_panel ? m_panel->GetGraph2() : nullptr};
+    for (kvrsgpGraph* g : graphs)
+        if (g) keys.push_back(kvrsgpVisibleKeyOf(*g, 0));
+    if (keys == m_keys && !m_keys.empty()) return false;
+    m_keys = keys;
+    StopWorker();
+    Job job;
+    if (graphs[0]) job.offsets = kvrsgpCopyVisible(*graphs[0]);
+    // Only the loopstats page's lower graph holds frequencies; the service
+    // log's tick values are no fractional frequency.
+    job.withFrequencies = graphs[1] && m_panel->GetSeriesKind() == kvrsgpKIND_LOOPSTATS;
+    if (job.withFrequencies) job.frequencies = kvrsgpCopyVisible(*graphs[1]);
+    const unsigned run = ++m_run;
+    m_pending = true;
+    m_canvas->Refresh();
+    m_worker = std::thread([this, run, job = std::move(job)]() {
+        Outcome out = Compute(job, m_cancel);
+        if (m_cancel) return;
+        CallAfter([this, run, out = std::move(out)]() {
+            if (run != m_run) return;
+            m_pending = false;
+            m_curves.clear();
+            m_curves.push_back(kvrsgpAllanCurve(
+                out.offsets, BilingualString(kvrTexts::AllanFromTimeOffsets), kOffsetColour));
+            if (out.frequencies.status == kvrsgpStabilityStatus::Ok)
+                m_curves.push_back(kvrsgpAllanCurve(out.frequencies,
+                                                    BilingualString(kvrTexts::AllanFromFrequencies),
+                                                    kFrequencyColour));
+            m_tooShort = out.offsets.status != kvrsgpStabilityStatus::Ok &&
+                         out.frequencies.status != kvrsgpStabilityStatus::Ok;
+            m_canvas->Refresh();
+        });
+    });
+    return true;
+}
+
+kvrsgpStabilityPlotTexts kvrsgpStabilityDialog::Texts() const {
+    kvrsgpStabilityPlotTexts t;
+    t.title = BilingualString(kvrTexts::StabilityPlotTitle);
+    t.tauAxis = BilingualString(kvrTexts::AveragingTimeAxis);
+    t.sigmaAxis = BilingualString(kvrTexts::AllanDeviationAxis);
+    t.empty = m_pending    ? BilingualString(kvrTexts::ComputingStability)
+              : m_tooShort ? BilingualString(kvrTexts::TooFewSamplesForStability)
+                           : wxString();
+    return t;
+}
+
+wxBitmap kvrsgpStabilityDialog::MakePicture(const wxSize& size) const {
+    wxBitmap picture(size, 24);
+    wxMemoryDC dc(picture);
+    dc.SetFont(GetFont());
+    kvrsgpDrawStability(dc, size, m_pending ? std::vector<kvrsgpStabilityPlotCurve>() : m_curves,
+                        Texts());
+    dc.SelectObject(wxNullBitmap);
+    return picture;
+}
+
+void kvrsgpStabilityDialog::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(m_canvas);
+    dc.SetFont(GetFont());
+    kvrsgpDrawStability(dc, m_canvas->GetClientSize(),
+                        m_pending ? std::vector<kvrsgpStabilityPlotCurve>() : m_curves, Texts());
+}
+
+void kvrsgpStabilityDialog::OnTimer(wxTimerEvent&) {
+    if (IsShown()) Recompute();
+}
+
+void kvrsgpStabilityDialog::OnSave(wxCommandEvent&) {
+    if (m_save) m_save();
+}
+
+void kvrsgpStabilityDialog::OnClose(wxCommandEvent&) {
+    Close();
+}
