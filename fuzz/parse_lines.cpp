@@ -3,7 +3,9 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "fuzz_support.h"
@@ -18,6 +20,29 @@ void CheckNumbers(const char* p, const char* end) {
     if (kvrsgpToInt64(p, end) != expectedInt) abort();
     const double expected = strtod_l(text.c_str(), nullptr, cLocale);
     if (!SameDouble(kvrsgpToDouble(p, end), expected)) abort();
+}
+
+// Jitter, wander and poll of a parsed loopstats line: the fifth to seventh
+// fields as the C library converts them, absent exactly when the line ends
+// before them (nothing expected next without a poll field).
+void CheckFurtherFields(const char* line, size_t size, const kvrsgpSamplePair& pair,
+                        int64_t nextTime) {
+    const char* end = line + strnlen(line, size);
+    const char* field[7] = {line};
+    int fields = 1;
+    while (fields < 7 && (field[fields] = kvrsgpNextField(field[fields - 1], end))) ++fields;
+    if (fields < 4) abort();
+    const double absent = std::numeric_limits<double>::quiet_NaN();
+    const double jitter = fields > 4 ? kvrsgpToDouble(field[4], end) * 1000.0 : absent;
+    const double wander = fields > 5 ? kvrsgpToDouble(field[5], end) : absent;
+    if (!SameDouble(pair.jitter, jitter) || !SameDouble(pair.wander, wander)) abort();
+    if (fields < 7) {
+        if (pair.poll != kvrsgpPOLL_ABSENT || nextTime != 0) abort();
+        return;
+    }
+    const double poll = kvrsgpToDouble(field[6], end);
+    if (pair.poll != kvrsgpPollByte(poll) || nextTime != kvrsgpAddPow2(pair.time, poll)) abort();
+    if (!std::isnan(poll) && std::fabs(poll) < 127 && pair.poll != static_cast<int>(poll)) abort();
 }
 
 }  // namespace
@@ -36,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kvrsgpSamplePair pair;
     int64_t nextTime = 0;
     if (kvrsgpParseLoopstatsLine(line, size, pair, nextTime)) {
+        CheckFurtherFields(line, size, pair, nextTime);
         // The same line again: expected exactly where the first one said.
         const int64_t expectedNext = nextTime;
         kvrsgpSamplePair again;

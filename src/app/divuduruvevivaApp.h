@@ -22,6 +22,11 @@ public:
     static void SetStartFiles(const std::vector<std::string>& files);
     // --days: of the start files only those of the last N days (0: all).
     static void SetStartDays(int days) { s_startDays = days; }
+    // --graphs: the loopstats columns of the two graphs, -1 where not given.
+    static void SetStartGraphs(int upper, int lower) {
+        s_startGraphs[0] = upper;
+        s_startGraphs[1] = lower;
+    }
 
     // The start-up sequence without showing the window: language from the
     // environment, image handlers, main window. Also used by the tests.
@@ -33,6 +38,7 @@ public:
 private:
     static std::vector<std::string> s_startFiles;
     static inline int s_startDays = 0;
+    static inline int s_startGraphs[2] = {-1, -1};
 };
 
 wxDECLARE_APP(divuduruvevivaApp);

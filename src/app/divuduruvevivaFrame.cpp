@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/kvrAboutDialog.h"
+#include "app/kvrGraphChoiceMenu.h"
 #include "app/kvrKeyBindings.h"
 #include "app/kvrPageDropTarget.h"
 #include "app/kvrPageViews.h"
@@ -25,6 +26,7 @@
 #include "panel/kvrsgpRedUdode.h"
 #include "panel/kvrsgpTwoGraphs.h"
 #include "series/kvrsgpFiles.h"
+#include "series/kvrsgpLoopColumns.h"
 #include "series/kvrsgpSpan.h"
 #include "ui/kvrLanguage.h"
 
@@ -82,6 +84,7 @@ bool divuduruvevivaFrame::Create(wxWindow* parent, wxWindowID id, const wxString
     RestoreGeometry();
     CreateStatisticsPanels();
     SetTimeInUtc(RestoreTimeInUtc());
+    RestoreShownColumns();
     UpdateLabels();
     initialising = false;
     return true;
@@ -109,6 +112,10 @@ void divuduruvevivaFrame::CreateControls() {
     viewMenu->AppendCheckItem(ID_MENU_TIME_UTC, "Time in &UTC");
     viewMenu->AppendSeparator();
     viewMenu->Append(ID_MENU_STABILITY, "Sta&bility...");
+    viewMenu->AppendSeparator();
+    kvrAppendGraphChoiceMenus(*viewMenu);
+    Bind(wxEVT_MENU, &divuduruvevivaFrame::OnGraphChoice, this, ID_MENU_UPPER_COLUMN,
+         ID_MENU_LOWER_COLUMN + LOOP_COLUMN_COUNT - 1);
     menuBar->Append(viewMenu, "&View");
     SetMenuBar(menuBar);
 
@@ -227,6 +234,7 @@ void divuduruvevivaFrame::UpdateLabels() {
         viewMenu->SetLabel(ID_MENU_STATISTICS, BilingualString(kvrTexts::MenuStatistics));
         viewMenu->SetLabel(ID_MENU_TIME_UTC, BilingualString(kvrTexts::MenuTimeInUtc));
         viewMenu->SetLabel(ID_MENU_STABILITY, BilingualString(kvrTexts::MenuStability));
+        kvrLabelGraphChoiceMenus(*viewMenu);
     }
     if (mainSizer) mainSizer->Layout();
 }
@@ -295,6 +303,23 @@ void divuduruvevivaFrame::SetTimeInUtc(bool utc) {
     if (viewMenu) viewMenu->Check(ID_MENU_TIME_UTC, utc);
     for (kvrsgpTwoGraphsControl* page : {loopstatsControl, adjtmControl})
         if (page && page->m_statsPanel) page->m_statsPanel->SetTimeInUtc(utc);
+}
+
+void divuduruvevivaFrame::ShowColumns(int upper, int lower) {
+    kvrsgpLoopstats* panel =
+        loopstatsControl ? wxDynamicCast(loopstatsControl->m_statsPanel, kvrsgpLoopstats) : nullptr;
+    if (!panel) return;
+    if (upper >= 0) panel->SetShownColumn(0, upper);
+    if (lower >= 0) panel->SetShownColumn(1, lower);
+    if (viewMenu)
+        kvrCheckGraphChoice(*viewMenu, panel->GetShownColumn(0), panel->GetShownColumn(1));
+}
+
+void divuduruvevivaFrame::OnGraphChoice(wxCommandEvent& event) {
+    int graph = 0, column = 0;
+    if (!kvrGraphChoiceOfId(event.GetId(), graph, column)) return;
+    ShowColumns(graph == 0 ? column : -1, graph == 1 ? column : -1);
+    SaveShownColumns();
 }
 
 kvrsgpTwoGraphsControl* divuduruvevivaFrame::CurrentPage() const {
@@ -423,7 +448,36 @@ std::unique_ptr<wxFileConfig> OpenGeometryStore() {
 }
 const char* const kGeometryKey = "Window/Geometry";
 const char* const kTimeInUtcKey = "View/TimeInUtc";
+const char* const kShownColumnKeys[2] = {"View/UpperGraph", "View/LowerGraph"};
 }  // namespace
+
+void divuduruvevivaFrame::SaveShownColumns() {
+    kvrsgpLoopstats* panel =
+        loopstatsControl ? wxDynamicCast(loopstatsControl->m_statsPanel, kvrsgpLoopstats) : nullptr;
+    if (!panel) return;
+    wxLogNull quiet;
+    kvrsgpUpdateStore(GeometryStorePath(), [&](wxFileConfig& store, const kvrsgpStoreText&) {
+        bool ok = true;
+        for (int graph : {0, 1})
+            ok = store.Write(kShownColumnKeys[graph],
+                             wxString(kvrsgpLoopColumnKey(panel->GetShownColumn(graph)))) &&
+                 ok;
+        return ok;
+    });
+}
+
+void divuduruvevivaFrame::RestoreShownColumns() {
+    wxLogNull quiet;
+    auto store = OpenGeometryStore();
+    int columns[2] = {-1, -1};
+    // A name this version does not know (an edited store, a newer
+    // program's) leaves the graph at its default.
+    for (int graph : {0, 1}) {
+        const std::string key = store->Read(kShownColumnKeys[graph], "").ToStdString();
+        columns[graph] = kvrsgpFindLoopColumn(key.data(), key.size());
+    }
+    ShowColumns(columns[0], columns[1]);
+}
 
 void divuduruvevivaFrame::SaveTimeInUtc(bool utc) {
     wxLogNull quiet;

@@ -81,6 +81,11 @@ public:
     // is remembered for the next start.
     void OnTimeInUtc(wxCommandEvent& event);
     void SetTimeInUtc(bool utc);
+
+    // The loopstats columns the two graphs show (kvrsgpLoopColumnId; -1
+    // leaves a graph as it is), with the View menu's items to match.
+    void ShowColumns(int upper, int lower);
+    void OnGraphChoice(wxCommandEvent& event);
     // Open, save picture and reload act on the page in front, as its buttons.
     void OnPageCommand(wxCommandEvent& event);
     // Graph-page keys (see kvrKeyBindings) press the page's tool buttons;
@@ -104,6 +109,8 @@ public:
     void RestoreGeometry();
     // The time zone choice, in the same store under a key of its own.
     void SaveTimeInUtc(bool utc);
+    void SaveShownColumns();
+    void RestoreShownColumns();
     static bool RestoreTimeInUtc();
 
     // The about box as OnAbout builds it, before it is shown: caption and

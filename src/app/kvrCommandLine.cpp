@@ -4,6 +4,7 @@
 
 #include "app/kvrTimeArgument.h"
 #include "kvrVersion.h"
+#include "series/kvrsgpLoopColumns.h"
 #include "ui/kvrTexts.h"
 
 namespace {
@@ -112,9 +113,23 @@ kvrCommandLineError SetCsv(kvrCommandLine& line, const std::string& value) {
     return {};
 }
 
+// Two column names, upper graph first.
+kvrCommandLineError SetGraphs(kvrCommandLine& line, const std::string& value) {
+    const size_t comma = value.find(',');
+    const std::string upper = value.substr(0, comma);
+    const std::string lower = comma == std::string::npos ? std::string() : value.substr(comma + 1);
+    const int a = kvrsgpFindLoopColumn(upper.data(), upper.size());
+    const int b = kvrsgpFindLoopColumn(lower.data(), lower.size());
+    if (comma == std::string::npos || a < 0 || b < 0) return {&kvrTexts::BadGraphs, {value}};
+    line.graphs[0] = a;
+    line.graphs[1] = b;
+    return {};
+}
+
 const ValueOption kValueOptions[] = {
     {"--export", false, SetExport}, {"--csv", false, SetCsv}, {"--size", true, SetSize},
     {"--from", true, SetFrom},      {"--to", true, SetTo},    {"--days", false, SetDays},
+    {"--graphs", false, SetGraphs},
 };
 
 const ValueOption* FindValueOption(const std::string& arg) {

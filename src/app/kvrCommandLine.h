@@ -42,6 +42,9 @@ struct kvrCommandLine {
     // --days N: of the files (a statistics directory's among them) only
     // those of the last N days; 0 for all.
     int days = 0;
+    // --graphs UPPER,LOWER: the loopstats columns (kvrsgpLoopColumnId) the
+    // two graphs show; -1 where not given.
+    int graphs[2] = {-1, -1};
 
     // An option that ends the program without a window was given.
     bool Headless() const { return !exportPath.empty() || WantsTables(); }

@@ -178,6 +178,8 @@ int ExportWithToolkit(const kvrCommandLine& line, const std::vector<wxString>& s
     }
     panel->SetSize(windowSize);
     panel->SetTimeInUtc(line.utc);
+    if (auto* loopstats = wxDynamicCast(panel, kvrsgpLoopstats))
+        for (int graph : {0, 1}) loopstats->SetShownColumn(graph, line.graphs[graph]);
     panel->SetTitles();
     panel->EnableDrawing();
     if (span.empty())

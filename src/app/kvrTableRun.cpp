@@ -3,11 +3,13 @@
 #include <wx/filefn.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "graph/kvrsgpStatistics.h"
 #include "panel/kvrsgpCsv.h"
+#include "panel/kvrsgpLoopColumnText.h"
 #include "panel/kvrsgpStatsText.h"
 #include "series/kvrsgpFiles.h"
 #include "series/kvrsgpSeriesReader.h"
@@ -128,17 +130,32 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
     const int64_t from = line.from.value_or(INT64_MIN);
     const int64_t to = line.to.value_or(INT64_MAX);
     if (line.stats) {
+        // A row for every column the file's lines give: loopstats' five, the
+        // service log's two.
+        const bool loopstats = kind == kvrsgpKIND_LOOPSTATS;
+        std::vector<double> pollSeconds;
+        if (loopstats) {
+            pollSeconds.reserve(n);
+            for (size_t i = 0; i < n; ++i)
+                pollSeconds.push_back(kvrsgpPollSeconds(series.loop.poll[i]));
+        }
+        const double* columns[LOOP_COLUMN_COUNT] = {
+            series.first.Values(), series.second.Values(), series.loop.jitter.Values(),
+            series.loop.wander.Values(), pollSeconds.data()};
+        const int count = loopstats ? LOOP_COLUMN_COUNT : 2;
         kvrsgpStatsCalculator calculator;
         std::vector<kvrsgpGraphUnit> units;
-        std::vector<kvrsgpStatsRow> rows(2);
-        units.reserve(2);
-        const kvrsgpSampleArray* lists[2] = {&series.first, &series.second};
-        for (int g = 0; g < 2; ++g) {
-            rows[g].stats =
-                calculator.Compute(series.first.Times(), lists[g]->Values(), n, from, to);
-            units.push_back(kvrsgpStatsUnit(rows[g].stats, BaseUnit(kind, g)));
-            rows[g].unit = &units.back();
-            rows[g].caption = BilingualString(*kCaptions[kind][g]) + units.back().UnitCaption(true);
+        std::vector<kvrsgpStatsRow> rows(count);
+        units.reserve(count);
+        for (int c = 0; c < count; ++c) {
+            rows[c].stats = calculator.Compute(series.first.Times(), columns[c], n, from, to);
+            std::unique_ptr<kvrsgpGraphUnit> base(
+                loopstats ? kvrsgpNewLoopColumnUnit(c) : new kvrsgpGraphUnit(BaseUnit(kind, c)));
+            units.push_back(kvrsgpStatsUnit(rows[c].stats, *base));
+            rows[c].unit = &units.back();
+            rows[c].caption =
+                (loopstats ? kvrsgpLoopColumnCaption(c) : BilingualString(*kCaptions[kind][c])) +
+                units.back().UnitCaption(true);
         }
         std::fputs(kvrsgpFormatStatsTable(rows).c_str(), out);
     }
@@ -170,6 +187,7 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
         rows.times = series.first.Times();
         rows.first = series.first.Values();
         rows.second = series.second.Values();
+        rows.loop = &series.loop;
         rows.count = n;
         rows.from = from;
         rows.to = to;

@@ -50,5 +50,6 @@ int main(int argc, char** argv) {
     }
     divuduruvevivaApp::SetStartFiles(line.files);
     divuduruvevivaApp::SetStartDays(line.days);
+    divuduruvevivaApp::SetStartGraphs(line.graphs[0], line.graphs[1]);
     return wxEntry(argc, argv);
 }

@@ -246,6 +246,9 @@ protected:
     // The list the loader fills with the second value of each line, when
     // the panel has one.
     virtual kvrsgpSampleArray* SecondLoadingList() { return nullptr; }
+    // The columns the loader fills with loopstats' further fields, when the
+    // panel keeps them.
+    virtual kvrsgpLoopColumns* LoopLoadingColumns() { return nullptr; }
     // Loader thread: the read is over and its end about to be queued; the
     // time from here to the screen is what a user waits for after a read.
     virtual void ReadEnded() {}

@@ -1,6 +1,7 @@
 #include "panel/kvrsgpCsv.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -46,9 +47,10 @@ std::string kvrsgpFormatUtc(int64_t seconds, kvrsgpSubSecond sub) {
     return std::string(buf, kvrsgpFormatUtc(seconds, sub, buf));
 }
 
-std::string kvrsgpCsvHeader(int kind) {
-    return kind == kvrsgpKIND_REDUDODE ? "time_utc,offset_ms,tick"
-                                       : "time_utc,offset_ms,frequency_ppm";
+std::string kvrsgpCsvHeader(int kind, bool withLoopColumns) {
+    if (kind == kvrsgpKIND_REDUDODE) return "time_utc,offset_ms,tick";
+    return withLoopColumns ? "time_utc,offset_ms,frequency_ppm,jitter_ms,wander_ppm,poll_s"
+                           : "time_utc,offset_ms,frequency_ppm";
 }
 
 bool kvrsgpWriteCsv(const std::string& nativePath, const kvrsgpCsvRows& rows, std::string& error,
@@ -59,7 +61,8 @@ bool kvrsgpWriteCsv(const std::string& nativePath, const kvrsgpCsvRows& rows, st
         return false;
     };
     if (!file.Open(nativePath, standardOutput)) return fail();
-    std::string chunk = kvrsgpCsvHeader(rows.kind) + "\n";
+    const kvrsgpLoopColumns* loop = rows.kind == kvrsgpKIND_LOOPSTATS ? rows.loop : nullptr;
+    std::string chunk = kvrsgpCsvHeader(rows.kind, loop != nullptr) + "\n";
     chunk.reserve(1 << 17);
     for (size_t i = rows.begin; i < rows.begin + rows.count; ++i) {
         const int64_t t = rows.times[i];
@@ -73,6 +76,13 @@ bool kvrsgpWriteCsv(const std::string& nativePath, const kvrsgpCsvRows& rows, st
         AppendNumber(chunk, rows.first[i]);
         chunk += ',';
         AppendNumber(chunk, rows.second[i]);
+        if (loop) {
+            for (double v :
+                 {loop->jitter.Value(i), loop->wander.Value(i), kvrsgpPollSeconds(loop->poll[i])}) {
+                chunk += ',';
+                if (!std::isnan(v)) AppendNumber(chunk, v);
+            }
+        }
         chunk += '\n';
         if (chunk.size() >= (1 << 16)) {
             if (!file.Write(chunk)) return fail();

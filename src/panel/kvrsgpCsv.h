@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "series/kvrsgpLoopColumns.h"
 #include "series/kvrsgpSpan.h"
 #include "series/kvrsgpSubSeconds.h"
 
@@ -17,8 +18,9 @@ std::string kvrsgpFormatUtc(int64_t seconds, kvrsgpSubSecond sub = {});
 constexpr size_t kvrsgpUTC_TEXT_MAX = 64;
 size_t kvrsgpFormatUtc(int64_t seconds, kvrsgpSubSecond sub, char* out);
 
-// "time_utc,offset_ms,frequency_ppm" or "time_utc,offset_ms,tick".
-std::string kvrsgpCsvHeader(int kind);  // kvrsgpKIND_*
+// "time_utc,offset_ms,frequency_ppm" or "time_utc,offset_ms,tick"; with the
+// further loopstats columns ",jitter_ms,wander_ppm,poll_s" after them.
+std::string kvrsgpCsvHeader(int kind, bool withLoopColumns = false);  // kvrsgpKIND_*
 
 // The rows to write: samples first .. first + count - 1 of the columns whose
 // time lies in [from, to]. subSeconds, when given, holds the sub-second
@@ -28,6 +30,9 @@ struct kvrsgpCsvRows {
     const int64_t* times = nullptr;
     const double* first = nullptr;
     const double* second = nullptr;
+    // Loopstats' jitter, wander and poll of the same samples, or none. An
+    // absent field is an empty cell.
+    const kvrsgpLoopColumns* loop = nullptr;
     const kvrsgpSubSecond* subSeconds = nullptr;
     size_t begin = 0;
     size_t count = 0;

@@ -29,8 +29,9 @@ wxThread::ExitCode kvrsgpReadThread::Entry() {
         m_panel->m_loadingDamaged.clear();
         m_panel->m_loadingSkipped.clear();
         m_panel->m_loadingOverlapping.clear();
-        result = kvrsgpReadSeries(m_request, *m_panel->m_loadingSamples,
-                                  m_panel->SecondLoadingList(), &m_stop);
+        result =
+            kvrsgpReadSeries(m_request, *m_panel->m_loadingSamples, m_panel->SecondLoadingList(),
+                             &m_stop, m_panel->LoopLoadingColumns());
         m_panel->m_loadingEnd = result.end;
         for (const wxString& f : result.report.damaged)
             m_panel->m_loadingDamaged.push_back(f.Clone());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "panel/kvrsgpCsv.h"
+#include "panel/kvrsgpLoopstats.h"
 #include "panel/kvrsgpRedUdode.h"
 #include "panel/kvrsgpTwoGraphs.h"
 
@@ -21,6 +22,9 @@ bool kvrsgpWriteShownCsv(const kvrsgpTwoGraphs& panel, const std::string& native
     rows.times = first->Times();
     rows.first = first->Values();
     rows.second = second->Values();
+    if (const auto* loopstats = dynamic_cast<const kvrsgpLoopstats*>(&panel))
+        if (loopstats->GetLoopColumns().size() == first->size())
+            rows.loop = &loopstats->GetLoopColumns();
     rows.begin = std::min(graph->m_firstVisible, first->size());
     rows.count = std::min(graph->m_visibleCount, first->size() - rows.begin);
     if (const kvrsgpGraphScaleX* scale = graph->GetTimeScale(); scale && scale->m_visibleRange) {

@@ -70,10 +70,10 @@ constexpr size_t kLinePriority[] = {0, 1, 2, 4, 10, 3, 7, 11, 5, 6, 8, 9};
 
 }  // namespace
 
-void kvrsgpStatsBox::Draw(wxDC& dc, const kvrsgpGraph& graph, kvrsgpDiffName diff) const {
+void kvrsgpStatsBox::Draw(wxDC& dc, const kvrsgpGraph& graph) const {
     if (!m_valid) return;
     const kvrsgpGraphUnit& unit = graph.GetValueScale()->GetUnit();
-    const std::vector<kvrsgpStatsCell> cells = kvrsgpStatsBoxCells(m_stats, unit, diff);
+    const std::vector<kvrsgpStatsCell> cells = kvrsgpStatsBoxCells(m_stats, unit);
     dc.SetFont(graph.m_labelFont.IsOk() ? graph.m_labelFont : *wxNORMAL_FONT);
     wxString title = BilingualString(kvrTexts::StatisticsTitle) + unit.UnitCaption(true);
 

@@ -21,7 +21,7 @@ public:
     const kvrsgpStatistics& Update(const kvrsgpGraph& graph, unsigned long generation);
     // Draws the box for the statistics Update gave last, over the graph
     // already drawn into dc (a memory DC: its pixels tell where the curve is).
-    void Draw(wxDC& dc, const kvrsgpGraph& graph, kvrsgpDiffName diff) const;
+    void Draw(wxDC& dc, const kvrsgpGraph& graph) const;
     const kvrsgpStatistics& GetStatistics() const { return m_stats; }
     // How many times the statistics were computed (not taken from before).
     unsigned long GetComputeCount() const { return m_computed; }

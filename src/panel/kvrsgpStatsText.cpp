@@ -25,18 +25,6 @@ std::string kvrsgpFormatStatValue(double baseValue, const kvrsgpGraphUnit& unit)
 
 namespace {
 
-wxString DiffLabel(kvrsgpDiffName diff) {
-    switch (diff) {
-        case DIFF_JITTER:
-            return BilingualString(kvrTexts::Jitter);
-        case DIFF_WANDER:
-            return BilingualString(kvrTexts::Wander);
-        case DIFF_PLAIN:
-            break;
-    }
-    return BilingualString(kvrTexts::Diff);
-}
-
 std::string Count(size_t n) {
     return std::to_string(n);
 }
@@ -44,7 +32,7 @@ std::string Count(size_t n) {
 }  // namespace
 
 std::vector<kvrsgpStatsCell> kvrsgpStatsBoxCells(const kvrsgpStatistics& s,
-                                                 const kvrsgpGraphUnit& unit, kvrsgpDiffName diff) {
+                                                 const kvrsgpGraphUnit& unit) {
     auto value = [&](double v) { return kvrsgpFormatStatValue(v, unit); };
     return {
         {"n", Count(s.count)},
@@ -58,7 +46,7 @@ std::vector<kvrsgpStatsCell> kvrsgpStatsBoxCells(const kvrsgpStatistics& s,
         {"p95", value(s.percentiles[3])},
         {"p99", value(s.percentiles[4])},
         {BilingualString(kvrTexts::Max), value(s.max)},
-        {DiffLabel(diff), value(s.diffRms)},
+        {BilingualString(kvrTexts::RmsSuccessiveDiffShort), value(s.diffRms)},
     };
 }
 
@@ -75,7 +63,7 @@ std::string kvrsgpFormatStatsTable(const std::vector<kvrsgpStatsRow>& rows) {
                      BilingualString(kvrTexts::Rms).ToStdString(wxConvUTF8),
                      BilingualString(kvrTexts::Min).ToStdString(wxConvUTF8), "p1", "p5", "p50",
                      "p95", "p99", BilingualString(kvrTexts::Max).ToStdString(wxConvUTF8),
-                     BilingualString(kvrTexts::RmsDiff).ToStdString(wxConvUTF8)});
+                     BilingualString(kvrTexts::RmsSuccessiveDiff).ToStdString(wxConvUTF8)});
     for (const kvrsgpStatsRow& row : rows) {
         const kvrsgpStatistics& s = row.stats;
         auto value = [&](double v) { return kvrsgpFormatStatValue(v, *row.unit); };

@@ -10,9 +10,6 @@
 #include "graph/kvrsgpGraphUnit.h"
 #include "graph/kvrsgpStatistics.h"
 
-// What the RMS of successive differences is called for a graph's quantity.
-enum kvrsgpDiffName { DIFF_JITTER = 0, DIFF_WANDER = 1, DIFF_PLAIN = 2 };
-
 // A statistic in the unit's current entry, with about four significant
 // digits but never fewer decimals than the entry's own; "-" for no number.
 std::string kvrsgpFormatStatValue(double baseValue, const kvrsgpGraphUnit& unit);
@@ -24,10 +21,11 @@ struct kvrsgpStatsCell {
 };
 
 // The cells of the box, in reading order of its rows of kvrsgpSTATS_BOX_COLUMNS:
-// n, mean, sd, rms / min, p1, p5, p50 / p95, p99, max, jitter|wander|diff.
+// n, mean, sd, rms / min, p1, p5, p50 / p95, p99, max, RMS of successive
+// differences.
 constexpr int kvrsgpSTATS_BOX_COLUMNS = 4;
 std::vector<kvrsgpStatsCell> kvrsgpStatsBoxCells(const kvrsgpStatistics& s,
-                                                 const kvrsgpGraphUnit& unit, kvrsgpDiffName diff);
+                                                 const kvrsgpGraphUnit& unit);
 
 // The unit a graph's axis would choose for these statistics when showing
 // all of them: a copy of `unit` set for the larger of |min| and |max|.

@@ -41,19 +41,27 @@ void kvrsgpTwoGraphs::Init() {
 void kvrsgpTwoGraphs::SwapSampleLists() {
     std::swap(m_samples2, m_loadingSamples2);
     ClearSamples(m_loadingSamples2.get());
-    m_graph2->SetData(m_samples2.get());
-    kvrsgpBase::SwapSampleLists();
+    std::swap(m_samples, m_loadingSamples);
+    ClearSamples(m_loadingSamples.get());
+    SwapFurtherLists();
+    m_graph2->SetData(ShownList(1));
+    m_graph->SetData(ShownList(0));
 }
 
 void kvrsgpTwoGraphs::MergeAppended(size_t keep) {
     // All room first: once a list has changed, nothing may fail any more.
     m_samples->ReserveAppend(keep, *m_loadingSamples, true);
     m_samples2->ReserveAppend(keep, *m_loadingSamples2, false);
+    ReserveFurtherAppended(keep);
     m_samples2->Truncate(keep);
-    kvrsgpBase::MergeAppended(keep);  // times, gaps and the first values
+    m_samples->Truncate(keep);
+    m_samples->AppendSamples(*m_loadingSamples, true);
     m_samples2->AppendSamples(*m_loadingSamples2, false);
+    AppendFurther(keep);
+    m_loadingSamples->ClearSamples();
     ClearSamples(m_loadingSamples2.get());
-    m_graph2->SetDataAppended(m_samples2.get(), keep);
+    m_graph->SetDataAppended(ShownList(0), keep);
+    m_graph2->SetDataAppended(ShownList(1), keep);
 }
 
 void kvrsgpTwoGraphs::InvalidateGraphs() {
@@ -181,7 +189,7 @@ void kvrsgpTwoGraphs::DrawStatsBox(wxDC& dc, int graph) {
     const kvrsgpGraph& g = graph == 0 ? *m_graph : *m_graph2;
     // A new read may leave the columns where they were: its number tells.
     m_statsBoxes[graph].Update(g, m_readNumber);
-    m_statsBoxes[graph].Draw(dc, g, GetDiffName(graph));
+    m_statsBoxes[graph].Draw(dc, g);
 }
 
 bool kvrsgpTwoGraphs::HasOverlays() const {

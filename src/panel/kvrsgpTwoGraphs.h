@@ -55,13 +55,14 @@ public:
     bool IsStatisticsShown() const { return m_showStatistics; }
     // graph: 0 upper, 1 lower.
     const kvrsgpStatsBox& GetStatsBox(int graph) const { return m_statsBoxes[graph ? 1 : 0]; }
-    // What the RMS of successive differences of a graph's values is called.
-    virtual kvrsgpDiffName GetDiffName(int graph) const {
-        return graph == 0 ? DIFF_JITTER : DIFF_PLAIN;
-    }
 
     kvrsgpGraph* GetGraph2() const { return m_graph2.get(); }
     const kvrsgpSampleArray* GetSamples2() const { return m_samples2.get(); }
+    // The list a graph plots (0 upper, 1 lower): the first or second values
+    // of the lines, unless the kind lets a graph show another column.
+    virtual const kvrsgpSampleArray* ShownList(int graph) const {
+        return graph == 0 ? m_samples.get() : m_samples2.get();
+    }
     kvrsgpGraph* GetActiveGraph() const { return m_activeGraph; }
 
 protected:
@@ -71,6 +72,12 @@ protected:
     }
     kvrsgpSampleArray* SecondLoadingList() override { return m_loadingSamples2.get(); }
     void MergeAppended(size_t keep) override;
+    // A kind's own lists beside the two, as the loader's become the shown
+    // ones: after a whole read they are swapped in, after a read of what was
+    // appended they take room first (where they may fail), then append.
+    virtual void SwapFurtherLists() {}
+    virtual void ReserveFurtherAppended(size_t /*keep*/) {}
+    virtual void AppendFurther(size_t /*keep*/) {}
 
     std::unique_ptr<kvrsgpGraph> m_graph2;
     kvrsgpGraph* m_activeGraph = nullptr;

@@ -248,12 +248,29 @@ bool kvrsgpParseLoopstatsLine(const char* line, size_t length, kvrsgpSamplePair&
     pair.first = ToDouble(p, end, &at) * 1000.0;
     if (!(p = NextFieldFrom(at, end))) return false;
     pair.second = ToDouble(p, end, &at);
-    if (!(p = NextFieldFrom(at, end))) return false;
-    for (int i = 0; i < 2; ++i)
-        if (!(p = NextFieldFrom(p, end))) return false;
+    pair.jitter = pair.wander = std::numeric_limits<double>::quiet_NaN();
+    pair.poll = kvrsgpPOLL_ABSENT;
     pair.gap = nextTime != pair.time;
-    nextTime = AddPow2(pair.time, ToDouble(p, end));
+    // Offset and frequency are what a line must give; the fields after them
+    // may be missing, and without a poll field the spacing of the next line
+    // is unknown.
+    nextTime = 0;
+    if (!(p = NextFieldFrom(at, end))) return true;
+    pair.jitter = ToDouble(p, end, &at) * 1000.0;
+    if (!(p = NextFieldFrom(at, end))) return true;
+    pair.wander = ToDouble(p, end, &at);
+    if (!(p = NextFieldFrom(at, end))) return true;
+    const double poll = ToDouble(p, end);
+    pair.poll = kvrsgpPollByte(poll);
+    nextTime = AddPow2(pair.time, poll);
     return true;
+}
+
+int8_t kvrsgpPollByte(double exponent) {
+    if (std::isnan(exponent)) return kvrsgpPOLL_ABSENT;
+    if (exponent >= 127.0) return 127;
+    if (exponent <= -127.0) return -127;
+    return static_cast<int8_t>(exponent);
 }
 
 bool kvrsgpParseRedUdodeLine(const char* line, size_t length, kvrsgpSamplePair& pair) {

@@ -38,9 +38,16 @@ constexpr int64_t kvrsgpFileTimeUnixEpoch = 116444736000000000LL;
 
 // One loopstats line (text ends at `length` or at a NUL byte). Fills `pair`
 // and advances `nextTime` (the time the following line is expected at); false
-// when a field is missing, in which case `pair` is partly filled and unused.
+// when day, seconds, offset or frequency is missing, in which case `pair` is
+// partly filled and unused and `nextTime` unchanged. Jitter, wander and poll
+// may be missing from the end of the line: they are then absent (NaN,
+// kvrsgpPOLL_ABSENT) and no time is expected next (`nextTime` 0).
 bool kvrsgpParseLoopstatsLine(const char* line, size_t length, kvrsgpSamplePair& pair,
                               int64_t& nextTime);
+
+// The poll exponent as kept per line: truncated toward zero into -127..127;
+// NaN is absent.
+int8_t kvrsgpPollByte(double exponent);
 
 // One line of the time-adjustment service's log.
 bool kvrsgpParseRedUdodeLine(const char* line, size_t length, kvrsgpSamplePair& pair);

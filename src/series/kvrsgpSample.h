@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,12 +20,19 @@ struct kvrsgpSample {
     bool gap = false;    // sample does not follow its predecessor at the expected spacing
 };
 
-// What one parsed line of a two-graph file yields: one value per graph.
+// Poll exponent of a loopstats line that ends before its poll field.
+constexpr int8_t kvrsgpPOLL_ABSENT = INT8_MIN;
+
+// What one parsed line of a two-graph file yields: one value per graph, and
+// for loopstats the fields after them (kept only for that kind).
 struct kvrsgpSamplePair {
     int64_t time = 0;
     double first = 0.0;
     bool gap = false;
     double second = 0.0;
+    double jitter = NAN;              // RMS clock jitter in ms; NaN: the line has no such field
+    double wander = NAN;              // RMS frequency jitter in ppm; NaN: absent
+    int8_t poll = kvrsgpPOLL_ABSENT;  // time constant: 2^poll seconds
 };
 
 // Time and value of one sample, as the drawing walks them.

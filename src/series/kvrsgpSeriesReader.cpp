@@ -19,11 +19,12 @@ namespace {
 class SeriesRead {
 public:
     SeriesRead(const kvrsgpReadRequest& request, kvrsgpSampleArray& first,
-               kvrsgpSampleArray* second, const std::atomic<bool>* stop)
+               kvrsgpSampleArray* second, kvrsgpLoopColumns* loop, const std::atomic<bool>* stop)
         : m_request(request),
           m_kind(kvrsgpGetSeriesKind(request.kind)),
           m_first(first),
           m_second(second),
+          m_loop(second && request.kind == kvrsgpKIND_LOOPSTATS ? loop : nullptr),
           m_stop(stop) {}
 
     void Run(kvrsgpReadResult& result);
@@ -36,6 +37,7 @@ private:
         try {
             m_first.reserve(lines);
             if (m_second) m_second->ValueColumn().reserve(lines);
+            if (m_loop) m_loop->reserve(lines);
         } catch (const std::bad_alloc&) {
         }
     }
@@ -44,6 +46,7 @@ private:
         if (!m_kind.parse(piece, length, pair, m_state)) return;
         m_first.Add(pair.time, pair.first, pair.gap);
         if (m_second) m_second->AddValue(pair.second);
+        if (m_loop) m_loop->Add(pair);
     }
     int ReadOlderFiles(kvrsgpOverlap& overlap, kvrsgpReadResult& result);
     bool ReadLines(int fd, kvrsgpOverlap* overlap, kvrsgpReadEnd& end);
@@ -60,6 +63,7 @@ private:
     const kvrsgpSeriesKind m_kind;
     kvrsgpSampleArray& m_first;
     kvrsgpSampleArray* m_second;  // none for a kind of one value per line
+    kvrsgpLoopColumns* m_loop;    // loopstats' further fields, when wanted
     const std::atomic<bool>* m_stop;
     int64_t m_state = 0;                   // the parse state the kind carries from line to line
     size_t m_opened = 0;                   // files of the span that could be opened
@@ -203,6 +207,15 @@ bool SeriesRead::ReadInTwoParts(int fd, bool& cancelled, kvrsgpReadEnd& end) {
     times.SetSize(headRoom + tailRoom);
     values1.SetSize(headRoom + tailRoom);
     values2.SetSize(headRoom + tailRoom);
+    if (m_loop) m_loop->SetSize(headRoom + tailRoom);
+    double* const jitter = m_loop ? m_loop->jitter.ValueColumn().data() : nullptr;
+    double* const wander = m_loop ? m_loop->wander.ValueColumn().data() : nullptr;
+    int8_t* const poll = m_loop ? m_loop->poll.data() : nullptr;
+    // Sizes every column of the read, the further ones too.
+    auto setSize = [&](size_t n) {
+        times.SetSize(n), values1.SetSize(n), values2.SetSize(n);
+        if (m_loop) m_loop->SetSize(n);
+    };
 
     auto parse = [&](int64_t from, int64_t limit, size_t at, size_t room, Part& part) {
         kvrsgpLineReader lines(fd, bufferSize, kvrsgpLineReader::kBlockSize, from, limit);
@@ -229,6 +242,11 @@ bool SeriesRead::ReadInTwoParts(int fd, bool& cancelled, kvrsgpReadEnd& end) {
                 t[part.count] = pair.time;
                 a[part.count] = pair.first;
                 b[part.count] = pair.second;
+                if (poll) {
+                    jitter[at + part.count] = pair.jitter;
+                    wander[at + part.count] = pair.wander;
+                    poll[at + part.count] = pair.poll;
+                }
                 if (pair.gap) part.gaps.Mark(part.count);
                 ++part.count;
             }
@@ -253,7 +271,7 @@ bool SeriesRead::ReadInTwoParts(int fd, bool& cancelled, kvrsgpReadEnd& end) {
             }
         });
     } catch (const std::system_error&) {
-        times.SetSize(0), values1.SetSize(0), values2.SetSize(0);
+        setSize(0);
         return false;  // no second thread: the caller reads line by line
     }
     // The second thread is joined whatever happens to this one.
@@ -272,7 +290,7 @@ bool SeriesRead::ReadInTwoParts(int fd, bool& cancelled, kvrsgpReadEnd& end) {
     }
     if (head.overflow || tail.overflow) {
         // The estimate fell short: the caller reads the file in one go.
-        times.SetSize(0), values1.SetSize(0), values2.SetSize(0);
+        setSize(0);
         return false;
     }
 
@@ -292,12 +310,15 @@ bool SeriesRead::ReadInTwoParts(int fd, bool& cancelled, kvrsgpReadEnd& end) {
                          n * sizeof(double));
             std::memmove(values2.data() + head.count, values2.data() + headRoom,
                          n * sizeof(double));
+            if (poll) {
+                std::memmove(jitter + head.count, jitter + headRoom, n * sizeof(double));
+                std::memmove(wander + head.count, wander + headRoom, n * sizeof(double));
+                std::memmove(poll + head.count, poll + headRoom, n);
+            }
         }
     }
     const size_t count = head.count + tail.count;
-    times.SetSize(count);
-    values1.SetSize(count);
-    values2.SetSize(count);
+    setSize(count);
     timeColumn.gaps = std::move(head.gaps);
     m_state = tail.count > 0 ? tail.state : head.state;
 
@@ -368,6 +389,7 @@ void SeriesRead::Run(kvrsgpReadResult& result) {
     // the columns.
     if (m_first.capacity() > m_first.size()) m_first.shrink_to_fit();
     if (m_second && m_second->capacity() > m_second->size()) m_second->shrink_to_fit();
+    if (m_loop) m_loop->shrink_to_fit();
     // The input is closed and a decompressor reaped before the caller hears
     // of the end, so no child outlives a completed read.
 }
@@ -375,10 +397,11 @@ void SeriesRead::Run(kvrsgpReadResult& result) {
 }  // namespace
 
 kvrsgpReadResult kvrsgpReadSeries(const kvrsgpReadRequest& request, kvrsgpSampleArray& first,
-                                  kvrsgpSampleArray* second, const std::atomic<bool>* stop) {
+                                  kvrsgpSampleArray* second, const std::atomic<bool>* stop,
+                                  kvrsgpLoopColumns* loop) {
     kvrsgpReadResult result;
     try {
-        SeriesRead(request, first, second, stop).Run(result);
+        SeriesRead(request, first, second, loop, stop).Run(result);
     } catch (const std::bad_alloc&) {
         result.status = READ_FAILED;
         result.message = BilingualString(kvrTexts::NotEnoughMemoryToRead);
@@ -391,6 +414,7 @@ kvrsgpReadResult kvrsgpReadSeries(const kvrsgpReadRequest& request, kvrsgpSample
         try {
             first.ClearSamples();
             if (second) second->ClearSamples();
+            if (loop) loop->Release();
         } catch (...) {
         }
     }
@@ -401,6 +425,7 @@ bool kvrsgpLoadSeries(const std::vector<wxString>& paths, int kind, kvrsgpSeries
                       wxString& error, const std::atomic<bool>* stop, kvrsgpSpanReport* report) {
     out.first.ClearSamples();
     out.second.ClearSamples();
+    out.loop.Release();
     error.clear();
     if (report) *report = kvrsgpSpanReport();
     if (paths.empty()) {
@@ -432,7 +457,7 @@ bool kvrsgpLoadSeries(const std::vector<wxString>& paths, int kind, kvrsgpSeries
         request.size =
             request.compression == COMPRESSION_NONE ? kvrsgpGetFileSize(request.newest) : -1;
         request.newestMaySkip = true;
-        result = kvrsgpReadSeries(request, out.first, &out.second, stop);
+        result = kvrsgpReadSeries(request, out.first, &out.second, stop, &out.loop);
     }
     std::vector<wxString> skipped = std::move(order.missing);
     skipped.insert(skipped.end(), result.report.skipped.begin(), result.report.skipped.end());
@@ -446,6 +471,7 @@ bool kvrsgpLoadSeries(const std::vector<wxString>& paths, int kind, kvrsgpSeries
     if (!error.empty()) {
         out.first.ClearSamples();
         out.second.ClearSamples();
+        out.loop.Release();
         return false;
     }
     return true;

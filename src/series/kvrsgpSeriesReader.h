@@ -31,6 +31,7 @@
 
 #include "series/kvrsgpFiles.h"
 #include "series/kvrsgpFollow.h"
+#include "series/kvrsgpLoopColumns.h"
 #include "series/kvrsgpSample.h"
 #include "series/kvrsgpSpan.h"
 
@@ -78,19 +79,26 @@ struct kvrsgpReadResult {
 };
 
 // Reads what `request` names, appending to `first` and `second` (`second`
-// shares the time column of `first`; null: the second values are dropped).
-// `stop` is looked at before every line. On READ_FAILED the lists are
-// emptied; on READ_CANCELLED what they hold is of no use. Never throws.
+// shares the time column of `first`; null: the second values are dropped)
+// and, for loopstats with a `second` list, the further fields to `loop`
+// (sharing the same times; null: dropped). `stop` is looked at before every
+// line. On READ_FAILED the lists are emptied; on READ_CANCELLED what they
+// hold is of no use. Never throws.
 kvrsgpReadResult kvrsgpReadSeries(const kvrsgpReadRequest& request, kvrsgpSampleArray& first,
                                   kvrsgpSampleArray* second,
-                                  const std::atomic<bool>* stop = nullptr);
+                                  const std::atomic<bool>* stop = nullptr,
+                                  kvrsgpLoopColumns* loop = nullptr);
 
-// The two sample lists of a series: `second` shares the time column of
-// `first`.
+// The sample lists of a series: `second` and the loopstats columns share the
+// time column of `first`; `loop` stays empty for the service log.
 struct kvrsgpSeries {
     kvrsgpSampleArray first;
     kvrsgpSampleArray second;
-    kvrsgpSeries() { second.ShareTimesWith(first); }
+    kvrsgpLoopColumns loop;
+    kvrsgpSeries() {
+        second.ShareTimesWith(first);
+        loop.ShareTimesWith(first);
+    }
     kvrsgpSeries(const kvrsgpSeries&) = delete;
     kvrsgpSeries& operator=(const kvrsgpSeries&) = delete;
 };

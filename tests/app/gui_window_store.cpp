@@ -15,9 +15,12 @@
 
 #include "app/divuduruvevivaApp.h"
 #include "app/divuduruvevivaFrame.h"
+#include "app/kvrGraphChoiceMenu.h"
 #include "common/wait_for.h"
 #include "control/bad_store_lines.h"
 #include "control/kvrsgpStoreFile.h"
+#include "control/kvrsgpTwoGraphsControl.h"
+#include "panel/kvrsgpLoopstats.h"
 #include "ui/kvrLanguage.h"
 
 namespace {
@@ -122,6 +125,72 @@ TEST(WindowStoreSaves, EachSaveSetsOnlyItsOwnKey) {
     SetLanguage(1);
 
     EXPECT_FALSE(std::filesystem::exists(path + ".lock"));
+    setenv("HOME", oldHome.c_str(), 1);
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+}
+
+// The loopstats graphs' columns chosen in the View menu come back at the
+// next start, with their captions; a name the store should not hold leaves
+// that graph at its default.
+TEST(WindowStoreSaves, GraphColumnsComeBack) {
+    char tmpl[] = "/tmp/tsv-window-store-XXXXXX";
+    const std::string home = mkdtemp(tmpl);
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", home.c_str(), 1);
+    const std::string path = home + "/.VivizudIzuzaRevedAduru-window";
+    auto panelOf = [](divuduruvevivaFrame* frame) {
+        auto* control =
+            wxDynamicCast(frame->FindWindow(ID_LOOPSTATS_CONTROL), kvrsgpTwoGraphsControl);
+        return control ? wxDynamicCast(control->m_statsPanel, kvrsgpLoopstats) : nullptr;
+    };
+
+    divuduruvevivaFrame* frame = divuduruvevivaApp::StartUp();
+    kvrsgpLoopstats* panel = panelOf(frame);
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->GetShownColumn(0), LOOP_OFFSET);
+    EXPECT_EQ(panel->GetShownColumn(1), LOOP_FREQUENCY);
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_MENU_UPPER_COLUMN + LOOP_OFFSET));
+    for (int id : {ID_MENU_UPPER_COLUMN + LOOP_WANDER, ID_MENU_LOWER_COLUMN + LOOP_POLL}) {
+        wxCommandEvent choose(wxEVT_MENU, id);
+        choose.SetInt(1);
+        frame->ProcessWindowEvent(choose);
+    }
+    EXPECT_EQ(panel->GetShownColumn(0), LOOP_WANDER);
+    EXPECT_EQ(panel->GetShownColumn(1), LOOP_POLL);
+    EXPECT_EQ(panel->GetGraph()->GetValueScale()->m_caption, "Freq. Wander");
+    EXPECT_EQ(panel->GetGraph2()->GetValueScale()->m_caption, "Poll Interval");
+    EXPECT_EQ(panel->GetGraph2()->GetValueScale()->GetUnit().GetCurrent().name, "s");
+    frame->Close(true);
+    WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
+    auto store = kvrsgpReadStore(path);
+    EXPECT_EQ(store->Read("View/UpperGraph", ""), "wander");
+    EXPECT_EQ(store->Read("View/LowerGraph", ""), "poll");
+
+    frame = divuduruvevivaApp::StartUp();
+    panel = panelOf(frame);
+    EXPECT_EQ(panel->GetShownColumn(0), LOOP_WANDER);
+    EXPECT_EQ(panel->GetShownColumn(1), LOOP_POLL);
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_MENU_UPPER_COLUMN + LOOP_WANDER));
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_MENU_LOWER_COLUMN + LOOP_POLL));
+    SetLanguage(49);
+    frame->UpdateLabels();
+    EXPECT_EQ(frame->GetMenuBar()->FindItem(ID_MENU_LOWER_GRAPH)->GetItemLabelText(),
+              "Untere Grafik");
+    EXPECT_EQ(panel->GetGraph2()->GetValueScale()->m_caption, "Abfrageintervall");
+    frame->Destroy();
+    wxTheApp->Yield(true);
+
+    kvrsgpUpdateStore(path, [](wxFileConfig& store, const kvrsgpStoreText&) {
+        return store.Write("View/UpperGraph", "drift") && store.Write("View/LowerGraph", "jitter");
+    });
+    frame = divuduruvevivaApp::StartUp();
+    panel = panelOf(frame);
+    EXPECT_EQ(panel->GetShownColumn(0), LOOP_OFFSET);
+    EXPECT_EQ(panel->GetShownColumn(1), LOOP_JITTER);
+    frame->Destroy();
+    wxTheApp->Yield(true);
+    SetLanguage(1);
     setenv("HOME", oldHome.c_str(), 1);
     std::error_code ec;
     std::filesystem::remove_all(home, ec);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -270,6 +271,39 @@ TEST(CommandLineParse, DaysOfASpan) {
     }
 }
 
+TEST(CommandLineParse, GraphColumns) {
+    struct Case {
+        std::vector<const char*> args;
+        int upper, lower;  // -1, -1 and BAD when refused
+        bool bad;
+    };
+    const Case cases[] = {
+        {{"f"}, -1, -1, false},
+        {{"--graphs", "offset,frequency", "f"}, 0, 1, false},
+        {{"--graphs=jitter,poll", "f"}, 2, 4, false},
+        {{"--graphs=wander,wander"}, 3, 3, false},
+        {{"--export=p.png", "--graphs=poll,offset", "f"}, 4, 0, false},
+        {{"--graphs=jitter", "f"}, -1, -1, true},
+        {{"--graphs=jitter,", "f"}, -1, -1, true},
+        {{"--graphs=Jitter,poll", "f"}, -1, -1, true},
+        {{"--graphs=jitter,poll,offset", "f"}, -1, -1, true},
+        {{"--graphs=,poll", "f"}, -1, -1, true},
+        {{"--graphs"}, -1, -1, true},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char* a : c.args) shown += std::string(a) + " ";
+        const kvrCommandLine line = Parse(c.args);
+        EXPECT_EQ(line.action == kvrCommandLine::BAD, c.bad) << shown;
+        if (c.bad) {
+            EXPECT_NE(line.error.find("--graphs"), std::string::npos) << shown << line.error;
+            continue;
+        }
+        EXPECT_EQ(line.graphs[0], c.upper) << shown;
+        EXPECT_EQ(line.graphs[1], c.lower) << shown;
+    }
+}
+
 TEST(CommandLineParse, ExitCodesAndTexts) {
     EXPECT_EQ(kvrCommandLineExitCode(kvrCommandLine::HELP), 0);
     EXPECT_EQ(kvrCommandLineExitCode(kvrCommandLine::VERSION), 0);
@@ -278,7 +312,8 @@ TEST(CommandLineParse, ExitCodesAndTexts) {
         const std::string usage = kvrUsageText(language);
         EXPECT_NE(usage.find("--help"), std::string::npos);
         EXPECT_NE(usage.find("--version"), std::string::npos);
-        for (const char* option : {"--export=", "--size=", "--from=", "--to=", "--utc"})
+        for (const char* option :
+             {"--export=", "--size=", "--from=", "--to=", "--utc", "--graphs=", "jitter", "poll"})
             EXPECT_NE(usage.find(option), std::string::npos) << option;
         EXPECT_EQ(usage.back(), '\n');
         EXPECT_NE(usage.find("--stats"), std::string::npos);
@@ -334,6 +369,9 @@ TEST(CommandLineProgram, AnswersWithoutADisplay) {
         {"--version", "C", 0, "timestats-viewer 1.", ""},
         {"--bogus", "C", 2, nullptr, "timestats-viewer: unknown option --bogus\nUsage:"},
         {"--display", "C", 2, nullptr, "timestats-viewer: option --display needs a value"},
+        {"--graphs=offset,drift f", "C", 2, nullptr,
+         "timestats-viewer: bad --graphs offset,drift (UPPER,LOWER, each one of offset, "
+         "frequency, jitter, wander, poll)\nUsage:"},
         // A headless run answers before any display is needed when the file is missing.
         {"--export=/tmp/tsv-none.png /nonexistent-tsv/loopstats", "C", 1, nullptr,
          "timestats-viewer: /nonexistent-tsv/loopstats: no such file\n"},
@@ -397,24 +435,32 @@ TEST(CommandLineProgram, TablesOfFilesWithoutADisplay) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     std::istringstream out(run.out);
-    std::string header, offset, frequency, more;
+    std::string header, offset, frequency, jitter, wander, poll, more;
     std::getline(out, header);
     std::getline(out, offset);
     std::getline(out, frequency);
+    std::getline(out, jitter);
+    std::getline(out, wander);
+    std::getline(out, poll);
     EXPECT_FALSE(std::getline(out, more));
     EXPECT_NE(header.find("p99"), std::string::npos);
+    EXPECT_NE(header.find("RMS of successive differences"), std::string::npos);
     EXPECT_EQ(offset.rfind("Time Offs. [", 0), 0u) << offset;
     EXPECT_EQ(frequency.rfind("Freq. Offs. [ppm]", 0), 0u) << frequency;
+    EXPECT_EQ(jitter.rfind("Clock Jitter [\xC2\xB5s]", 0), 0u) << jitter;
+    EXPECT_EQ(wander.rfind("Freq. Wander [ppb]", 0), 0u) << wander;
+    EXPECT_EQ(poll.rfind("Poll Interval [s]", 0), 0u) << poll;
     EXPECT_EQ(header.size(), frequency.size());
 
     std::ifstream in(csv);
     std::string line;
     std::getline(in, line);
-    EXPECT_EQ(line, "time_utc,offset_ms,frequency_ppm");
+    EXPECT_EQ(line, "time_utc,offset_ms,frequency_ppm,jitter_ms,wander_ppm,poll_s");
     std::vector<std::string> rows;
     while (std::getline(in, line)) rows.push_back(line);
     ASSERT_EQ(rows.size(), 551u + 338u);  // every line of both days
-    EXPECT_EQ(rows.front(), "2026-12-14T00:00:37.412Z,-0.0039,-12.346");
+    // 61388 37.412 -0.000003900 -12.346 0.000009403 0.002184 6
+    EXPECT_EQ(rows.front(), "2026-12-14T00:00:37.412Z,-0.0039,-12.346,0.009403,0.002184,64");
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));  // ISO times sort as text
     EXPECT_NE(std::find_if(rows.begin(), rows.end(),
                            [](const std::string& r) { return r.rfind("2026-12-15T", 0) == 0; }),
@@ -424,12 +470,165 @@ TEST(CommandLineProgram, TablesOfFilesWithoutADisplay) {
     const ViewerRun window = RunViewer("--stats --from 2026-12-14T12:00Z --to=2026-12-14T18:00Z " +
                                        examples + "loopstats.20261214");
     EXPECT_EQ(window.status, 0);
-    EXPECT_NE(window.out.find("Freq. Offs. [ppm]  190 "), std::string::npos) << window.out;
+    const size_t row = window.out.find("Freq. Offs. [ppm]");
+    ASSERT_NE(row, std::string::npos) << window.out;
+    std::istringstream cells(window.out.substr(row + std::strlen("Freq. Offs. [ppm]")));
+    size_t samples = 0;
+    cells >> samples;
+    EXPECT_EQ(samples, 190u) << window.out;
 
     const ViewerRun german = RunViewer("--stats " + examples + "redudode.log", "de_DE.UTF-8");
     EXPECT_EQ(german.status, 0);
     EXPECT_NE(german.out.find("Zeit Abw. ["), std::string::npos);
     EXPECT_NE(german.out.find("Tick Wert "), std::string::npos);
+}
+
+namespace {
+
+// Statistics of one column as their definitions say, over a full sort.
+std::vector<double> Expected(std::vector<double> v) {
+    std::vector<double> inOrder;
+    for (double x : v)
+        if (std::isfinite(x)) inOrder.push_back(x);
+    const double n = static_cast<double>(inOrder.size());
+    double sum = 0, squares = 0, diffs = 0;
+    for (size_t i = 0; i < inOrder.size(); ++i) {
+        sum += inOrder[i];
+        squares += inOrder[i] * inOrder[i];
+        if (i > 0) diffs += (inOrder[i] - inOrder[i - 1]) * (inOrder[i] - inOrder[i - 1]);
+    }
+    const double mean = sum / n;
+    double variance = 0;
+    for (double x : inOrder) variance += (x - mean) * (x - mean);
+    std::vector<double> sorted = inOrder;
+    std::sort(sorted.begin(), sorted.end());
+    auto percentile = [&](int p) {
+        const size_t rank = static_cast<size_t>(std::ceil(p / 100.0 * n - 1e-9));
+        return sorted[std::max<size_t>(rank, 1) - 1];
+    };
+    return {n,
+            mean,
+            std::sqrt(variance / n),
+            std::sqrt(squares / n),
+            sorted.front(),
+            percentile(1),
+            percentile(5),
+            percentile(50),
+            percentile(95),
+            percentile(99),
+            sorted.back(),
+            std::sqrt(diffs / (n - 1))};
+}
+
+// Base units (ms for times, ppm for frequencies, s for the poll interval) per
+// unit the table may choose.
+double UnitFactor(const std::string& unit) {
+    if (unit == "ns") return 1e-6;
+    if (unit == "\xC2\xB5s") return 1e-3;
+    if (unit == "ms") return 1.0;
+    if (unit == "ppb") return 1e-3;
+    return unit == "s" ? 1000.0 : 1.0;  // ppm
+}
+
+}  // namespace
+
+// A PPS-disciplined host's day (offsets and jitter of some nanoseconds, one
+// step of the clock, lines that end early): every statistic of every column
+// and every CSV cell against a computation of its own here.
+TEST(CommandLineProgram, StatisticsAndCsvOfANanosecondFile) {
+    const std::string dir = std::string(TSV_BINARY_DIR) + "/cmdline-pps";
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/loopstats.20261216";
+    const std::string csv = dir + "/pps.csv";
+    std::remove(csv.c_str());
+    std::string text;
+    std::vector<std::vector<std::string>> fields;
+    for (int i = 0; i < 2000; ++i) {
+        char line[200];
+        const double offset = i == 1200 ? 0.000731 : 1e-9 * ((i * 37) % 81 - 40);
+        const double jitter = 1e-9 * (5 + (i * 13) % 40);
+        const int poll = 4 + (i / 500);
+        std::snprintf(line, sizeof line, "61390 %d.%03d %.9f %.3f %.9f %.3f %d", 16 * i, i % 1000,
+                      offset, 1.25 + 0.001 * ((i * 7) % 19), jitter, 0.001 * (i % 5), poll);
+        std::string l = line;
+        // Every 97th line ends after its frequency, every 89th after its jitter.
+        std::vector<std::string> f;
+        std::istringstream split(l);
+        for (std::string cell; split >> cell;) f.push_back(cell);
+        if (i % 97 == 3) f.resize(4);
+        if (i % 89 == 5) f.resize(5);
+        l.clear();
+        for (const std::string& cell : f) l += (l.empty() ? "" : " ") + cell;
+        text += l + "\n";
+        fields.push_back(f);
+    }
+    std::ofstream(file) << text;
+    const ViewerRun run = RunViewer("--stats --csv " + csv + " " + file);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    // The columns in base units, absent fields NaN, as the definitions take them.
+    std::vector<double> columns[5];
+    for (const auto& f : fields) {
+        auto at = [&](size_t k, double scale) {
+            return k < f.size() ? std::strtod(f[k].c_str(), nullptr) * scale : NAN;
+        };
+        columns[0].push_back(at(2, 1000.0));
+        columns[1].push_back(at(3, 1.0));
+        columns[2].push_back(at(4, 1000.0));
+        columns[3].push_back(at(5, 1.0));
+        columns[4].push_back(f.size() > 6 ? std::ldexp(1.0, std::atoi(f[6].c_str())) : NAN);
+    }
+    std::istringstream out(run.out);
+    std::string line;
+    std::getline(out, line);  // header
+    for (int c = 0; c < 5; ++c) {
+        ASSERT_TRUE(std::getline(out, line)) << run.out;
+        const size_t open = line.find('['), close = line.find(']');
+        ASSERT_NE(close, std::string::npos) << line;
+        const std::string unit = line.substr(open + 1, close - open - 1);
+        const double factor = c == 4 ? 1.0 : UnitFactor(unit);
+        const std::vector<double> want = Expected(columns[c]);
+        std::istringstream cells(line.substr(close + 1));
+        size_t count = 0;
+        cells >> count;
+        EXPECT_EQ(static_cast<double>(count), want[0]) << line;
+        for (size_t k = 1; k < want.size(); ++k) {
+            std::string cell;
+            ASSERT_TRUE(cells >> cell) << line;
+            const size_t dot = cell.find('.');
+            const int decimals =
+                dot == std::string::npos ? 0 : static_cast<int>(cell.size() - dot - 1);
+            const double got = std::strtod(cell.c_str(), nullptr) * factor;
+            const double slack = 0.5 * std::pow(10.0, -decimals) * factor * 1.0001;
+            EXPECT_NEAR(got, want[k], slack) << line << " cell " << k;
+        }
+    }
+    // Jitter of nanoseconds is shown in nanoseconds.
+    EXPECT_NE(run.out.find("Clock Jitter [ns]"), std::string::npos) << run.out;
+
+    std::ifstream in(csv);
+    std::getline(in, line);
+    EXPECT_EQ(line, "time_utc,offset_ms,frequency_ppm,jitter_ms,wander_ppm,poll_s");
+    size_t rowCount = 0;
+    while (std::getline(in, line)) {
+        ASSERT_LT(rowCount, fields.size());
+        std::vector<std::string> cells;
+        std::string cell;
+        std::istringstream split(line);
+        while (std::getline(split, cell, ',')) cells.push_back(cell);
+        if (!line.empty() && line.back() == ',') cells.push_back("");
+        ASSERT_EQ(cells.size(), 6u) << line;
+        for (int c = 0; c < 5; ++c) {
+            const double want = columns[c][rowCount];
+            if (std::isnan(want))
+                EXPECT_EQ(cells[c + 1], "") << line;
+            else
+                EXPECT_EQ(std::strtod(cells[c + 1].c_str(), nullptr), want) << line;
+        }
+        ++rowCount;
+    }
+    EXPECT_EQ(rowCount, fields.size());
+    std::filesystem::remove_all(dir);
 }
 
 // --adev: the overlapping Allan deviations of the file (or window) against
@@ -567,7 +766,7 @@ TEST(CommandLineProgram, TablesOfADirectoryAndItsLastDays) {
         std::string line;
         size_t rows = 0;
         std::getline(in, line);
-        EXPECT_EQ(line, "time_utc,offset_ms,frequency_ppm") << c.days;
+        EXPECT_EQ(line, "time_utc,offset_ms,frequency_ppm,jitter_ms,wander_ppm,poll_s") << c.days;
         while (std::getline(in, line)) ++rows;
         EXPECT_EQ(rows, c.rows) << c.days;
     }

@@ -68,9 +68,9 @@ struct ViewerRun {
 ViewerRun Viewer(const Scratch& dir, const std::string& args, const std::string& before = "") {
     const std::string out = dir.path + "/../" + fs::path(dir.path).filename().string() + ".out";
     const std::string err = out + ".err";
-    const std::string cmd = "cd " + dir.path + " && env -u DISPLAY -u WAYLAND_DISPLAY LANG=C bash -c '" +
-                            before + " exec " + TSV_BINARY_DIR + "/timestats-viewer " + args +
-                            "' >" + out + " 2>" + err;
+    const std::string cmd =
+        "cd " + dir.path + " && env -u DISPLAY -u WAYLAND_DISPLAY LANG=C bash -c '" + before +
+        " exec " + TSV_BINARY_DIR + "/timestats-viewer " + args + "' >" + out + " 2>" + err;
     ViewerRun run;
     const int st = std::system(cmd.c_str());
     run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -97,12 +97,12 @@ TEST(OutputTargets, EachTargetOfCsvAndExport) {
         const char* args;
         const char* limits;  // shell commands before the program (same shell)
         int status;
-        const char* message;  // in stderr ("" : stderr empty)
-        const char* checkFile;    // a file that must hold...
-        const char* checkStart;   // ...this at its start ("=14": the 14th's data unchanged)
+        const char* message;             // in stderr ("" : stderr empty)
+        const char* checkFile;           // a file that must hold...
+        const char* checkStart;          // ...this at its start ("=14": the 14th's data unchanged)
         std::vector<std::string> names;  // the directory afterwards
     };
-    const char* csvHead = "time_utc,offset_ms,frequency_ppm\n";
+    const char* csvHead = "time_utc,offset_ms,frequency_ppm,jitter_ms,wander_ppm,poll_s\n";
     const std::vector<std::string> both = {"loopstats.20261214", "loopstats.20261215"};
     const Case cases[] = {
         // An input taken for the output: refused before anything is read.
@@ -115,39 +115,92 @@ TEST(OutputTargets, EachTargetOfCsvAndExport) {
          "is a loopstats file or redudode log", "loopstats.20261214", "=14", both},
         {"--export=F F", "", "--export=loopstats.20261214 loopstats.20261214", "", 2,
          "is one of the files to read", "loopstats.20261214", "=14", both},
-        {"the live name, a hard link of the day", "ln loopstats.20261214 loopstats",
-         "--csv loopstats loopstats.20261214", "", 2, "loopstats: is one of the files to read",
-         "loopstats", "=14", {"loopstats", "loopstats.20261214", "loopstats.20261215"}},
-        {"an input through a symbolic link", "ln -s loopstats.20261214 link",
-         "--csv link loopstats.20261214", "", 2, "link: is one of the files to read",
-         "loopstats.20261214", "=14", {"link", "loopstats.20261214", "loopstats.20261215"}},
-        {"--csv and --export the same file", "", "--csv out --export out loopstats.20261214", "",
-         2, "--csv and --export name the same file", nullptr, nullptr, both},
+        {"the live name, a hard link of the day",
+         "ln loopstats.20261214 loopstats",
+         "--csv loopstats loopstats.20261214",
+         "",
+         2,
+         "loopstats: is one of the files to read",
+         "loopstats",
+         "=14",
+         {"loopstats", "loopstats.20261214", "loopstats.20261215"}},
+        {"an input through a symbolic link",
+         "ln -s loopstats.20261214 link",
+         "--csv link loopstats.20261214",
+         "",
+         2,
+         "link: is one of the files to read",
+         "loopstats.20261214",
+         "=14",
+         {"link", "loopstats.20261214", "loopstats.20261215"}},
+        {"--csv and --export the same file", "", "--csv out --export out loopstats.20261214", "", 2,
+         "--csv and --export name the same file", nullptr, nullptr, both},
         // Targets that are written.
-        {"a new file", "", "--csv out.csv loopstats.20261214", "", 0, "", "out.csv", csvHead,
+        {"a new file",
+         "",
+         "--csv out.csv loopstats.20261214",
+         "",
+         0,
+         "",
+         "out.csv",
+         csvHead,
          {"loopstats.20261214", "loopstats.20261215", "out.csv"}},
-        {"a symbolic link is written through", "ln -s real.csv link.csv",
-         "--csv link.csv loopstats.20261214", "", 0, "", "real.csv", csvHead,
+        {"a symbolic link is written through",
+         "ln -s real.csv link.csv",
+         "--csv link.csv loopstats.20261214",
+         "",
+         0,
+         "",
+         "real.csv",
+         csvHead,
          {"link.csv", "loopstats.20261214", "loopstats.20261215", "real.csv"}},
-        {"a character device like /dev/null", "mknod null c 1 3",
-         "--csv null loopstats.20261214", "", 0, "", nullptr, nullptr,
+        {"a character device like /dev/null",
+         "mknod null c 1 3",
+         "--csv null loopstats.20261214",
+         "",
+         0,
+         "",
+         nullptr,
+         nullptr,
          {"loopstats.20261214", "loopstats.20261215", "null"}},
-        {"a character device like /dev/full", "mknod full c 1 7",
-         "--csv full loopstats.20261214", "", 1, "full: No space left on device", nullptr,
-         nullptr, {"full", "loopstats.20261214", "loopstats.20261215"}},
-        {"a picture on a device like /dev/full", "mknod full c 1 7",
-         "--export full loopstats.20261214", "", 1, "full: cannot be written: No space left",
-         nullptr, nullptr, {"full", "loopstats.20261214", "loopstats.20261215"}},
+        {"a character device like /dev/full",
+         "mknod full c 1 7",
+         "--csv full loopstats.20261214",
+         "",
+         1,
+         "full: No space left on device",
+         nullptr,
+         nullptr,
+         {"full", "loopstats.20261214", "loopstats.20261215"}},
+        {"a picture on a device like /dev/full",
+         "mknod full c 1 7",
+         "--export full loopstats.20261214",
+         "",
+         1,
+         "full: cannot be written: No space left",
+         nullptr,
+         nullptr,
+         {"full", "loopstats.20261214", "loopstats.20261215"}},
         // A full disk: the old file stays whole, no temporary file is left.
-        {"--csv past a file-size limit", "echo old >out.csv",
-         "--csv out.csv loopstats.20261214", "ulimit -f 8; trap \"\" XFSZ;", 1,
-         "out.csv: File too large", "out.csv", "old\n",
+        {"--csv past a file-size limit",
+         "echo old >out.csv",
+         "--csv out.csv loopstats.20261214",
+         "ulimit -f 8; trap \"\" XFSZ;",
+         1,
+         "out.csv: File too large",
+         "out.csv",
+         "old\n",
          {"loopstats.20261214", "loopstats.20261215", "out.csv"}},
-        {"--export past a file-size limit", "echo old >out.png",
+        {"--export past a file-size limit",
+         "echo old >out.png",
          // The private X server needs room of its own: a larger picture.
          "--export out.png --size 4000x3000 loopstats.20261214",
-         "ulimit -f 128; trap \"\" XFSZ;", 1, "out.png: cannot be written: File too large",
-         "out.png", "old\n", {"loopstats.20261214", "loopstats.20261215", "out.png"}},
+         "ulimit -f 128; trap \"\" XFSZ;",
+         1,
+         "out.png: cannot be written: File too large",
+         "out.png",
+         "old\n",
+         {"loopstats.20261214", "loopstats.20261215", "out.png"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +241,8 @@ TEST(OutputTargets, DashIsStandardOutput) {
     Write(dir / "loopstats.20261214", Example("loopstats.20261214"));
     const ViewerRun csv = Viewer(dir, "--csv - loopstats.20261214");
     EXPECT_EQ(csv.status, 0) << csv.err;
-    EXPECT_EQ(csv.out.rfind("time_utc,offset_ms,frequency_ppm\n", 0), 0u);
+    EXPECT_EQ(csv.out.rfind("time_utc,offset_ms,frequency_ppm,jitter_ms,wander_ppm,poll_s\n", 0),
+              0u);
     EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 1 + 551);
     const ViewerRun png = Viewer(dir, "--export - --size 300x200 loopstats.20261214");
     EXPECT_EQ(png.status, 0) << png.err;
@@ -235,7 +289,8 @@ TEST(OutputTargets, SignalsLeaveTheOldOrTheCompleteFile) {
     };
     for (const Kind& k : {Kind{"--csv", "out.csv"}, Kind{"--export", "out.png"}}) {
         SCOPED_TRACE(k.option);
-        const ViewerRun complete = Viewer(dir, std::string(k.option) + " " + k.target + " loopstats.big");
+        const ViewerRun complete =
+            Viewer(dir, std::string(k.option) + " " + k.target + " loopstats.big");
         ASSERT_EQ(complete.status, 0) << complete.err;
         const std::string whole = Read(dir / k.target);
         int oldSeen = 0, newSeen = 0;

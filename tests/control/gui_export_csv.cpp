@@ -83,7 +83,8 @@ TEST(ExportCsv, RowsReadBackAsTheShownSamplesWithTheFileDigits) {
          LoopstatsLines(40) + "61388 2600.412 0.000001 -12.3 0.000005 0.001 6\n" +
              "61388 2664.5 nan -12.3 0.000005 0.001 6\n" +
              "61388 2728 0.000002 -12.301 0.000005 0.001 6\n" + LoopstatsLines(40, 2792),
-         "time_utc,offset_ms,frequency_ppm", "2026-12-14T00:00:00.000Z"},
+         "time_utc,offset_ms,frequency_ppm,jitter_ms,wander_ppm,poll_s",
+         "2026-12-14T00:00:00.000Z"},
         {1, "redudode.log", "", "time_utc,offset_ms,tick", "2026-12-14T06:00:00.0221074Z"},
     };
     for (const Case& c : cases) {

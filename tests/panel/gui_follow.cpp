@@ -6,6 +6,7 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -74,9 +75,15 @@ std::string WholeRead(const std::string& path, bool loopstats) {
         const bool ok = loopstats ? kvrsgpParseLoopstatsLine(piece, length, pair, next)
                                   : kvrsgpParseRedUdodeLine(piece, length, pair);
         if (!ok) continue;
-        std::snprintf(line, sizeof line, "%lld %a %a %d\n", static_cast<long long>(pair.time),
+        std::snprintf(line, sizeof line, "%lld %a %a %d", static_cast<long long>(pair.time),
                       pair.first, pair.second, pair.gap ? 1 : 0);
         out += line;
+        if (loopstats) {
+            std::snprintf(line, sizeof line, " %a %a %g", pair.jitter, pair.wander,
+                          kvrsgpPollSeconds(pair.poll));
+            out += line;
+        }
+        out += "\n";
     }
     return out;
 }
@@ -85,13 +92,38 @@ std::string Shown(const kvrsgpTwoGraphs& panel) {
     std::string out;
     const kvrsgpSampleArray& a = *panel.GetSamples();
     const kvrsgpSampleArray& b = *panel.GetSamples2();
+    const auto* loop = dynamic_cast<const kvrsgpLoopstats*>(&panel);
     if (a.size() != b.size()) return "lists of different lengths";
     char line[200];
     for (size_t i = 0; i < a.size(); ++i) {
         if (a[i].time != b[i].time || a[i].gap != b[i].gap) return "lists disagree";
-        std::snprintf(line, sizeof line, "%lld %a %a %d\n", static_cast<long long>(a[i].time),
+        std::snprintf(line, sizeof line, "%lld %a %a %d", static_cast<long long>(a[i].time),
                       a[i].value, b[i].value, a[i].gap ? 1 : 0);
         out += line;
+        if (loop) {
+            const kvrsgpLoopColumns& c = loop->GetLoopColumns();
+            if (c.size() != a.size() || c.jitter.size() != a.size()) return "columns off the lines";
+            std::snprintf(line, sizeof line, " %a %a %g", c.jitter.Value(i), c.wander.Value(i),
+                          kvrsgpPollSeconds(c.poll[i]));
+            out += line;
+            // Graphs set to further columns plot exactly those.
+            for (int graph : {0, 1}) {
+                const kvrsgpSampleArray* shown =
+                    (graph ? panel.GetGraph2() : panel.GetGraph())->GetData();
+                const int column = loop->GetShownColumn(graph);
+                if (shown->size() != a.size() || shown->Time(i) != a[i].time)
+                    return "a graph off the lines";
+                const double want = column == LOOP_JITTER ? c.jitter.Value(i)
+                                    : column == LOOP_POLL ? kvrsgpPollSeconds(c.poll[i])
+                                    : column == LOOP_WANDER
+                                        ? c.wander.Value(i)
+                                        : (column == LOOP_OFFSET ? a : b).Value(i);
+                const double got = shown->Value(i);
+                if (!(got == want || (std::isnan(got) && std::isnan(want))))
+                    return "a graph plots other values";
+            }
+        }
+        out += "\n";
     }
     return out;
 }
@@ -122,6 +154,12 @@ std::string MixedText(bool loopstats, unsigned seed, int lines) {
             line = buffer;
         }
         if (kind == 5) line.insert(line.size() - 1, "\r");
+        // Lines that end after their frequency, jitter or wander.
+        if (loopstats && kind >= 7 && kind <= 9) {
+            size_t cut = line.size() - 1;
+            for (int f = 0; f < 10 - kind; ++f) cut = line.rfind(' ', cut - 1);
+            line = line.substr(0, cut) + "\n";
+        }
         text += line;
         t += kind == 6 ? 128 : (int64_t(1) << poll);
     }
@@ -133,6 +171,10 @@ TEST(Follow, GrowthInRandomPiecesGivesTheSamplesOfAWholeRead) {
         SCOPED_TRACE(loopstats ? "loopstats" : "service log");
         ScratchDir dir;
         Panel p(loopstats);
+        if (auto* panel = dynamic_cast<kvrsgpLoopstats*>(p.panel)) {
+            panel->SetShownColumn(0, LOOP_JITTER);
+            panel->SetShownColumn(1, LOOP_POLL);
+        }
         const std::string text = MixedText(loopstats, loopstats ? 11 : 12, 200);
         const std::string path = dir.File(loopstats ? "loopstats" : "redudode.log");
         std::mt19937 rng(5);

@@ -113,16 +113,14 @@ TEST(StatsText, BoxCellsInBothLanguagesNameTheDifferences) {
     s.count = 7;
     struct Case {
         int country;
-        kvrsgpDiffName diff;
         const char *mean, *last;
     };
-    const Case cases[] = {{1, DIFF_JITTER, "mean", "jitter"},
-                          {1, DIFF_WANDER, "mean", "wander"},
-                          {1, DIFF_PLAIN, "mean", "diff"},
-                          {49, DIFF_WANDER, "Mittel", "Wander"}};
+    // Never "jitter" or "wander": those are columns of a loopstats line.
+    const Case cases[] = {{1, "mean", "rms succ. diff."},
+                          {49, "Mittel", "RMS aufeinanderf. Diff."}};
     for (const Case& c : cases) {
         SetLanguage(c.country);
-        const std::vector<kvrsgpStatsCell> cells = kvrsgpStatsBoxCells(s, ppm, c.diff);
+        const std::vector<kvrsgpStatsCell> cells = kvrsgpStatsBoxCells(s, ppm);
         ASSERT_EQ(cells.size(), 12u);
         EXPECT_EQ(cells[0].label, "n");
         EXPECT_EQ(cells[0].value, "7");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "series/kvrsgpLoopColumns.h"
 #include "series/kvrsgpParse.h"
 
 namespace {
@@ -170,9 +171,12 @@ TEST(LoopstatsParse, LinesOfTheTable) {
 }
 
 TEST(LoopstatsParse, MissingFieldsYieldNothingAndKeepTheExpectedTime) {
-    const char* cases[] = {
-        "60123 3600.5 0.000123 -12.5 0.00001 0.002\n", "60123 3600.5\n", "60123\n", "", "\n",
-        "60123\t3600.5\t0.1\t0.2\t0.3\t0.4\t6\n"};
+    const char* cases[] = {"60123 3600.5 0.000123\n",
+                           "60123 3600.5\n",
+                           "60123\n",
+                           "",
+                           "\n",
+                           "60123\t3600.5\t0.1\t0.2\t0.3\t0.4\t6\n"};
     for (const char* line : cases) {
         kvrsgpSamplePair pair;
         int64_t next = 77;
@@ -182,6 +186,77 @@ TEST(LoopstatsParse, MissingFieldsYieldNothingAndKeepTheExpectedTime) {
     kvrsgpSamplePair pair;
     int64_t next = 0;
     EXPECT_FALSE(kvrsgpParseLoopstatsLine(nullptr, 0, pair, next));
+}
+
+// Every field of a line, each against the C library's own conversion of its
+// text: what real hosts write (nanosecond offsets, microsecond jitter), the
+// exponent forms other writers use, and lines that end early.
+TEST(LoopstatsParse, AllSevenFieldsAsTheCLibraryConvertsThem) {
+    struct Case {
+        const char* line;
+        int fields;  // how many of the seven the line has
+    } cases[] = {
+        {"61023 0.512 0.000012345 -12.345 0.000007812 0.012 6\n", 7},
+        {"61023 86399.999 0.000000023 3.141 0.000000011 0.001 4\n", 7},
+        {"61023 43200.000 -0.000000001 -0.001 0.000000001 0.000 3\n", 7},
+        {"61023 43200 1.5e-08 2.5E+01 7.8e-9 1e-3 10\r\n", 7},
+        {"61023 43200 -0.123456789 500.000 0.098765432 0.250 17\n", 7},
+        {"61023 43200 0.000012345 -12.345 0.000007812 0.012\n", 6},
+        {"61023 43200 0.000012345 -12.345 0.000007812\n", 5},
+        {"61023 43200 0.000012345 -12.345\n", 4},
+        {"61023 43200 0.000012345 -12.345", 4},
+    };
+    for (const Case& c : cases) {
+        // The fields split at spaces, converted by strtod in the "C" locale
+        // (the process's locale).
+        std::vector<std::string> fields;
+        for (const char* p = c.line; *p;) {
+            while (*p == ' ') ++p;
+            const char* q = p;
+            while (*q && *q != ' ') ++q;
+            if (q > p) fields.emplace_back(p, q);
+            p = q;
+        }
+        ASSERT_EQ(static_cast<int>(fields.size()), c.fields) << c.line;
+        auto field = [&](int i) { return std::strtod(fields[i].c_str(), nullptr); };
+        kvrsgpSamplePair pair;
+        int64_t next = 5;
+        ASSERT_TRUE(kvrsgpParseLoopstatsLine(c.line, std::strlen(c.line), pair, next)) << c.line;
+        EXPECT_EQ(pair.time, (61023 - 40587) * 86400 + std::strtoll(fields[1].c_str(), nullptr, 10))
+            << c.line;
+        EXPECT_EQ(pair.first, field(2) * 1000.0) << c.line;
+        EXPECT_EQ(pair.second, field(3)) << c.line;
+        if (c.fields > 4)
+            EXPECT_EQ(pair.jitter, field(4) * 1000.0) << c.line;
+        else
+            EXPECT_TRUE(std::isnan(pair.jitter)) << c.line;
+        if (c.fields > 5)
+            EXPECT_EQ(pair.wander, field(5)) << c.line;
+        else
+            EXPECT_TRUE(std::isnan(pair.wander)) << c.line;
+        if (c.fields > 6) {
+            EXPECT_EQ(pair.poll, static_cast<int>(field(6))) << c.line;
+            EXPECT_EQ(next, pair.time + (int64_t(1) << pair.poll)) << c.line;
+        } else {
+            EXPECT_EQ(pair.poll, kvrsgpPOLL_ABSENT) << c.line;
+            // Without a poll field nothing says when the next line is due.
+            EXPECT_EQ(next, 0) << c.line;
+        }
+        EXPECT_TRUE(pair.gap) << c.line;
+    }
+}
+
+TEST(LoopstatsParse, PollExponentFitsAByte) {
+    struct Case {
+        double exponent;
+        int kept;
+    } cases[] = {
+        {6, 6},     {0, 0},       {-3, -3},     {17.9, 17},        {-0.5, 0},
+        {127, 127}, {1e308, 127}, {-200, -127}, {-INFINITY, -127}, {NAN, kvrsgpPOLL_ABSENT}};
+    for (const Case& c : cases) EXPECT_EQ(kvrsgpPollByte(c.exponent), c.kept) << c.exponent;
+    EXPECT_EQ(kvrsgpPollSeconds(6), 64.0);
+    EXPECT_EQ(kvrsgpPollSeconds(-1), 0.5);
+    EXPECT_TRUE(std::isnan(kvrsgpPollSeconds(kvrsgpPOLL_ABSENT)));
 }
 
 TEST(LoopstatsParse, SpacingDecidesTheGap) {
@@ -205,10 +280,14 @@ TEST(LoopstatsParse, TextEndsAtTheGivenLengthOrAtANulByte) {
     std::string line = "60123 3600 0.1 0.2 0.3 0.4 6\n";
     kvrsgpSamplePair pair;
     int64_t next = 0;
-    EXPECT_FALSE(kvrsgpParseLoopstatsLine(line.c_str(), 20, pair, next));
-    std::string withNul = "60123 3600 0.1 0.2\0 0.3 0.4 6\n";
-    withNul[18] = '\0';
+    EXPECT_FALSE(kvrsgpParseLoopstatsLine(line.c_str(), 14, pair, next));
+    std::string withNul = "60123 3600 0.1\0 0.2 0.3 0.4 6\n";
+    withNul[14] = '\0';
     EXPECT_FALSE(kvrsgpParseLoopstatsLine(withNul.c_str(), withNul.size(), pair, next));
+    // Cut after the frequency: the line stands, without its further fields.
+    ASSERT_TRUE(kvrsgpParseLoopstatsLine(line.c_str(), 18, pair, next));
+    EXPECT_EQ(pair.second, 0.2);
+    EXPECT_TRUE(std::isnan(pair.jitter));
 }
 
 TEST(RedUdodeParse, LinesOfTheTable) {
@@ -426,10 +505,19 @@ bool ReferenceLoopstats(const char* line, size_t length, kvrsgpSamplePair& pair,
     pair.first = kvrsgpToDouble(p, end) * 1000.0;
     if (!(p = kvrsgpNextField(p, end))) return false;
     pair.second = kvrsgpToDouble(p, end);
-    for (int i = 0; i < 3; ++i)
-        if (!(p = kvrsgpNextField(p, end))) return false;
+    pair.jitter = pair.wander = NAN;
+    pair.poll = kvrsgpPOLL_ABSENT;
     pair.gap = nextTime != pair.time;
-    nextTime = kvrsgpAddPow2(pair.time, kvrsgpToDouble(p, end));
+    nextTime = 0;
+    if (!(p = kvrsgpNextField(p, end))) return true;
+    pair.jitter = kvrsgpToDouble(p, end) * 1000.0;
+    if (!(p = kvrsgpNextField(p, end))) return true;
+    pair.wander = kvrsgpToDouble(p, end);
+    if (!(p = kvrsgpNextField(p, end))) return true;
+    const double poll = kvrsgpToDouble(p, end);
+    pair.poll =
+        std::isnan(poll) ? kvrsgpPOLL_ABSENT : static_cast<int8_t>(std::clamp(poll, -127.0, 127.0));
+    nextTime = kvrsgpAddPow2(pair.time, poll);
     return true;
 }
 
@@ -487,7 +575,8 @@ std::string GarbageLine(std::mt19937& rng) {
 
 bool SamePair(const kvrsgpSamplePair& a, const kvrsgpSamplePair& b) {
     return a.time == b.time && a.gap == b.gap && SameDouble(a.first, b.first) &&
-           SameDouble(a.second, b.second);
+           SameDouble(a.second, b.second) && SameDouble(a.jitter, b.jitter) &&
+           SameDouble(a.wander, b.wander) && a.poll == b.poll;
 }
 
 }  // namespace
@@ -517,9 +606,10 @@ TEST(LineParsers, DamagedLinesParseAsTheFieldRulesSay) {
         if ((ok != refOk || gotNext != expectedNext || (ok && !SamePair(got, expected))) &&
             ++wrong <= 10)
             ADD_FAILURE() << "loopstats '" << line << "'";
-        const bool okRed = kvrsgpParseRedUdodeLine(line.data(), line.size(), got);
-        const bool refRed = ReferenceRedUdode(line.data(), line.size(), expected);
-        if ((okRed != refRed || (okRed && !SamePair(got, expected))) && ++wrong <= 10)
+        kvrsgpSamplePair gotRed, expectedRed;
+        const bool okRed = kvrsgpParseRedUdodeLine(line.data(), line.size(), gotRed);
+        const bool refRed = ReferenceRedUdode(line.data(), line.size(), expectedRed);
+        if ((okRed != refRed || (okRed && !SamePair(gotRed, expectedRed))) && ++wrong <= 10)
             ADD_FAILURE() << "service log '" << line << "'";
     }
     EXPECT_EQ(wrong, 0);

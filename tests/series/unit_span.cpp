@@ -35,6 +35,7 @@ void ParseJoined(const std::string& text, kvrsgpSeries& out) {
         if (kvrsgpParseLoopstatsLine(text.data() + at, end - at, pair, state)) {
             out.first.Add(pair.time, pair.first, pair.gap);
             out.second.AddValue(pair.second);
+            out.loop.Add(pair);
         }
         at = end;
     }
@@ -43,11 +44,16 @@ void ParseJoined(const std::string& text, kvrsgpSeries& out) {
 void ExpectSameSeries(const kvrsgpSeries& got, const kvrsgpSeries& want, const std::string& what) {
     ASSERT_EQ(got.first.size(), want.first.size()) << what;
     ASSERT_EQ(got.second.size(), want.first.size()) << what;
+    ASSERT_EQ(got.loop.size(), want.loop.size()) << what;
     for (size_t i = 0; i < want.first.size(); ++i) {
         ASSERT_EQ(got.first[i].time, want.first[i].time) << what << " at " << i;
         ASSERT_EQ(got.first[i].gap, want.first[i].gap) << what << " at " << i;
         ASSERT_EQ(got.first.Value(i), want.first.Value(i)) << what << " at " << i;
         ASSERT_EQ(got.second.Value(i), want.second.Value(i)) << what << " at " << i;
+        if (want.loop.size() == 0) continue;  // the service log keeps no more
+        ASSERT_EQ(got.loop.jitter.Value(i), want.loop.jitter.Value(i)) << what << " at " << i;
+        ASSERT_EQ(got.loop.wander.Value(i), want.loop.wander.Value(i)) << what << " at " << i;
+        ASSERT_EQ(got.loop.poll[i], want.loop.poll[i]) << what << " at " << i;
     }
 }
 

@@ -1,0 +1,21 @@
+// The View menu's "Upper graph" / "Lower graph" submenus: one radio item per
+// loopstats column for each graph.
+#pragma once
+
+class wxMenu;
+
+// Menu ids: the upper graph's items from ID_MENU_UPPER_COLUMN on, the lower
+// graph's from ID_MENU_LOWER_COLUMN on, one per kvrsgpLoopColumnId.
+constexpr int ID_MENU_UPPER_GRAPH = 10050;
+constexpr int ID_MENU_LOWER_GRAPH = 10051;
+constexpr int ID_MENU_UPPER_COLUMN = 10052;
+constexpr int ID_MENU_LOWER_COLUMN = 10060;
+
+// Appends both submenus to `view` (labels set by kvrLabelGraphChoiceMenus).
+void kvrAppendGraphChoiceMenus(wxMenu& view);
+// Labels in the current language.
+void kvrLabelGraphChoiceMenus(wxMenu& view);
+// Checks the items of the columns shown.
+void kvrCheckGraphChoice(wxMenu& view, int upper, int lower);
+// The graph (0, 1) and column of a menu id, false for other ids.
+bool kvrGraphChoiceOfId(int id, int& graph, int& column);
