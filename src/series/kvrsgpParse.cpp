@@ -248,20 +248,18 @@ bool kvrsgpParseLoopstatsLine(const char* line, size_t length, kvrsgpSamplePair&
     pair.first = ToDouble(p, end, &at) * 1000.0;
     if (!(p = NextFieldFrom(at, end))) return false;
     pair.second = ToDouble(p, end, &at);
-    pair.jitter = pair.wander = std::numeric_limits<double>::quiet_NaN();
-    pair.poll = kvrsgpPOLL_ABSENT;
-    pair.gap = nextTime != pair.time;
-    // Offset and frequency are what a line must give; the fields after them
-    // may be missing, and without a poll field the spacing of the next line
-    // is unknown.
-    nextTime = 0;
-    if (!(p = NextFieldFrom(at, end))) return true;
-    pair.jitter = ToDouble(p, end, &at) * 1000.0;
-    if (!(p = NextFieldFrom(at, end))) return true;
-    pair.wander = ToDouble(p, end, &at);
-    if (!(p = NextFieldFrom(at, end))) return true;
+    // Every field up to the poll exponent is needed: without it the spacing
+    // of the next line, and so its gap, is unknown.
+    if (!(p = NextFieldFrom(at, end))) return false;
+    const double jitter = ToDouble(p, end, &at) * 1000.0;
+    if (!(p = NextFieldFrom(at, end))) return false;
+    const double wander = ToDouble(p, end, &at);
+    if (!(p = NextFieldFrom(at, end))) return false;
     const double poll = ToDouble(p, end);
+    pair.jitter = jitter;
+    pair.wander = wander;
     pair.poll = kvrsgpPollByte(poll);
+    pair.gap = nextTime != pair.time;
     nextTime = AddPow2(pair.time, poll);
     return true;
 }

@@ -38,10 +38,10 @@ constexpr int64_t kvrsgpFileTimeUnixEpoch = 116444736000000000LL;
 
 // One loopstats line (text ends at `length` or at a NUL byte). Fills `pair`
 // and advances `nextTime` (the time the following line is expected at); false
-// when day, seconds, offset or frequency is missing, in which case `pair` is
-// partly filled and unused and `nextTime` unchanged. Jitter, wander and poll
-// may be missing from the end of the line: they are then absent (NaN,
-// kvrsgpPOLL_ABSENT) and no time is expected next (`nextTime` 0).
+// when any of the seven fields (day, seconds, offset, frequency, jitter,
+// wander, poll) is missing, in which case `pair` is partly filled and unused
+// and `nextTime` unchanged. A poll field that holds "nan" is kept as absent
+// (kvrsgpPOLL_ABSENT).
 bool kvrsgpParseLoopstatsLine(const char* line, size_t length, kvrsgpSamplePair& pair,
                               int64_t& nextTime);
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "common/tree_paths.h"
 #include "app/kvrCommandLine.h"
 #include "common/damaged_files.h"
+#include "common/tree_paths.h"
 
 namespace {
 
@@ -383,14 +383,14 @@ TEST(CommandLineProgram, AnswersWithoutADisplay) {
         {"--export=/tmp/tsv-none.png /", "C", 1, nullptr,
          "timestats-viewer: /: no loopstats files or redudode logs in the directory\n"},
         // a span: every FILE is checked before a display is needed
-        {"--export=/tmp/tsv-none.png " + src + "/examples/loopstats.20261214 "
-         "/nonexistent-tsv/loopstats",
+        {"--export=/tmp/tsv-none.png " + src +
+             "/examples/loopstats.20261214 "
+             "/nonexistent-tsv/loopstats",
          "C", 1, nullptr, "timestats-viewer: /nonexistent-tsv/loopstats: no such file\n"},
         {"--export=/tmp/tsv-none.png " + src + "/examples/loopstats.20261214 " + src +
-         "/examples/redudode.log",
+             "/examples/redudode.log",
          "C", 1, nullptr, "timestats-viewer: loopstats files and redudode logs given together ("},
-        {"--export=/tmp/tsv-none.png " + src + "/examples/redudode.log " + src +
-         "/examples/",
+        {"--export=/tmp/tsv-none.png " + src + "/examples/redudode.log " + src + "/examples/",
          "de_DE.UTF-8", 1, nullptr,
          "timestats-viewer: loopstats-Dateien und redudode-Logs zusammen angegeben ("},
         {"--export=/nonexistent-tsv/p.png /proc/self/status", "C", 1, nullptr,
@@ -405,13 +405,11 @@ TEST(CommandLineProgram, AnswersWithoutADisplay) {
         {"--csv /tmp/x.csv /nonexistent/loopstats", "C", 1, nullptr,
          "timestats-viewer: /nonexistent/loopstats: no such file\n"},
         {"--stats " + src + "/README.md", "C", 1, nullptr,
+         "timestats-viewer: " + src + "/README.md: neither a loopstats file nor a redudode log\n"},
+        {"--stats " + src + "/examples/loopstats.20261214 " + src + "/examples/redudode.log", "C",
+         1, nullptr,
          "timestats-viewer: " + src +
-         "/README.md: neither a loopstats file nor a redudode log\n"},
-        {"--stats " + src + "/examples/loopstats.20261214 " + src +
-         "/examples/redudode.log",
-         "C", 1, nullptr,
-         "timestats-viewer: " + src +
-         "/examples/redudode.log: not of the kind of the first file\n"},
+             "/examples/redudode.log: not of the kind of the first file\n"},
     };
     for (const Case& c : cases) {
         const ViewerRun run = RunViewer(c.args, c.lang);
@@ -533,8 +531,8 @@ double UnitFactor(const std::string& unit) {
 }  // namespace
 
 // A PPS-disciplined host's day (offsets and jitter of some nanoseconds, one
-// step of the clock, lines that end early): every statistic of every column
-// and every CSV cell against a computation of its own here.
+// step of the clock, lines cut short, which are no samples): every statistic
+// of every column and every CSV cell against a computation of its own here.
 TEST(CommandLineProgram, StatisticsAndCsvOfANanosecondFile) {
     const std::string dir = std::string(TSV_BINARY_DIR) + "/cmdline-pps";
     std::filesystem::create_directories(dir);
@@ -560,7 +558,7 @@ TEST(CommandLineProgram, StatisticsAndCsvOfANanosecondFile) {
         l.clear();
         for (const std::string& cell : f) l += (l.empty() ? "" : " ") + cell;
         text += l + "\n";
-        fields.push_back(f);
+        if (f.size() == 7) fields.push_back(f);
     }
     std::ofstream(file) << text;
     const ViewerRun run = RunViewer("--stats --csv " + csv + " " + file);

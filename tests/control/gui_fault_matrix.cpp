@@ -244,14 +244,12 @@ const std::vector<Fault>& Faults() {
              return other;
          },
          STATE_ERROR, "The file could not be opened!", 0},
-        // A few of its lines happen to hold the four fields a loopstats line
-        // needs at least (day, seconds, offset, frequency): they are drawn.
         {"binary garbage", "loopstats",
          [](const std::string& p, auto&) {
              WriteFile(p, pieceOfGarbage);
              return Reload();
          },
-         STATE_GRAPHS, nullptr, 0},
+         STATE_ERROR, "The data for this range includes less than 2 values!", 0},
         {"one 100 MB line", "loopstats",
          [](const std::string& p, auto&) {
              WriteFile(p, std::string(100 << 20, '7'));

@@ -1,6 +1,6 @@
 // The loopstats fields after offset and frequency, read into their columns:
-// the same values whichever way the file is read, absent where a line ends
-// early, and nothing kept for the service log.
+// the same values whichever way the file is read, absent where a line says
+// "nan", lines cut short left out, and nothing kept for the service log.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +15,8 @@
 namespace {
 
 // A file of a PPS-grade host (nanosecond offsets and jitter), with lines
-// that end before their jitter, wander or poll field here and there.
+// cut short before their jitter or wander field, and lines of "nan", here
+// and there.
 std::string MixedFile(int lines) {
     std::string text;
     char line[160];
@@ -33,9 +34,9 @@ std::string MixedFile(int lines) {
                 std::snprintf(line, sizeof line, "61023 %ld.000 %.9f %.3f %.9f\n", second, offset,
                               1.5, jitter);
                 break;
-            case 13:
-                std::snprintf(line, sizeof line, "61023 %ld.000 %.9f %.3f %.9f %.3f\n", second,
-                              offset, 1.5, jitter, wander);
+            case 13:  // a daemon that had no numbers to give
+                std::snprintf(line, sizeof line, "61023 %ld.000 %.9f %.3f nan nan nan\n", second,
+                              offset, 1.5);
                 break;
             default:
                 std::snprintf(line, sizeof line, "61023 %ld.000 %.9f %.3f %.9f %.3f %d\n", second,
@@ -46,7 +47,8 @@ std::string MixedFile(int lines) {
     return text;
 }
 
-// Each line's fields as strtod gives them; NaN (poll: -128) where missing.
+// Each sample's fields as strtod gives them; NaN (poll: -128) where the line
+// says "nan".
 struct Fields {
     double jitterMs, wander;
     int poll;
@@ -63,10 +65,12 @@ std::vector<Fields> ExpectedFields(const std::string& text) {
             f.push_back(text.substr(p, sp - p));
             p = sp + 1;
         }
-        out.push_back({f.size() > 4 ? std::strtod(f[4].c_str(), nullptr) * 1000.0 : NAN,
-                       f.size() > 5 ? std::strtod(f[5].c_str(), nullptr) : NAN,
-                       f.size() > 6 ? std::atoi(f[6].c_str()) : -128});
         at = nl + 1;
+        // A line without all seven fields is no sample.
+        if (f.size() < 7) continue;
+        out.push_back({std::strtod(f[4].c_str(), nullptr) * 1000.0,
+                       std::strtod(f[5].c_str(), nullptr),
+                       f[6] == "nan" ? -128 : std::atoi(f[6].c_str())});
     }
     return out;
 }
@@ -106,7 +110,7 @@ TEST(LoopColumns, EveryFieldKeptWhicheverWayTheFileIsRead) {
             ASSERT_EQ(series.loop.poll[i], want[i].poll) << i;
             absent += series.loop.poll[i] == kvrsgpPOLL_ABSENT;
         }
-        EXPECT_GT(absent, 600) << partsFrom;
+        EXPECT_GT(absent, 200) << partsFrom;
     }
     kvrsgpPartsMinSize = saved;
 }

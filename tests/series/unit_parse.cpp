@@ -171,7 +171,9 @@ TEST(LoopstatsParse, LinesOfTheTable) {
 }
 
 TEST(LoopstatsParse, MissingFieldsYieldNothingAndKeepTheExpectedTime) {
-    const char* cases[] = {"60123 3600.5 0.000123\n",
+    const char* cases[] = {"60123 3600.5 0.000123 -12.5 0.00001 0.002\n",
+                           "60123 3600.5 0.000123 -12.5\n",
+                           "60123 3600.5 0.000123\n",
                            "60123 3600.5\n",
                            "60123\n",
                            "",
@@ -190,7 +192,7 @@ TEST(LoopstatsParse, MissingFieldsYieldNothingAndKeepTheExpectedTime) {
 
 // Every field of a line, each against the C library's own conversion of its
 // text: what real hosts write (nanosecond offsets, microsecond jitter), the
-// exponent forms other writers use, and lines that end early.
+// exponent forms other writers use.
 TEST(LoopstatsParse, AllSevenFieldsAsTheCLibraryConvertsThem) {
     struct Case {
         const char* line;
@@ -201,10 +203,7 @@ TEST(LoopstatsParse, AllSevenFieldsAsTheCLibraryConvertsThem) {
         {"61023 43200.000 -0.000000001 -0.001 0.000000001 0.000 3\n", 7},
         {"61023 43200 1.5e-08 2.5E+01 7.8e-9 1e-3 10\r\n", 7},
         {"61023 43200 -0.123456789 500.000 0.098765432 0.250 17\n", 7},
-        {"61023 43200 0.000012345 -12.345 0.000007812 0.012\n", 6},
-        {"61023 43200 0.000012345 -12.345 0.000007812\n", 5},
-        {"61023 43200 0.000012345 -12.345\n", 4},
-        {"61023 43200 0.000012345 -12.345", 4},
+        {"61023 43200 0.000012345 -12.345 0.000007812 0.012 6", 7},
     };
     for (const Case& c : cases) {
         // The fields split at spaces, converted by strtod in the "C" locale
@@ -226,22 +225,10 @@ TEST(LoopstatsParse, AllSevenFieldsAsTheCLibraryConvertsThem) {
             << c.line;
         EXPECT_EQ(pair.first, field(2) * 1000.0) << c.line;
         EXPECT_EQ(pair.second, field(3)) << c.line;
-        if (c.fields > 4)
-            EXPECT_EQ(pair.jitter, field(4) * 1000.0) << c.line;
-        else
-            EXPECT_TRUE(std::isnan(pair.jitter)) << c.line;
-        if (c.fields > 5)
-            EXPECT_EQ(pair.wander, field(5)) << c.line;
-        else
-            EXPECT_TRUE(std::isnan(pair.wander)) << c.line;
-        if (c.fields > 6) {
-            EXPECT_EQ(pair.poll, static_cast<int>(field(6))) << c.line;
-            EXPECT_EQ(next, pair.time + (int64_t(1) << pair.poll)) << c.line;
-        } else {
-            EXPECT_EQ(pair.poll, kvrsgpPOLL_ABSENT) << c.line;
-            // Without a poll field nothing says when the next line is due.
-            EXPECT_EQ(next, 0) << c.line;
-        }
+        EXPECT_EQ(pair.jitter, field(4) * 1000.0) << c.line;
+        EXPECT_EQ(pair.wander, field(5)) << c.line;
+        EXPECT_EQ(pair.poll, static_cast<int>(field(6))) << c.line;
+        EXPECT_EQ(next, pair.time + (int64_t(1) << pair.poll)) << c.line;
         EXPECT_TRUE(pair.gap) << c.line;
     }
 }
@@ -280,14 +267,12 @@ TEST(LoopstatsParse, TextEndsAtTheGivenLengthOrAtANulByte) {
     std::string line = "60123 3600 0.1 0.2 0.3 0.4 6\n";
     kvrsgpSamplePair pair;
     int64_t next = 0;
-    EXPECT_FALSE(kvrsgpParseLoopstatsLine(line.c_str(), 14, pair, next));
-    std::string withNul = "60123 3600 0.1\0 0.2 0.3 0.4 6\n";
-    withNul[14] = '\0';
+    EXPECT_FALSE(kvrsgpParseLoopstatsLine(line.c_str(), 20, pair, next));
+    std::string withNul = "60123 3600 0.1 0.2\0 0.3 0.4 6\n";
+    withNul[18] = '\0';
     EXPECT_FALSE(kvrsgpParseLoopstatsLine(withNul.c_str(), withNul.size(), pair, next));
-    // Cut after the frequency: the line stands, without its further fields.
-    ASSERT_TRUE(kvrsgpParseLoopstatsLine(line.c_str(), 18, pair, next));
-    EXPECT_EQ(pair.second, 0.2);
-    EXPECT_TRUE(std::isnan(pair.jitter));
+    ASSERT_TRUE(kvrsgpParseLoopstatsLine(line.c_str(), 28, pair, next));
+    EXPECT_EQ(pair.poll, 6);
 }
 
 TEST(RedUdodeParse, LinesOfTheTable) {
@@ -505,16 +490,13 @@ bool ReferenceLoopstats(const char* line, size_t length, kvrsgpSamplePair& pair,
     pair.first = kvrsgpToDouble(p, end) * 1000.0;
     if (!(p = kvrsgpNextField(p, end))) return false;
     pair.second = kvrsgpToDouble(p, end);
-    pair.jitter = pair.wander = NAN;
-    pair.poll = kvrsgpPOLL_ABSENT;
-    pair.gap = nextTime != pair.time;
-    nextTime = 0;
-    if (!(p = kvrsgpNextField(p, end))) return true;
+    if (!(p = kvrsgpNextField(p, end))) return false;
     pair.jitter = kvrsgpToDouble(p, end) * 1000.0;
-    if (!(p = kvrsgpNextField(p, end))) return true;
+    if (!(p = kvrsgpNextField(p, end))) return false;
     pair.wander = kvrsgpToDouble(p, end);
-    if (!(p = kvrsgpNextField(p, end))) return true;
+    if (!(p = kvrsgpNextField(p, end))) return false;
     const double poll = kvrsgpToDouble(p, end);
+    pair.gap = nextTime != pair.time;
     pair.poll =
         std::isnan(poll) ? kvrsgpPOLL_ABSENT : static_cast<int8_t>(std::clamp(poll, -127.0, 127.0));
     nextTime = kvrsgpAddPow2(pair.time, poll);
