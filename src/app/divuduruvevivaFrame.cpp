@@ -111,11 +111,11 @@ void divuduruvevivaFrame::CreateControls() {
     viewMenu->AppendCheckItem(ID_MENU_STATISTICS, "&Statistics");
     viewMenu->AppendCheckItem(ID_MENU_TIME_UTC, "Time in &UTC");
     viewMenu->AppendSeparator();
-    viewMenu->Append(ID_MENU_STABILITY, "Sta&bility...");
-    viewMenu->AppendSeparator();
     kvrAppendGraphChoiceMenus(*viewMenu);
     Bind(wxEVT_MENU, &divuduruvevivaFrame::OnGraphChoice, this, ID_MENU_UPPER_COLUMN,
          ID_MENU_LOWER_COLUMN + LOOP_COLUMN_COUNT - 1);
+    viewMenu->AppendSeparator();
+    viewMenu->Append(ID_MENU_STABILITY, "Sta&bility...");
     menuBar->Append(viewMenu, "&View");
     SetMenuBar(menuBar);
 
