@@ -307,7 +307,7 @@ void divuduruvevivaFrame::SetTimeInUtc(bool utc) {
 
 void divuduruvevivaFrame::ShowColumns(int upper, int lower) {
     kvrsgpLoopstats* panel =
-        loopstatsControl ? wxDynamicCast(loopstatsControl->m_statsPanel, kvrsgpLoopstats) : nullptr;
+        loopstatsControl ? dynamic_cast<kvrsgpLoopstats*>(loopstatsControl->m_statsPanel) : nullptr;
     if (!panel) return;
     if (upper >= 0) panel->SetShownColumn(0, upper);
     if (lower >= 0) panel->SetShownColumn(1, lower);
@@ -453,7 +453,7 @@ const char* const kShownColumnKeys[2] = {"View/UpperGraph", "View/LowerGraph"};
 
 void divuduruvevivaFrame::SaveShownColumns() {
     kvrsgpLoopstats* panel =
-        loopstatsControl ? wxDynamicCast(loopstatsControl->m_statsPanel, kvrsgpLoopstats) : nullptr;
+        loopstatsControl ? dynamic_cast<kvrsgpLoopstats*>(loopstatsControl->m_statsPanel) : nullptr;
     if (!panel) return;
     wxLogNull quiet;
     kvrsgpUpdateStore(GeometryStorePath(), [&](wxFileConfig& store, const kvrsgpStoreText&) {

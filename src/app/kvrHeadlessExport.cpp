@@ -178,7 +178,7 @@ int ExportWithToolkit(const kvrCommandLine& line, const std::vector<wxString>& s
     }
     panel->SetSize(windowSize);
     panel->SetTimeInUtc(line.utc);
-    if (auto* loopstats = wxDynamicCast(panel, kvrsgpLoopstats))
+    if (auto* loopstats = dynamic_cast<kvrsgpLoopstats*>(panel))
         for (int graph : {0, 1}) loopstats->SetShownColumn(graph, line.graphs[graph]);
     panel->SetTitles();
     panel->EnableDrawing();
