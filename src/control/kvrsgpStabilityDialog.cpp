@@ -111,7 +111,7 @@ bool kvrsgpStabilityDialog::Recompute() {
     kvrsgpGraph* graphs[] = {m_panel ? m_panel->GetGraph() : nullptr,
                              m_panel ? m_panel->GetGraph2() : nullptr};
     for (kvrsgpGraph* g : graphs)
-        if (g) keys.push_back(kvrsgpVisibleKeyOf(*g, 0));
+        if (g) keys.push_back(kvrsgpVisibleKeyOf(*g));
     if (keys == m_keys && !m_keys.empty()) return false;
     m_keys = keys;
     StopWorker();

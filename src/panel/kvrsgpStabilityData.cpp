@@ -37,15 +37,14 @@ kvrsgpVisibleCopy kvrsgpCopyVisible(const kvrsgpGraph& graph) {
                                w.from, w.to);
 }
 
-kvrsgpVisibleKey kvrsgpVisibleKeyOf(const kvrsgpGraph& graph, unsigned long generation) {
+kvrsgpVisibleKey kvrsgpVisibleKeyOf(const kvrsgpGraph& graph) {
     const Window w = WindowOf(graph);
     return {w.samples ? static_cast<const void*>(w.samples->Values()) : nullptr,
             w.samples ? w.samples->size() : 0,
             w.first,
             w.count,
             w.from,
-            w.to,
-            generation};
+            w.to};
 }
 
 kvrsgpStabilityPlotCurve kvrsgpAllanCurve(const kvrsgpStabilityResult& result, const wxString& name,

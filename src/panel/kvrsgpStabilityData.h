@@ -27,10 +27,9 @@ struct kvrsgpVisibleKey {
     const void* data = nullptr;
     size_t size = 0, first = 0, count = 0;
     int64_t from = 0, to = 0;
-    unsigned long generation = 0;
     bool operator==(const kvrsgpVisibleKey&) const = default;
 };
-kvrsgpVisibleKey kvrsgpVisibleKeyOf(const kvrsgpGraph& graph, unsigned long generation);
+kvrsgpVisibleKey kvrsgpVisibleKeyOf(const kvrsgpGraph& graph);
 
 // The Allan deviations of a result as a plot curve, each with a one-sigma
 // bar; NaN points left out.

@@ -48,6 +48,8 @@ std::string kvrsgpFormatStabilityTable(const kvrsgpStabilityResult& offsets,
 kvrsgpStabilitySamples kvrsgpWindowSamples(const int64_t* times, const double* values, size_t count,
                                            int64_t from, int64_t to) {
     kvrsgpStabilitySamples window;
+    window.times.reserve(count);
+    window.values.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         if (times[i] < from || times[i] > to || !std::isfinite(values[i])) continue;
         window.times.push_back(times[i]);
