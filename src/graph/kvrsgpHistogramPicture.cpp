@@ -96,23 +96,39 @@ void DrawCountAxis(wxDC& dc, Writer& w, const Axis& axis, double step) {
     }
 }
 
-// Each percentile's label above its line, on the lower of two rows where
-// it does not run into its left neighbour there.
-void DrawMarks(wxDC& dc, Writer& w, const Axis& axis, const kvrsgpHistogram& h, int rowHeight) {
+constexpr int kMarkRows = 3;
+
+// Each percentile's label centred above its line, on the lowest of the rows
+// where it does not run into its left neighbour there (the least crowded
+// when none is free). Returns the rows taken.
+int PlaceMarkLabels(wxDC& dc, const Axis& axis, const kvrsgpHistogram& h,
+                    int rows[kvrsgpHistogram::kMarkCount]) {
+    int rowEnd[kMarkRows];
+    std::fill(std::begin(rowEnd), std::end(rowEnd), axis.area.x - 100000);
+    int used = 1;
+    for (size_t k = 0; k < kvrsgpHistogram::kMarkCount; ++k) {
+        const int width = dc.GetTextExtent(kMarkLabels[k]).x;
+        const int left = axis.X(h.marks[k]) - width / 2;
+        int row = 0;
+        while (row < kMarkRows && left <= rowEnd[row] + 3) ++row;
+        if (row == kMarkRows) row = int(std::min_element(rowEnd, rowEnd + kMarkRows) - rowEnd);
+        rowEnd[row] = left + width;
+        rows[k] = row;
+        used = std::max(used, row + 1);
+    }
+    return used;
+}
+
+void DrawMarks(wxDC& dc, Writer& w, const Axis& axis, const kvrsgpHistogram& h,
+               const int rows[kvrsgpHistogram::kMarkCount], int rowHeight) {
     const wxRect& a = axis.area;
     dc.SetPen(wxPen(kvrsgpHistogramMarkColour));
-    int rowEnd[2] = {a.x - 1000, a.x - 1000};
     dc.SetTextForeground(kvrsgpHistogramMarkColour);
     for (size_t k = 0; k < kvrsgpHistogram::kMarkCount; ++k) {
         const int x = axis.X(h.marks[k]);
-        dc.DrawLine(x, a.y, x, a.GetBottom() + 1);
+        dc.DrawLine(x, a.y - 2 - rows[k] * rowHeight, x, a.GetBottom() + 1);
         const wxString label = kMarkLabels[k];
-        const int width = dc.GetTextExtent(label).x;
-        const int left = x - width / 2;
-        const int row = left > rowEnd[0] + 3 ? 0 : 1;
-        rowEnd[row] = left + width;
-        w.Text(label, left, a.y - 2 - (row + 1) * rowHeight);
-        dc.DrawLine(x, a.y - 2 - row * rowHeight, x, a.y);
+        w.Text(label, x - dc.GetTextExtent(label).x / 2, a.y - 2 - (rows[k] + 1) * rowHeight);
     }
     dc.SetTextForeground(*wxBLACK);
 }
@@ -141,22 +157,27 @@ void DrawPlot(wxDC& dc, Writer& w, const wxRect& r, const kvrsgpHistogramPlot& p
 
     uint64_t most = 1;
     for (uint64_t c : h.counts) most = std::max(most, c);
-    int countWidth = 0;
-    const int top = r.y + 4 + (valuesFit ? 2 : 1) * (ch + 2) + 2 * ch + 4;
-    const int bottom = r.GetBottom() - 2 * ch - 12;
+    // Across first: the count labels' room is that of the widest a count
+    // axis up to twice the largest count can need.
+    const int countWidth = dc.GetTextExtent(std::to_string(2 * most)).x;
+    const int left = r.x + 6 + ch + 6 + countWidth + 8;
+    const wxString lastLabel = plot.unit.FormatLabel(h.High(), h.width);
+    const int right = r.GetRight() - std::max(12, dc.GetTextExtent(lastLabel).x / 2 + 6);
     Axis axis;
     axis.low = h.Low();
     axis.high = h.High();
-    // Count labels at least two lines apart, the top a whole step.
+    axis.area = wxRect(left, 0, right - left, 0);
+    int markRows[kvrsgpHistogram::kMarkCount];
+    const int labelRows = PlaceMarkLabels(dc, axis, h, markRows);
+    const int top = r.y + 4 + (valuesFit ? 2 : 1) * (ch + 2) + labelRows * ch + 4;
+    const int bottom = r.GetBottom() - 2 * ch - 12;
+    axis.area.y = top;
+    axis.area.height = bottom - top;
+    // Count labels at least two and a half lines apart, the top a whole step.
     const double rows = std::max(1, bottom - top) / (2.5 * ch);
     const double countStep =
         std::max(1.0, kvrsgpNiceStepAtLeast(std::max(1.0, static_cast<double>(most) / rows)));
     axis.top = std::ceil(static_cast<double>(most) / countStep) * countStep;
-    countWidth = dc.GetTextExtent(std::to_string(static_cast<uint64_t>(axis.top))).x;
-    const int left = r.x + 6 + ch + 6 + countWidth + 8;
-    const wxString lastLabel = plot.unit.FormatLabel(axis.high, h.width);
-    const int right = r.GetRight() - std::max(12, dc.GetTextExtent(lastLabel).x / 2 + 6);
-    axis.area = wxRect(left, top, right - left, bottom - top);
     if (axis.area.width < 20 || axis.area.height < 10) return;
 
     DrawCountAxis(dc, w, axis, countStep);
@@ -173,7 +194,7 @@ void DrawPlot(wxDC& dc, Writer& w, const wxRect& r, const kvrsgpHistogramPlot& p
         if (width > 0 && y <= axis.area.GetBottom())
             dc.DrawRectangle(x0, y, width, axis.area.GetBottom() + 1 - y);
     }
-    DrawMarks(dc, w, axis, h, ch);
+    DrawMarks(dc, w, axis, h, markRows, ch);
 
     dc.SetPen(*wxBLACK_PEN);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
