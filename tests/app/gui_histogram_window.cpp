@@ -92,10 +92,10 @@ protected:
         return d;
     }
     // The offsets inside the upper graph's shown time range.
-    std::vector<double> VisibleOffsets() const {
+    std::vector<double> VisibleOffsets(int lines = kLines) const {
         const auto& range = panel->GetGraph()->GetTimeScale()->m_visibleRange;
         std::vector<double> shown;
-        for (int i = 0; i < kLines; ++i) {
+        for (int i = 0; i < lines; ++i) {
             const int64_t t = kFirstTime + 64LL * i;
             if (!range || (t >= range->start && t <= range->end)) shown.push_back(OffsetMs(i));
         }
@@ -159,6 +159,24 @@ TEST_F(HistogramWindowTest, CountsTheShownValuesAndFollowsAZoomAndTheColumn) {
     const size_t filled = std::count_if(jitter.histogram.counts.begin(),
                                         jitter.histogram.counts.end(), [](auto c) { return c; });
     EXPECT_EQ(filled, 1u) << "one value, one bar";
+}
+
+// LoopstatsText continues the same curve: appended lines are the lines a
+// longer file would have had.
+TEST_F(HistogramWindowTest, FollowsTheFileAsItGrows) {
+    kvrsgpHistogramDialog* d = OpenAndWait();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->GetPlots().size(), 2u);
+    ASSERT_EQ(d->GetPlots()[0].histogram.values, size_t(kLines));
+    const std::string longer = LoopstatsText(kLines + 150);
+    AppendText(data, longer.substr(LoopstatsText(kLines).size()));
+    panel->GetCheckTimer()->Notify();
+    ASSERT_TRUE(WaitFor([&] { return VisibleOffsets(kLines + 150).size() > size_t(kLines); }));
+    ASSERT_TRUE(WaitFor([&] {
+        return !d->IsComputing() && d->GetPlots().size() == 2 &&
+               d->GetPlots()[0].histogram.values == VisibleOffsets(kLines + 150).size();
+    }));
+    ExpectNumbersOf(*d, VisibleOffsets(kLines + 150));
 }
 
 TEST_F(HistogramWindowTest, SavesItsPictureButNeverOverTheShownFile) {
