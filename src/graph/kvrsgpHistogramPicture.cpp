@@ -98,17 +98,24 @@ void DrawCountAxis(wxDC& dc, Writer& w, const Axis& axis, double step) {
 
 constexpr int kMarkRows = 3;
 
+// Where a percentile's label starts: centred on its line, but inside the
+// picture's width where the line is near an edge.
+int MarkLabelLeft(wxDC& dc, const Axis& axis, double mark, const wxString& label, int rightEdge) {
+    const int width = dc.GetTextExtent(label).x;
+    return std::max(2, std::min(axis.X(mark) - width / 2, rightEdge - width - 2));
+}
+
 // Each percentile's label centred above its line, on the lowest of the rows
 // where it does not run into its left neighbour there (the least crowded
 // when none is free). Returns the rows taken.
-int PlaceMarkLabels(wxDC& dc, const Axis& axis, const kvrsgpHistogram& h,
+int PlaceMarkLabels(wxDC& dc, const Axis& axis, const kvrsgpHistogram& h, int rightEdge,
                     int rows[kvrsgpHistogram::kMarkCount]) {
     int rowEnd[kMarkRows];
     std::fill(std::begin(rowEnd), std::end(rowEnd), axis.area.x - 100000);
     int used = 1;
     for (size_t k = 0; k < kvrsgpHistogram::kMarkCount; ++k) {
         const int width = dc.GetTextExtent(kMarkLabels[k]).x;
-        const int left = axis.X(h.marks[k]) - width / 2;
+        const int left = MarkLabelLeft(dc, axis, h.marks[k], kMarkLabels[k], rightEdge);
         int row = 0;
         while (row < kMarkRows && left <= rowEnd[row] + 3) ++row;
         if (row == kMarkRows) row = int(std::min_element(rowEnd, rowEnd + kMarkRows) - rowEnd);
@@ -119,7 +126,7 @@ int PlaceMarkLabels(wxDC& dc, const Axis& axis, const kvrsgpHistogram& h,
     return used;
 }
 
-void DrawMarks(wxDC& dc, Writer& w, const Axis& axis, const kvrsgpHistogram& h,
+void DrawMarks(wxDC& dc, Writer& w, const Axis& axis, const kvrsgpHistogram& h, int rightEdge,
                const int rows[kvrsgpHistogram::kMarkCount], int rowHeight) {
     const wxRect& a = axis.area;
     dc.SetPen(wxPen(kvrsgpHistogramMarkColour));
@@ -128,7 +135,8 @@ void DrawMarks(wxDC& dc, Writer& w, const Axis& axis, const kvrsgpHistogram& h,
         const int x = axis.X(h.marks[k]);
         dc.DrawLine(x, a.y - 2 - rows[k] * rowHeight, x, a.GetBottom() + 1);
         const wxString label = kMarkLabels[k];
-        w.Text(label, x - dc.GetTextExtent(label).x / 2, a.y - 2 - (rows[k] + 1) * rowHeight);
+        w.Text(label, MarkLabelLeft(dc, axis, h.marks[k], label, rightEdge),
+               a.y - 2 - (rows[k] + 1) * rowHeight);
     }
     dc.SetTextForeground(*wxBLACK);
 }
@@ -168,7 +176,7 @@ void DrawPlot(wxDC& dc, Writer& w, const wxRect& r, const kvrsgpHistogramPlot& p
     axis.high = h.High();
     axis.area = wxRect(left, 0, right - left, 0);
     int markRows[kvrsgpHistogram::kMarkCount];
-    const int labelRows = PlaceMarkLabels(dc, axis, h, markRows);
+    const int labelRows = PlaceMarkLabels(dc, axis, h, r.GetRight() + 1, markRows);
     const int top = r.y + 4 + (valuesFit ? 2 : 1) * (ch + 2) + labelRows * ch + 4;
     const int bottom = r.GetBottom() - 2 * ch - 12;
     axis.area.y = top;
@@ -194,7 +202,7 @@ void DrawPlot(wxDC& dc, Writer& w, const wxRect& r, const kvrsgpHistogramPlot& p
         if (width > 0 && y <= axis.area.GetBottom())
             dc.DrawRectangle(x0, y, width, axis.area.GetBottom() + 1 - y);
     }
-    DrawMarks(dc, w, axis, h, markRows, ch);
+    DrawMarks(dc, w, axis, h, r.GetRight() + 1, markRows, ch);
 
     dc.SetPen(*wxBLACK_PEN);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
