@@ -124,7 +124,10 @@ bool kvrsgpComputeHistogram(std::span<const double> values, double resolution,
         const double wanted =
             fd > 0 ? std::clamp(std::ceil((high - low) / fd), double(kMinBins), double(kMaxBins))
                    : double(kMaxBins);
-        step = StepAtLeast((high - low) / wanted);
+        // Values near the double's limits have a span beyond it; halves
+        // of them do not.
+        const double span = high - low;
+        step = StepAtLeast(std::isfinite(span) ? span / wanted : (high / 2 - low / 2) / 50);
         if (step.Value() < floor.Value()) step = floor;
         while (BinCount(low, high, step.Value()) > kMaxBins) step = step.Larger();
         while (BinCount(low, high, step.Value()) < kMinBins &&

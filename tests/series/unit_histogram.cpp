@@ -215,6 +215,17 @@ TEST(Histogram, BinsStayNiceAndCountEveryValue) {
     }
 }
 
+TEST(Histogram, ValuesNearTheLimitsOfADoubleStillFitTheBins) {
+    const std::vector<double> values = {-1.7e308, 0.0, 1.7e308, 1.0e308};
+    kvrsgpHistogramScratch scratch;
+    kvrsgpHistogram h;
+    ASSERT_TRUE(kvrsgpComputeHistogram(values, 0.001, scratch, h));
+    EXPECT_LE(h.counts.size(), 200u);
+    EXPECT_GE(h.counts.size(), 10u);
+    EXPECT_EQ(std::accumulate(h.counts.begin(), h.counts.end(), uint64_t(0)), 4u);
+    EXPECT_TRUE(std::isfinite(h.Low()) && std::isfinite(h.High()));
+}
+
 TEST(Histogram, NiceStepsRoundUp) {
     const struct {
         double x, step;
