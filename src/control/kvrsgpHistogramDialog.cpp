@@ -83,8 +83,9 @@ void kvrsgpHistogramDialog::UpdateLabels() {
     // The graphs' captions follow the language; the numbers stay.
     const kvrsgpGraph* graphs[] = {m_panel ? m_panel->GetGraph() : nullptr,
                                    m_panel ? m_panel->GetGraph2() : nullptr};
-    for (size_t i = 0; i < m_plots.size() && i < 2; ++i)
-        if (graphs[i]) m_plots[i].caption = graphs[i]->GetValueScale()->m_caption;
+    for (std::vector<kvrsgpHistogramPlot>* plots : {&m_plots, &m_shapes})
+        for (size_t i = 0; i < plots->size() && i < 2; ++i)
+            if (graphs[i]) (*plots)[i].caption = graphs[i]->GetValueScale()->m_caption;
     // Counted data in the other language's words is the same data.
     for (size_t i = 0; i < m_keys.size() && i < 2; ++i)
         if (graphs[i]) m_keys[i].caption = graphs[i]->GetValueScale()->m_caption;
@@ -114,23 +115,25 @@ bool kvrsgpHistogramDialog::Recompute() {
     }
     const unsigned run = ++m_run;
     m_pending = true;
+    m_shapes = std::move(shapes);
     m_canvas->Refresh();
-    m_worker = std::thread([this, run, job = std::move(job), shapes = std::move(shapes)]() mutable {
+    // The worker gets numbers only and hands back numbers only: the shapes'
+    // strings and colours share reference counts with the window's thread.
+    m_worker = std::thread([this, run, job = std::move(job)]() {
         std::vector<kvrsgpHistogram> counted(job.graphs);
         for (size_t i = 0; i < job.graphs; ++i)
             if (!kvrsgpComputeHistogram(job.values[i], job.resolution[i], m_scratch, counted[i],
                                         &m_cancel))
                 return;
-        // The shapes go back to the window with the counts: from here on
-        // only the window's thread touches them.
-        CallAfter([this, run, counted = std::move(counted), shapes = std::move(shapes)]() mutable {
+        CallAfter([this, run, counted = std::move(counted)]() mutable {
             if (run != m_run) return;
             m_pending = false;
-            for (size_t i = 0; i < shapes.size() && i < counted.size(); ++i) {
-                shapes[i].unit = kvrsgpHistogramUnit(counted[i], shapes[i].unit);
-                shapes[i].histogram = std::move(counted[i]);
+            std::vector<kvrsgpHistogramPlot> plots = m_shapes;
+            for (size_t i = 0; i < plots.size() && i < counted.size(); ++i) {
+                plots[i].unit = kvrsgpHistogramUnit(counted[i], plots[i].unit);
+                plots[i].histogram = std::move(counted[i]);
             }
-            m_plots = std::move(shapes);
+            m_plots = std::move(plots);
             m_canvas->Refresh();
         });
     });

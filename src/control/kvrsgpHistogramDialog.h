@@ -64,5 +64,8 @@ private:
         bool operator==(const Key&) const = default;
     };
     std::vector<Key> m_keys;
+    // Captions, units and colours of the count running, as the graphs were
+    // when it started.
+    std::vector<kvrsgpHistogramPlot> m_shapes;
     std::vector<kvrsgpHistogramPlot> m_plots;
 };
