@@ -40,6 +40,7 @@ wxBEGIN_EVENT_TABLE(divuduruvevivaFrame, wxFrame)
     EVT_MENU(ID_MENU_STATISTICS, divuduruvevivaFrame::OnStatistics)
     EVT_MENU(ID_MENU_EXPORT_CSV, divuduruvevivaFrame::OnExportCsv)
     EVT_MENU(ID_MENU_STABILITY, divuduruvevivaFrame::OnStability)
+    EVT_MENU(ID_MENU_HISTOGRAM, divuduruvevivaFrame::OnHistogram)
     EVT_MENU(ID_MENU_TIME_UTC, divuduruvevivaFrame::OnTimeInUtc)
     EVT_MENU(wxID_OPEN, divuduruvevivaFrame::OnPageCommand)
     EVT_MENU(wxID_SAVE, divuduruvevivaFrame::OnPageCommand)
@@ -116,6 +117,7 @@ void divuduruvevivaFrame::CreateControls() {
          ID_MENU_LOWER_COLUMN + LOOP_COLUMN_COUNT - 1);
     viewMenu->AppendSeparator();
     viewMenu->Append(ID_MENU_STABILITY, "Sta&bility...");
+    viewMenu->Append(ID_MENU_HISTOGRAM, "&Histogram...");
     menuBar->Append(viewMenu, "&View");
     SetMenuBar(menuBar);
 
@@ -234,6 +236,8 @@ void divuduruvevivaFrame::UpdateLabels() {
         viewMenu->SetLabel(ID_MENU_STATISTICS, BilingualString(kvrTexts::MenuStatistics));
         viewMenu->SetLabel(ID_MENU_TIME_UTC, BilingualString(kvrTexts::MenuTimeInUtc));
         viewMenu->SetLabel(ID_MENU_STABILITY, BilingualString(kvrTexts::MenuStability));
+        viewMenu->SetLabel(ID_MENU_HISTOGRAM, BilingualString(kvrTexts::MenuHistogram) +
+                                                  wxString::FromUTF8("\xE2\x80\xA6"));
         kvrLabelGraphChoiceMenus(*viewMenu);
     }
     if (mainSizer) mainSizer->Layout();
@@ -288,6 +292,10 @@ void divuduruvevivaFrame::ShowStatistics(bool show) {
 
 void divuduruvevivaFrame::OnStability(wxCommandEvent&) {
     if (kvrsgpTwoGraphsControl* page = CurrentPage()) page->ShowStability();
+}
+
+void divuduruvevivaFrame::OnHistogram(wxCommandEvent&) {
+    if (kvrsgpTwoGraphsControl* page = CurrentPage()) page->ShowHistogram();
 }
 
 void divuduruvevivaFrame::OnExportCsv(wxCommandEvent&) {

@@ -26,6 +26,7 @@ class kvrsgpTwoGraphsControl;
 #define ID_MENU_STATISTICS 10041
 #define ID_MENU_EXPORT_CSV 10042
 #define ID_MENU_STABILITY 10043
+#define ID_MENU_HISTOGRAM 10047
 
 class divuduruvevivaFrame : public wxFrame {
     wxDECLARE_DYNAMIC_CLASS(divuduruvevivaFrame);
@@ -77,6 +78,7 @@ public:
     // The samples the page in front shows, as CSV.
     void OnExportCsv(wxCommandEvent& event);
     void OnStability(wxCommandEvent& event);
+    void OnHistogram(wxCommandEvent& event);
     // Both pages' time axes and hover boxes in UTC or local time; the choice
     // is remembered for the next start.
     void OnTimeInUtc(wxCommandEvent& event);

@@ -63,6 +63,12 @@ kvrCommandLineError SetExport(kvrCommandLine& line, const std::string& value) {
     return {};
 }
 
+kvrCommandLineError SetHistogram(kvrCommandLine& line, const std::string& value) {
+    if (value.empty()) return {&kvrTexts::OptionNeedsFileName, {"--histogram"}};
+    line.histogramPath = value;
+    return {};
+}
+
 kvrCommandLineError SetSize(kvrCommandLine& line, const std::string& value) {
     const size_t x = value.find_first_of("xX");
     int w = 0, h = 0;
@@ -127,9 +133,10 @@ kvrCommandLineError SetGraphs(kvrCommandLine& line, const std::string& value) {
 }
 
 const ValueOption kValueOptions[] = {
-    {"--export", false, SetExport}, {"--csv", false, SetCsv}, {"--size", true, SetSize},
-    {"--from", true, SetFrom},      {"--to", true, SetTo},    {"--days", false, SetDays},
-    {"--graphs", false, SetGraphs},
+    {"--export", false, SetExport}, {"--histogram", false, SetHistogram},
+    {"--csv", false, SetCsv},       {"--size", true, SetSize},
+    {"--from", true, SetFrom},      {"--to", true, SetTo},
+    {"--days", false, SetDays},     {"--graphs", false, SetGraphs},
 };
 
 const ValueOption* FindValueOption(const std::string& arg) {
@@ -145,15 +152,17 @@ kvrCommandLineError CheckHeadless(const kvrCommandLine& line, const std::string&
     if (!line.Headless()) {
         if (headlessOnly == "--from" || headlessOnly == "--to")
             return {&kvrTexts::OptionNeedsHeadlessRun, {headlessOnly}};
+        if (headlessOnly == "--size") return {&kvrTexts::OptionNeedsPicture, {headlessOnly}};
         if (!headlessOnly.empty()) return {&kvrTexts::OptionNeedsExport, {headlessOnly}};
         return {};
     }
     if (line.files.empty())
         return {&kvrTexts::NeedsFileToRead,
-                {!line.exportPath.empty() ? "--export"
-                 : line.stats             ? "--stats"
-                 : line.adev              ? "--adev"
-                                          : "--csv"}};
+                {!line.exportPath.empty()      ? "--export"
+                 : !line.histogramPath.empty() ? "--histogram"
+                 : line.stats                  ? "--stats"
+                 : line.adev                   ? "--adev"
+                                               : "--csv"}};
     if (line.from && line.to && *line.from >= *line.to) return {&kvrTexts::FromBeforeTo, {}};
     return {};
 }
@@ -228,7 +237,7 @@ kvrCommandLine kvrParseCommandLine(int argc, const char* const* argv) {
         return result;
     }
     if (result.Headless())
-        result.action = result.exportPath.empty() ? kvrCommandLine::TABLES : kvrCommandLine::EXPORT;
+        result.action = result.WantsPicture() ? kvrCommandLine::EXPORT : kvrCommandLine::TABLES;
     return result;
 }
 

@@ -21,8 +21,8 @@ struct kvrCommandLineError {
 };
 
 struct kvrCommandLine {
-    // EXPORT: write the picture of FILE (or of a span of FILEs) and end, without
-    // showing a window.
+    // EXPORT: write the picture of FILE (or of a span of FILEs) and/or its
+    // histograms and end, without showing a window.
     // TABLES: print statistics and/or write CSV of FILEs, without a window.
     enum Action { RUN, HELP, VERSION, BAD, EXPORT, TABLES };
     Action action = RUN;
@@ -30,8 +30,9 @@ struct kvrCommandLine {
     kvrCommandLineError problem;     // for BAD: what was wrong
     std::string error;               // the same in English
 
-    std::string exportPath;   // --export: where the PNG picture goes
-    int pictureWidth = 1000;  // --size
+    std::string exportPath;     // --export: where the PNG picture goes
+    std::string histogramPath;  // --histogram: where the histograms' PNG picture goes
+    int pictureWidth = 1000;    // --size
     int pictureHeight = 600;
     std::optional<int64_t> from, to;  // --from, --to: the shown time window
     bool utc = false;                 // --utc: time labels in UTC
@@ -47,7 +48,8 @@ struct kvrCommandLine {
     int graphs[2] = {-1, -1};
 
     // An option that ends the program without a window was given.
-    bool Headless() const { return !exportPath.empty() || WantsTables(); }
+    bool Headless() const { return WantsPicture() || WantsTables(); }
+    bool WantsPicture() const { return !exportPath.empty() || !histogramPath.empty(); }
     bool WantsTables() const { return stats || adev || !csvPath.empty(); }
 };
 

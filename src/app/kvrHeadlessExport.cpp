@@ -21,6 +21,7 @@
 #include "app/kvrPrivateDisplay.h"
 #include "app/kvrTimeArgument.h"
 #include "graph/kvrsgpGraphScale.h"
+#include "panel/kvrsgpHistogramData.h"
 #include "panel/kvrsgpLoopstats.h"
 #include "panel/kvrsgpOutputFile.h"
 #include "panel/kvrsgpRedUdode.h"
@@ -222,21 +223,42 @@ int ExportWithToolkit(const kvrCommandLine& line, const std::vector<wxString>& s
         }
     }
 
-    wxBitmap picture;
-    switch (panel->MakePicture(size.x, size.y, picture)) {
-        case EXPORT_OK:
-            break;
-        case EXPORT_TOO_SMALL:
-            Report(line.exportPath, t(kvrTexts::PictureTooSmallForGraphs));
+    if (!line.exportPath.empty()) {
+        wxBitmap picture;
+        switch (panel->MakePicture(size.x, size.y, picture)) {
+            case EXPORT_OK:
+                break;
+            case EXPORT_TOO_SMALL:
+                Report(line.exportPath, t(kvrTexts::PictureTooSmallForGraphs));
+                return 1;
+            default:
+                Report(line.exportPath, t(kvrTexts::NoMemoryForPicture));
+                return 1;
+        }
+        std::string reason;
+        if (!kvrsgpBase::WritePicture(picture, line.exportPath, &reason, true)) {
+            Report(line.exportPath, t(kvrTexts::CannotBeWritten) + ": " + reason);
             return 1;
-        default:
-            Report(line.exportPath, t(kvrTexts::NoMemoryForPicture));
-            return 1;
+        }
     }
-    std::string reason;
-    if (!kvrsgpBase::WritePicture(picture, line.exportPath, &reason, true)) {
-        Report(line.exportPath, t(kvrTexts::CannotBeWritten) + ": " + reason);
-        return 1;
+    if (!line.histogramPath.empty()) {
+        // The graphs' windows as a picture of this size would show them
+        // (the window's own layout when --export drew none).
+        if (line.exportPath.empty()) {
+            wxBitmap layout;
+            panel->MakePicture(size.x, size.y, layout);
+        }
+        const wxBitmap picture =
+            kvrsgpHistogramPicture(kvrsgpPanelHistograms(*panel), size, kvrsgpHistogramTextsNow());
+        if (!picture.IsOk()) {
+            Report(line.histogramPath, t(kvrTexts::NoMemoryForPicture));
+            return 1;
+        }
+        std::string reason;
+        if (!kvrsgpBase::WritePicture(picture, line.histogramPath, &reason, true)) {
+            Report(line.histogramPath, t(kvrTexts::CannotBeWritten) + ": " + reason);
+            return 1;
+        }
     }
     // The picture carries the panel's notice too; a script hears it here.
     for (const wxString& damaged : panel->GetDamagedFiles())
@@ -255,10 +277,12 @@ int kvrRunExport(const kvrCommandLine& line, int argc, char** argv, int language
     int kind = -1;
     if (IsSpan(line) ? !SpanFiles(line, t, span, kind) : !CheckReadable(line.files.front(), t))
         return 1;
-    std::string reason;
-    if (!kvrsgpCheckOutputTarget(line.exportPath, true, reason)) {
-        Report(line.exportPath, reason);
-        return 1;
+    for (const std::string* target : {&line.exportPath, &line.histogramPath}) {
+        std::string reason;
+        if (!target->empty() && !kvrsgpCheckOutputTarget(*target, true, reason)) {
+            Report(*target, reason);
+            return 1;
+        }
     }
 
     // The user's display when there is one (the picture then is exactly what

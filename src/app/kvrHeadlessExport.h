@@ -1,7 +1,8 @@
 // --export: the picture of one statistics file, or of a span of several files
 // of one kind, drawn by the statistics panel of its kind exactly as the
 // window's "Save Picture" draws it, written as PNG and the program ended,
-// without a window on screen. Without a display the program draws on a
+// without a window on screen. --histogram: likewise the histograms of the
+// graphs' values as the histogram window draws them. Without a display the program draws on a
 // private X server (kvrPrivateDisplay).
 #pragma once
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "panel/kvrsgpOutputFile.h"
@@ -28,11 +29,27 @@ int kvrCheckOutputs(const kvrCommandLine& line, int languageIndex, std::FILE* er
             std::fprintf(err, "timestats-viewer: %s: %s\n", subject.c_str(), text.c_str());
         return 2;
     };
-    std::vector<std::string> outputs;
-    if (!line.csvPath.empty()) outputs.push_back(line.csvPath);
-    if (!line.exportPath.empty()) outputs.push_back(line.exportPath);
-    if (outputs.size() == 2 && SameFile(outputs[0], outputs[1]))
-        return say(outputs[0], kvrTexts::OutputsNameSameFile);
+    std::vector<std::string> outputs, options;
+    const std::pair<const std::string*, const char*> given[] = {
+        {&line.csvPath, "--csv"},
+        {&line.exportPath, "--export"},
+        {&line.histogramPath, "--histogram"}};
+    for (const auto& [path, option] : given)
+        if (!path->empty()) {
+            outputs.push_back(*path);
+            options.push_back(option);
+        }
+    for (size_t i = 0; i < outputs.size(); ++i)
+        for (size_t j = i + 1; j < outputs.size(); ++j) {
+            if (!SameFile(outputs[i], outputs[j])) continue;
+            if (options[i] == "--csv" && options[j] == "--export")
+                return say(outputs[i], kvrTexts::OutputsNameSameFile);
+            std::fprintf(err, "timestats-viewer: %s: %s\n", outputs[i].c_str(),
+                         kvrFillText(kvrTextUtf8(kvrTexts::TwoOutputsNameSameFile, languageIndex),
+                                     {options[i], options[j]})
+                             .c_str());
+            return 2;
+        }
     for (const std::string& target : outputs) {
         if (target == "-") continue;
         switch (kvrsgpFindOutputClash(target, line.files)) {

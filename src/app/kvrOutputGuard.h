@@ -1,4 +1,4 @@
-// The outputs of a run without a window (--csv, --export) checked against
+// The outputs of a run without a window (--csv, --export, --histogram) checked against
 // its inputs before anything is read or written: a name meant as an input
 // but taken as the output ("--csv loopstats.20261214 loopstats.20261215")
 // must never replace a statistics file.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "control/kvrsgpButtonRules.h"
+#include "control/kvrsgpHistogramDialog.h"
 #include "control/kvrsgpHistory.h"
 #include "control/kvrsgpHistoryStore.h"
 #include "control/kvrsgpPictureRules.h"
@@ -244,6 +245,7 @@ void kvrsgpTwoGraphsControl::CreateControls() {
 
 void kvrsgpTwoGraphsControl::UpdateLabels() {
     if (m_stability) m_stability->UpdateLabels();
+    if (m_histogram) m_histogram->UpdateLabels();
     if (m_sourceChoice) {
         const int selection = m_sourceChoice->GetSelection();
         if (m_sourceChoice->GetCount() > 0) m_sourceChoice->Delete(0);
@@ -717,6 +719,36 @@ void kvrsgpTwoGraphsControl::SaveStabilityPicture() {
     const wxString name =
         m_dialogs.selectFile(BilingualString(kvrTexts::ChooseAFileName),
                              kvrsgpDefaultPictureName(m_statsPanel->GetFileName() + "-stability"),
+                             "png", filter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (name.empty() || RefuseInputAsOutput(name)) return;
+    std::string reason;
+    if (!kvrsgpBase::WritePicture(picture, kvrsgpNativePath(name), &reason))
+        m_dialogs.messageBox(BilingualString(kvrTexts::ThePictureCouldNotBeWritten) + "\n" +
+                                 wxString::FromUTF8(reason.c_str()),
+                             BilingualString(kvrTexts::StatisticsError), wxOK | wxICON_ERROR);
+}
+
+void kvrsgpTwoGraphsControl::ShowHistogram() {
+    if (!m_statsPanel) return;
+    if (!m_histogram)
+        m_histogram =
+            new kvrsgpHistogramDialog(this, m_statsPanel, [this] { SaveHistogramPicture(); });
+    m_histogram->Show();
+    m_histogram->Raise();
+    m_histogram->Recompute();
+}
+
+void kvrsgpTwoGraphsControl::SaveHistogramPicture() {
+    if (!m_histogram) return;
+    // As large as the window shows it, at least the default export's size.
+    const wxSize shown = m_histogram->GetClientSize();
+    const wxBitmap picture =
+        m_histogram->MakePicture(wxSize(std::max(shown.x, 800), std::max(shown.y, 600)));
+    wxString filter = "PNG %s (*.png)|*.png";
+    filter.Replace("%s", BilingualString(kvrTexts::Files));
+    const wxString name =
+        m_dialogs.selectFile(BilingualString(kvrTexts::ChooseAFileName),
+                             kvrsgpDefaultPictureName(m_statsPanel->GetFileName() + "-histogram"),
                              "png", filter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (name.empty() || RefuseInputAsOutput(name)) return;
     std::string reason;

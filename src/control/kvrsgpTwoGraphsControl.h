@@ -21,6 +21,7 @@ class kvrsgpHistory;
 class kvrsgpTwoGraphs;
 class kvrsgpSetPicSizeDialog;
 class kvrsgpStabilityDialog;
+class kvrsgpHistogramDialog;
 class wxArrayString;
 
 #define ID_SOURCE_CHOICE 10002
@@ -119,6 +120,10 @@ public:
     void ShowStability();
     void SaveStabilityPicture();
     kvrsgpStabilityDialog* GetStabilityDialog() const { return m_stability; }
+    // The same for the page's histogram window.
+    void ShowHistogram();
+    void SaveHistogramPicture();
+    kvrsgpHistogramDialog* GetHistogramDialog() const { return m_histogram; }
     // A save name that would overwrite a file the page shows, or any
     // statistics file, is refused with a message; true then.
     bool RefuseInputAsOutput(const wxString& name);
@@ -179,6 +184,7 @@ public:
     wxBitmapButton* m_lockButton;
     kvrsgpTwoGraphs* m_statsPanel;
     kvrsgpStabilityDialog* m_stability = nullptr;  // a child window
+    kvrsgpHistogramDialog* m_histogram = nullptr;  // a child window
     kvrsgpGraph* m_topGraph;
     kvrsgpGraph* m_bottomGraph;
     wxCommandEvent* m_nullEvent;  // owned

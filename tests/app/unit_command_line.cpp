@@ -147,7 +147,7 @@ TEST(CommandLineParse, HeadlessOptions) {
         {{"--utc", "f"}, A::BAD, "option --utc needs --export"},
         {{"--from=2026-12-14", "f"},
          A::BAD,
-         "option --from needs --export, --stats, --csv or --adev"},
+         "option --from needs --export, --histogram, --stats, --csv or --adev"},
         {{"--export=p", "--size=100x600", "f"}, A::BAD, "bad picture size 100x600"},
         {{"--export=p", "--size=800x70", "f"}, A::BAD, "bad picture size"},
         {{"--export=p", "--size=16385x600", "f"}, A::BAD, "bad picture size"},
@@ -398,7 +398,8 @@ TEST(CommandLineProgram, AnswersWithoutADisplay) {
         {"--size=90x90 --export=/tmp/tsv-none.png f", "C", 2, nullptr,
          "timestats-viewer: bad picture size 90x90"},
         {"--from=2026-12-14T10:00Z f", "C", 2, nullptr,
-         "timestats-viewer: option --from needs --export, --stats, --csv or --adev\nUsage:"},
+         "timestats-viewer: option --from needs --export, --histogram, --stats, --csv or "
+         "--adev\nUsage:"},
         {"--stats", "C", 2, nullptr, "timestats-viewer: --stats needs a FILE to read\nUsage:"},
         {"--stats /nonexistent/loopstats", "C", 1, nullptr,
          "timestats-viewer: /nonexistent/loopstats: no such file\n"},
@@ -805,4 +806,40 @@ TEST(CommandLineProgram, TwoHostsGivenTogetherAreRefused) {
     EXPECT_NE(run.err.find(dir + "/b/loopstats.20261214"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(csv));
     std::filesystem::remove_all(dir);
+}
+
+// --histogram: a picture without a window like --export, alone, beside it
+// or beside the tables.
+TEST(CommandLineParse, HistogramOption) {
+    using A = kvrCommandLine::Action;
+    const struct {
+        std::vector<const char*> args;
+        A action;
+        const char* histogram;
+        const char* exportPath;
+        bool tables;
+        const char* error;
+    } cases[] = {
+        {{"--histogram", "h.png", "f"}, A::EXPORT, "h.png", "", false, ""},
+        {{"--histogram=h.png", "--size=800x600", "f"}, A::EXPORT, "h.png", "", false, ""},
+        {{"--histogram=h.png", "--export=p.png", "f"}, A::EXPORT, "h.png", "p.png", false, ""},
+        {{"--stats", "--histogram=h.png", "f"}, A::EXPORT, "h.png", "", true, ""},
+        {{"--histogram=h.png"}, A::BAD, "", "", false, "--histogram needs a FILE to read"},
+        {{"--histogram=", "f"}, A::BAD, "", "", false, "option --histogram needs a file name"},
+        {{"--size=800x600", "f"},
+         A::BAD,
+         "",
+         "",
+         false,
+         "option --size needs --export or --histogram"},
+    };
+    for (const auto& c : cases) {
+        const kvrCommandLine line = Parse(c.args);
+        EXPECT_EQ(line.action, c.action) << c.args[0];
+        EXPECT_EQ(line.error, c.error) << c.args[0];
+        if (c.action != A::EXPORT) continue;
+        EXPECT_EQ(line.histogramPath, c.histogram);
+        EXPECT_EQ(line.exportPath, c.exportPath);
+        EXPECT_EQ(kvrIsTableRun(line), c.tables);
+    }
 }
