@@ -1,8 +1,9 @@
 // Ignoring outliers in the window and in --export: nine days of microsecond
-// noise with one spike of 4.6 ms. Without it the spike sets the upper value
-// axis; with it (the View menu's item, or --clip) the axis shows the noise,
-// a mark at the top border stands over the spike and nowhere else, and the
-// statistics still count the spike. The choice survives a restart.
+// noise with one spike of 4.6 ms and one dip of -3.1 ms. Without it they set
+// the upper value axis; with it (the View menu's item, or --clip) the axis
+// shows the noise, a mark at the top border stands over the spike, one at
+// the bottom over the dip and none elsewhere, and the statistics still count
+// both. The choice survives a restart.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <wx/app.h>
@@ -10,6 +11,7 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,8 +54,9 @@ constexpr int kDays = 9;
 constexpr int kSpacing = 64;
 
 // Offsets uniform in +-5 us, the frequency uniform noise too; one line in
-// the middle 4.6 ms off. Returns the spike's time.
-int64_t WriteSpikeFile(const std::string& path) {
+// the middle 4.6 ms off, one at a quarter -3.1 ms. Returns the first spike's
+// time, and the other's in `dipTime`.
+int64_t WriteSpikeFile(const std::string& path, int64_t& dipTime) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> noise(-5e-6, 5e-6), freq(-12.4, -12.3);
     std::ofstream out(path);
@@ -65,6 +68,10 @@ int64_t WriteSpikeFile(const std::string& path) {
         if (i == lines / 2) {
             offset = 0.0046;
             spikeTime = (61380 - kMjdEpoch) * 86400 + t;
+        }
+        if (i == lines / 4) {
+            offset = -0.0031;
+            dipTime = (61380 - kMjdEpoch) * 86400 + t;
         }
         char line[128];
         std::snprintf(line, sizeof line, "%lld %lld.000 %.9f %.3f 0.000009403 0.002184 6\n",
@@ -91,7 +98,8 @@ bool SamePixels(const wxImage& a, const wxImage& b) {
 struct SpikeWindow {
     Home home;
     std::string file = home.dir + "/loopstats.20261201";
-    int64_t spikeTime = WriteSpikeFile(file);
+    int64_t dipTime = 0;
+    int64_t spikeTime = WriteSpikeFile(file, dipTime);
     divuduruvevivaFrame* frame = divuduruvevivaApp::StartUp();
     kvrsgpTwoGraphs* panel = nullptr;
     SpikeWindow() {
@@ -117,11 +125,13 @@ struct SpikeWindow {
     kvrsgpValueRange Shown() const { return *panel->GetGraph()->GetValueScale()->m_visibleRange; }
 };
 
-// Columns of the upper plot's top four rows in the curve's colour.
-std::vector<int> TopRowColumns(const wxImage& img, const kvrsgpGraph& g, int row) {
+// Columns of a row of the upper plot in the curve's colour, counted from
+// the top border (0 its top row) or from the bottom one.
+std::vector<int> RowColumns(const wxImage& img, const kvrsgpGraph& g, int row, bool top = true) {
+    const int y = top ? g.m_topMargin + row : g.m_topMargin + g.m_plotHeight - 1 - row;
     std::vector<int> columns;
     for (int x = g.m_leftMargin; x < g.m_leftMargin + g.m_plotWidth; ++x)
-        if (IsCurve(img, x, g.m_topMargin + row)) columns.push_back(x);
+        if (IsCurve(img, x, y)) columns.push_back(x);
     return columns;
 }
 
@@ -133,7 +143,7 @@ TEST(IgnoreOutliers, WindowClipsTheAxisAndMarksTheSpike) {
     const wxImage plain = w.panel->GetPicture().ConvertToImage();
     const int spikeX = g.m_leftMargin + int(g.SampleToPlot(w.spikeTime, 0.0).x);
     // The spike's own line is all there is near the top: no mark yet.
-    EXPECT_TRUE(TopRowColumns(plain, g, 3).size() <= 2u);
+    EXPECT_LE(RowColumns(plain, g, 3).size(), 2u);
 
     w.ChooseIgnoreOutliers(true);
     EXPECT_TRUE(w.frame->GetMenuBar()->IsChecked(ID_MENU_IGNORE_OUTLIERS));
@@ -145,22 +155,22 @@ TEST(IgnoreOutliers, WindowClipsTheAxisAndMarksTheSpike) {
     const wxImage img = w.panel->GetPicture().ConvertToImage();
     ASSERT_EQ(spikeX, g.m_leftMargin + int(g.SampleToPlot(w.spikeTime, 0.0).x));
 
-    // The mark: a triangle with its tip on the top row over the spike, seven
-    // pixels wide at its fourth row, and nothing else of the curve up there.
-    for (int row = 0; row < 4; ++row) {
-        const std::vector<int> columns = TopRowColumns(img, g, row);
-        ASSERT_FALSE(columns.empty()) << "row " << row;
-        EXPECT_GE(columns.front(), spikeX - 4) << "row " << row;
-        EXPECT_LE(columns.back(), spikeX + 4) << "row " << row;
-        for (int x = spikeX - row; x <= spikeX + row; ++x)
-            EXPECT_TRUE(IsCurve(img, x, g.m_topMargin + row)) << "row " << row << " x " << x;
+    // The marks: a triangle with its tip on the border row over each spike,
+    // seven pixels wide at its fourth row, and nothing else of the curve in
+    // those rows: at the top over the spike, at the bottom over the dip.
+    const int dipX = g.m_leftMargin + int(g.SampleToPlot(w.dipTime, 0.0).x);
+    for (bool top : {true, false}) {
+        const int x0 = top ? spikeX : dipX;
+        for (int row = 0; row < 4; ++row) {
+            const std::vector<int> columns = RowColumns(img, g, row, top);
+            ASSERT_FALSE(columns.empty()) << "row " << row << " top " << top;
+            EXPECT_GE(columns.front(), x0 - 4) << "row " << row << " top " << top;
+            EXPECT_LE(columns.back(), x0 + 4) << "row " << row << " top " << top;
+            for (int x = x0 - row; x <= x0 + row; ++x)
+                EXPECT_NE(std::find(columns.begin(), columns.end(), x), columns.end())
+                    << "row " << row << " x " << x << " top " << top;
+        }
     }
-    // No mark at the bottom border: no sample lies below the range there.
-    const int bottom = g.m_topMargin + g.m_plotHeight - 1;
-    for (int x = g.m_leftMargin + 5; x < g.m_leftMargin + g.m_plotWidth - 5; x += 1)
-        EXPECT_FALSE(IsCurve(img, x, bottom) && IsCurve(img, x - 3, bottom - 3) &&
-                     IsCurve(img, x + 3, bottom - 3))
-            << x;
 
     // The noise fills the plot: curve pixels in every tenth of its width,
     // reaching over most of its height.
@@ -184,6 +194,7 @@ TEST(IgnoreOutliers, WindowClipsTheAxisAndMarksTheSpike) {
     const kvrsgpStatistics& stats = w.panel->GetStatsBox(0).GetStatistics();
     EXPECT_EQ(stats.count, size_t(kDays * 86400 / kSpacing));
     EXPECT_DOUBLE_EQ(stats.max, 4.6);
+    EXPECT_DOUBLE_EQ(stats.min, -3.1);
 
     // Off again: the picture it was (the statistics box aside).
     w.frame->ShowStatistics(false);
