@@ -9,6 +9,7 @@
 #include <string>
 
 #include "graph/kvrsgpCurvePlanner.h"
+#include "graph/kvrsgpOutliers.h"
 #include "graph/kvrsgpTimeZone.h"
 #include "series/kvrsgpPercentiles.h"
 
@@ -136,8 +137,8 @@ bool kvrsgpGraph::WindowPercentiles(double& low, double& high) {
                             std::min(m_firstVisible + m_visibleCount, m_samples->size())};
     if (key.first >= key.end) return false;
     if (!m_percentilesKept || !(key == m_percentileKey)) {
-        // A window of millions of samples takes a noticeable part of a
-        // second, and a repaint must not pay it again.
+        // A window of millions of samples costs at least a pass over all of
+        // them, which a repaint must not pay again.
         static constexpr double kFractions[2] = {kvrsgpOUTLIER_LOW, kvrsgpOUTLIER_HIGH};
         std::vector<double> scratch;
         m_percentilesFound = kvrsgpPercentiles(

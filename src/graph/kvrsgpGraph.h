@@ -28,7 +28,6 @@
 #include "graph/kvrsgpCurveSteps.h"
 #include "graph/kvrsgpGraphScale.h"
 #include "graph/kvrsgpGraphUnit.h"
-#include "graph/kvrsgpOutliers.h"
 #include "graph/kvrsgpRange.h"
 #include "graph/kvrsgpSummaries.h"
 #include "graph/kvrsgpTextMetrics.h"
@@ -36,6 +35,7 @@
 
 class wxDC;
 struct kvrsgpCurveInput;
+struct kvrsgpEdgeMarks;
 
 // Layout results.
 enum {

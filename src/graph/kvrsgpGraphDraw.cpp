@@ -22,6 +22,7 @@
 #include "graph/kvrsgpColumnRaster.h"
 #include "graph/kvrsgpCurvePlanner.h"
 #include "graph/kvrsgpGraph.h"
+#include "graph/kvrsgpOutliers.h"
 #include "graphics/kvrGraphics.h"
 
 namespace {
