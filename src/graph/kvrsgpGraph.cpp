@@ -520,7 +520,10 @@ bool kvrsgpGraph::ComputeHoverInfo(const kvrsgpTextMetrics& metrics, kvrsgpHover
     const size_t index = m_firstVisible + static_cast<size_t>(r);
     if (index >= m_samples->size()) return false;
     const kvrsgpSample s = (*m_samples)[index];
-    const kvrsgpPlotPoint p = SampleToPlot(s);
+    kvrsgpPlotPoint p = SampleToPlot(s);
+    // A sample beyond a clipped axis is marked at the border: its value is
+    // what the user points at there.
+    if (ClipsOutliers() && std::isfinite(s.value)) p.y = std::clamp<int64_t>(p.y, 1, m_plotHeight);
     if (p.y > m_plotHeight || p.y < 0 || p.x > m_plotWidth || p.x < 0) return false;
     info.sampleIndex = static_cast<int>(index);
     info.x = static_cast<int>(p.x);

@@ -197,6 +197,7 @@ public:
     void SetIgnoreOutliers(bool on);
     bool GetIgnoreOutliers() const { return m_ignoreOutliers; }
     // Whether the value axis is clipped now (on, neither zoomed nor locked).
+    // The hover box then shows a sample beyond it at the border.
     bool ClipsOutliers() const {
         return m_ignoreOutliers && !(m_zoomedAxes & AXIS_Y) && !(m_lockedAxes & AXIS_Y);
     }

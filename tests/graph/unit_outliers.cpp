@@ -146,6 +146,45 @@ TEST(OutlierScale, PercentilesSelectedOncePerWindow) {
     EXPECT_GE(flat.max, 1.0);
 }
 
+TEST(OutlierScale, HoverShowsSamplesBeyondTheBorderAtIt) {
+    // Plot 400 x 200 at left 50, 1 px per second and per unit.
+    kvrsgpSampleArray s;
+    s.Add(0, 100);
+    s.Add(100, 300);
+    s.Add(200, -50);
+    s.Add(300, 150);
+    kvrsgpGraph g;
+    g.SetData(&s);
+    SetView(g, 400, 200, 0, 400, 0, 200, 50, 10);
+    struct Case {
+        int64_t mouseX;
+        bool clipped, shown;
+        int y;
+        const char* value;
+    };
+    const Case cases[] = {
+        {
+            50 + 100,
+            false,
+            false,
+            0,
+            "",
+        },
+        {50 + 100, true, true, 200, "300.000 "},
+        {50 + 200, true, true, 1, "-50.000 "},
+        {50 + 300, true, true, 150, "150.000 "},
+    };
+    for (const Case& c : cases) {
+        g.SetIgnoreOutliers(c.clipped);
+        g.SetMousePosition(wxPoint(int(c.mouseX), 0));
+        kvrsgpHoverInfo info;
+        ASSERT_EQ(g.ComputeHoverInfo(kMetrics, info), c.shown) << c.mouseX << " " << c.clipped;
+        if (!c.shown) continue;
+        EXPECT_EQ(info.y, c.y) << c.mouseX;
+        EXPECT_EQ(info.valueText, c.value) << c.mouseX;
+    }
+}
+
 // 100 columns, one per second; values mapped against [0, 10].
 kvrsgpEdgeMarks MarksOf(const kvrsgpSampleArray& s, const kvrsgpSummaries* sums = nullptr) {
     kvrsgpCurveInput in;
