@@ -2,7 +2,8 @@
 // 1000 x 300 bitmap, as ratios to the 10^3 window, and the memory each stored
 // sample costs. Two kinds of data: a smooth curve, and a noisy one whose dense
 // windows fill a band of many pixels per column (more pixels to paint, so
-// some more time is due there). Run under a display (xvfb-run). Keeps the
+// some more time is due there); for the noisy 10^6 window also the draw with
+// outliers ignored against the draw without. Run under a display (xvfb-run). Keeps the
 // last picture as /tmp/bench_graph_draw.png for a look. Last, a scrambled
 // window of 10^7 samples whose time goes back at every other sample: its
 // time per draw (wall clock and processor), the ratio to the 0.5 s a redraw
@@ -136,6 +137,20 @@ int main(int argc, char** argv) {
                 "block summaries\n",
                 double(s.capacity() * sizeof(kvrsgpSample)) / double(s.size()),
                 sizeof(kvrsgpSample), double(sizeof(kvrsgpBlockSummary)) / kvrsgpSUMMARY_BLOCK);
+            // Ignoring outliers: the percentiles are selected once for the
+            // window, the marks over the clipped samples at every draw.
+            kvrsgpGraph& big = *graphs[kSizes - 1];
+            big.SetIgnoreOutliers(true);
+            double clipped = 1e9, plain = 1e9;
+            for (int r = 0; r < 12; ++r) {
+                big.SetIgnoreOutliers(r % 2 == 0);
+                const double ms = DrawMillis(big, bmp);
+                if (r >= 2)
+                    (r % 2 == 0 ? clipped : plain) = std::min(r % 2 == 0 ? clipped : plain, ms);
+            }
+            big.SetIgnoreOutliers(false);
+            std::printf("  window %8zu samples, outliers ignored: draw time ratio to not = %.2f\n",
+                        sizes[kSizes - 1], clipped / plain);
             DrawMillis(*graphs[kSizes - 1], bmp);
             bmp.ConvertToImage().SaveFile("/tmp/bench_graph_draw.png", wxBITMAP_TYPE_PNG);
         }

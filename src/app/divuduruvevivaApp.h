@@ -28,6 +28,9 @@ public:
         s_startGraphs[1] = lower;
     }
 
+    // --clip: the value axes ignore outliers in this run.
+    static void SetStartClip(bool on) { s_startClip = on; }
+
     // The start-up sequence without showing the window: language from the
     // environment, image handlers, main window. Also used by the tests.
     static divuduruvevivaFrame* StartUp();
@@ -39,6 +42,7 @@ private:
     static std::vector<std::string> s_startFiles;
     static inline int s_startDays = 0;
     static inline int s_startGraphs[2] = {-1, -1};
+    static inline bool s_startClip = false;
 };
 
 wxDECLARE_APP(divuduruvevivaApp);

@@ -42,6 +42,7 @@ wxBEGIN_EVENT_TABLE(divuduruvevivaFrame, wxFrame)
     EVT_MENU(ID_MENU_STABILITY, divuduruvevivaFrame::OnStability)
     EVT_MENU(ID_MENU_HISTOGRAM, divuduruvevivaFrame::OnHistogram)
     EVT_MENU(ID_MENU_TIME_UTC, divuduruvevivaFrame::OnTimeInUtc)
+    EVT_MENU(ID_MENU_IGNORE_OUTLIERS, divuduruvevivaFrame::OnIgnoreOutliers)
     EVT_MENU(wxID_OPEN, divuduruvevivaFrame::OnPageCommand)
     EVT_MENU(wxID_SAVE, divuduruvevivaFrame::OnPageCommand)
     EVT_MENU(wxID_REFRESH, divuduruvevivaFrame::OnPageCommand)
@@ -85,6 +86,7 @@ bool divuduruvevivaFrame::Create(wxWindow* parent, wxWindowID id, const wxString
     RestoreGeometry();
     CreateStatisticsPanels();
     SetTimeInUtc(RestoreTimeInUtc());
+    SetIgnoreOutliers(RestoreIgnoreOutliers());
     RestoreShownColumns();
     UpdateLabels();
     initialising = false;
@@ -111,6 +113,7 @@ void divuduruvevivaFrame::CreateControls() {
     // Its key S is one of the page keys (kvrKeyBindings), like L and +.
     viewMenu->AppendCheckItem(ID_MENU_STATISTICS, "&Statistics");
     viewMenu->AppendCheckItem(ID_MENU_TIME_UTC, "Time in &UTC");
+    viewMenu->AppendCheckItem(ID_MENU_IGNORE_OUTLIERS, "Ignore &outliers");
     viewMenu->AppendSeparator();
     kvrAppendGraphChoiceMenus(*viewMenu);
     Bind(wxEVT_MENU, &divuduruvevivaFrame::OnGraphChoice, this, ID_MENU_UPPER_COLUMN,
@@ -235,6 +238,12 @@ void divuduruvevivaFrame::UpdateLabels() {
                 menuBar->SetMenuLabel(i, BilingualString(kvrTexts::MenuView));
         viewMenu->SetLabel(ID_MENU_STATISTICS, BilingualString(kvrTexts::MenuStatistics));
         viewMenu->SetLabel(ID_MENU_TIME_UTC, BilingualString(kvrTexts::MenuTimeInUtc));
+        // The en dash is no ISO-8859-1 character either.
+        viewMenu->SetLabel(ID_MENU_IGNORE_OUTLIERS,
+                           wxString::FromUTF8(kvrFillText(kvrTextUtf8(kvrTexts::MenuIgnoreOutliers,
+                                                                      LanguageIndex == 1 ? 1 : 0),
+                                                          {"1\xE2\x80\x93"
+                                                           "99 %"})));
         viewMenu->SetLabel(ID_MENU_STABILITY, BilingualString(kvrTexts::MenuStability));
         viewMenu->SetLabel(ID_MENU_HISTOGRAM, BilingualString(kvrTexts::MenuHistogram) +
                                                   wxString::FromUTF8("\xE2\x80\xA6"));
@@ -311,6 +320,17 @@ void divuduruvevivaFrame::SetTimeInUtc(bool utc) {
     if (viewMenu) viewMenu->Check(ID_MENU_TIME_UTC, utc);
     for (kvrsgpTwoGraphsControl* page : {loopstatsControl, adjtmControl})
         if (page && page->m_statsPanel) page->m_statsPanel->SetTimeInUtc(utc);
+}
+
+void divuduruvevivaFrame::OnIgnoreOutliers(wxCommandEvent& event) {
+    SetIgnoreOutliers(event.IsChecked());
+    SaveIgnoreOutliers(event.IsChecked());
+}
+
+void divuduruvevivaFrame::SetIgnoreOutliers(bool on) {
+    if (viewMenu) viewMenu->Check(ID_MENU_IGNORE_OUTLIERS, on);
+    for (kvrsgpTwoGraphsControl* page : {loopstatsControl, adjtmControl})
+        if (page && page->m_statsPanel) page->m_statsPanel->SetIgnoreOutliers(on);
 }
 
 void divuduruvevivaFrame::ShowColumns(int upper, int lower) {
@@ -456,6 +476,7 @@ std::unique_ptr<wxFileConfig> OpenGeometryStore() {
 }
 const char* const kGeometryKey = "Window/Geometry";
 const char* const kTimeInUtcKey = "View/TimeInUtc";
+const char* const kIgnoreOutliersKey = "View/IgnoreOutliers";
 const char* const kShownColumnKeys[2] = {"View/UpperGraph", "View/LowerGraph"};
 }  // namespace
 
@@ -497,6 +518,19 @@ void divuduruvevivaFrame::SaveTimeInUtc(bool utc) {
 bool divuduruvevivaFrame::RestoreTimeInUtc() {
     wxLogNull quiet;
     return OpenGeometryStore()->ReadLong(kTimeInUtcKey, 0) == 1;
+}
+
+void divuduruvevivaFrame::SaveIgnoreOutliers(bool on) {
+    wxLogNull quiet;
+    kvrsgpUpdateStore(GeometryStorePath(), [&](wxFileConfig& store, const kvrsgpStoreText&) {
+        return store.Write(kIgnoreOutliersKey, on ? 1L : 0L);
+    });
+}
+
+bool divuduruvevivaFrame::RestoreIgnoreOutliers() {
+    wxLogNull quiet;
+    // Anything but a 1 (an edited store, a word) leaves the axes as they were.
+    return OpenGeometryStore()->ReadLong(kIgnoreOutliersKey, 0) == 1;
 }
 
 void divuduruvevivaFrame::SaveGeometry() {

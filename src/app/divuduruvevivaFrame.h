@@ -26,6 +26,7 @@ class kvrsgpTwoGraphsControl;
 #define ID_MENU_STATISTICS 10041
 #define ID_MENU_EXPORT_CSV 10042
 #define ID_MENU_STABILITY 10043
+#define ID_MENU_IGNORE_OUTLIERS 10046
 #define ID_MENU_HISTOGRAM 10047
 
 class divuduruvevivaFrame : public wxFrame {
@@ -83,6 +84,10 @@ public:
     // is remembered for the next start.
     void OnTimeInUtc(wxCommandEvent& event);
     void SetTimeInUtc(bool utc);
+    // Both pages' value axes without the outer percent of their values; the
+    // choice is remembered for the next start.
+    void OnIgnoreOutliers(wxCommandEvent& event);
+    void SetIgnoreOutliers(bool on);
 
     // The loopstats columns the two graphs show (kvrsgpLoopColumnId; -1
     // leaves a graph as it is), with the View menu's items to match.
@@ -114,6 +119,8 @@ public:
     void SaveShownColumns();
     void RestoreShownColumns();
     static bool RestoreTimeInUtc();
+    void SaveIgnoreOutliers(bool on);
+    static bool RestoreIgnoreOutliers();
 
     // The about box as OnAbout builds it, before it is shown: caption and
     // name in the current language, revision "1.0".

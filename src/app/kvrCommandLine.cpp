@@ -212,6 +212,8 @@ kvrCommandLine kvrParseCommandLine(int argc, const char* const* argv) {
             result.stats = true;
         } else if (arg == "--adev") {
             result.adev = true;
+        } else if (arg == "--clip") {
+            result.clip = true;
         } else if (arg == "--utc") {
             result.utc = true;
             if (headlessOnly.empty()) headlessOnly = arg;

@@ -36,6 +36,7 @@ struct kvrCommandLine {
     int pictureHeight = 600;
     std::optional<int64_t> from, to;  // --from, --to: the shown time window
     bool utc = false;                 // --utc: time labels in UTC
+    bool clip = false;                // --clip: value axes ignore outliers
     bool displayGiven = false;        // the toolkit's --display was given
     bool stats = false;               // --stats: print the statistics table
     bool adev = false;                // --adev: print the stability table

@@ -179,6 +179,7 @@ int ExportWithToolkit(const kvrCommandLine& line, const std::vector<wxString>& s
     }
     panel->SetSize(windowSize);
     panel->SetTimeInUtc(line.utc);
+    panel->SetIgnoreOutliers(line.clip);
     if (auto* loopstats = dynamic_cast<kvrsgpLoopstats*>(panel))
         for (int graph : {0, 1}) loopstats->SetShownColumn(graph, line.graphs[graph]);
     panel->SetTitles();

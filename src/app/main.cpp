@@ -51,5 +51,6 @@ int main(int argc, char** argv) {
     divuduruvevivaApp::SetStartFiles(line.files);
     divuduruvevivaApp::SetStartDays(line.days);
     divuduruvevivaApp::SetStartGraphs(line.graphs[0], line.graphs[1]);
+    divuduruvevivaApp::SetStartClip(line.clip);
     return wxEntry(argc, argv);
 }

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "graph/kvrsgpCurvePlanner.h"
+#include "graph/kvrsgpOutliers.h"
 #include "graph/kvrsgpTimeZone.h"
+#include "series/kvrsgpPercentiles.h"
 
 namespace {
 
@@ -66,6 +68,7 @@ void kvrsgpGraph::SetTimeScale(kvrsgpGraphScaleX* scale) {
 
 void kvrsgpGraph::SetData(const kvrsgpSampleArray* samples) {
     m_samples = samples;
+    m_percentilesKept = false;
     m_summaries.Build(samples);
     MarkDirty();
     if ((m_zoomedAxes & AXIS_X) && m_timeScale && m_timeScale->m_userRange) {
@@ -85,6 +88,8 @@ void kvrsgpGraph::SetDataAppended(const kvrsgpSampleArray* samples, size_t keep)
     const size_t oldFirst = m_firstVisible;
     const size_t oldEnd = m_firstVisible + m_visibleCount;
     m_summaries.Extend(*samples, keep);
+    // Samples of the window may have been read anew.
+    if (keep < oldEnd) m_percentilesKept = false;
     MarkDirty();
     kvrsgpWindow w;
     if ((m_zoomedAxes & AXIS_X) && m_timeScale && m_timeScale->m_userRange)
@@ -118,6 +123,34 @@ bool kvrsgpGraph::WindowValueRange(double& min, double& max) {
     // Values that are no number or infinite have no place on an axis: they
     // are left out, and the curve breaks around them.
     return m_summaries.ValueRange(*m_samples, first, end, min, max);
+}
+
+void kvrsgpGraph::SetIgnoreOutliers(bool on) {
+    if (on == m_ignoreOutliers) return;
+    m_ignoreOutliers = on;
+    MarkDirty();
+}
+
+bool kvrsgpGraph::WindowPercentiles(double& low, double& high) {
+    if (!m_samples || m_visibleCount == 0) return false;
+    const PercentileKey key{m_samples, m_firstVisible,
+                            std::min(m_firstVisible + m_visibleCount, m_samples->size())};
+    if (key.first >= key.end) return false;
+    if (!m_percentilesKept || !(key == m_percentileKey)) {
+        // A window of millions of samples costs at least a pass over all of
+        // them, which a repaint must not pay again.
+        static constexpr double kFractions[2] = {kvrsgpOUTLIER_LOW, kvrsgpOUTLIER_HIGH};
+        std::vector<double> scratch;
+        m_percentilesFound = kvrsgpPercentiles(
+            std::span<const double>(m_samples->Values() + key.first, key.end - key.first),
+            kFractions, scratch, m_percentiles);
+        m_percentileKey = key;
+        m_percentilesKept = true;
+        ++m_percentileSelections;
+    }
+    low = m_percentiles[0];
+    high = m_percentiles[1];
+    return m_percentilesFound;
 }
 
 void kvrsgpGraph::MarkDirty() {
@@ -356,6 +389,13 @@ kvrsgpCurvePlan kvrsgpGraph::PlanCurve(bool reduce) {
     return plan;
 }
 
+kvrsgpEdgeMarks kvrsgpGraph::PlanEdgeMarks() {
+    const kvrsgpCurveInput in = CurveInput(true);
+    if (in.count == 0) return {};
+    const kvrsgpValueRange& v = *m_valueScale->m_visibleRange;
+    return kvrsgpPlanEdgeMarks(in, v.min, v.max);
+}
+
 // ------------------------------------------------------------- grid, labels
 
 kvrsgpZoneLabel kvrsgpGraph::ComputeZoneLabel(const kvrsgpTextMetrics& metrics) const {
@@ -480,7 +520,10 @@ bool kvrsgpGraph::ComputeHoverInfo(const kvrsgpTextMetrics& metrics, kvrsgpHover
     const size_t index = m_firstVisible + static_cast<size_t>(r);
     if (index >= m_samples->size()) return false;
     const kvrsgpSample s = (*m_samples)[index];
-    const kvrsgpPlotPoint p = SampleToPlot(s);
+    kvrsgpPlotPoint p = SampleToPlot(s);
+    // A sample beyond a clipped axis is marked at the border: its value is
+    // what the user points at there.
+    if (ClipsOutliers() && std::isfinite(s.value)) p.y = std::clamp<int64_t>(p.y, 1, m_plotHeight);
     if (p.y > m_plotHeight || p.y < 0 || p.x > m_plotWidth || p.x < 0) return false;
     info.sampleIndex = static_cast<int>(index);
     info.x = static_cast<int>(p.x);

@@ -35,6 +35,7 @@
 
 class wxDC;
 struct kvrsgpCurveInput;
+struct kvrsgpEdgeMarks;
 
 // Layout results.
 enum {
@@ -188,6 +189,27 @@ public:
     // Samples whose lines the last drawing of the curve passed over so.
     size_t CurveSamplesPassedOver() const { return m_curveSamplesPassedOver; }
 
+    // ---- outliers -------------------------------------------------------------
+    // The automatic value range from the window's 1st to 99th percentile
+    // (kvrsgpClippedValueRange), with marks at the border over the samples
+    // beyond it. A value axis the user zoomed or locked keeps its range and
+    // shows no marks.
+    void SetIgnoreOutliers(bool on);
+    bool GetIgnoreOutliers() const { return m_ignoreOutliers; }
+    // Whether the value axis is clipped now (on, neither zoomed nor locked).
+    // The hover box then shows a sample beyond it at the border.
+    bool ClipsOutliers() const {
+        return m_ignoreOutliers && !(m_zoomedAxes & AXIS_Y) && !(m_lockedAxes & AXIS_Y);
+    }
+    // The window's kvrsgpOUTLIER_LOW and _HIGH percentiles of its finite
+    // values; false when it has none. Kept until the list or the window
+    // changes.
+    bool WindowPercentiles(double& low, double& high);
+    // How often WindowPercentiles had to select them.
+    size_t PercentileSelections() const { return m_percentileSelections; }
+    // The columns of the marks at the border (needs a layout).
+    kvrsgpEdgeMarks PlanEdgeMarks();
+
     // ---- view operations (axes: AXIS_X | AXIS_Y; directions: SCROLL_*) -------
     void FreezeRanges(int axes);
     void ApplyUserRanges(int forceAxes);
@@ -291,7 +313,23 @@ private:
     // summaries are brought up to date first.
     kvrsgpCurveInput CurveInput(bool reduce);
 
+    // Marks over the samples beyond the clipped range, in the curve's colour.
+    void DrawEdgeMarks(wxDC& dc);
+
     bool m_ownsTimeScale = true;
+    bool m_ignoreOutliers = false;
+    // The window the kept percentiles belong to.
+    struct PercentileKey {
+        const kvrsgpSampleArray* samples = nullptr;
+        size_t first = 0;
+        size_t end = 0;
+        bool operator==(const PercentileKey&) const = default;
+    };
+    bool m_percentilesKept = false;
+    PercentileKey m_percentileKey;
+    bool m_percentilesFound = false;
+    double m_percentiles[2] = {0.0, 0.0};
+    size_t m_percentileSelections = 0;
     wxBitmap m_watermark;  // made from the picture at the first drawing
     bool m_reduceCurve = true;
     bool m_summaryRuns = true;

@@ -22,6 +22,7 @@
 #include "graph/kvrsgpColumnRaster.h"
 #include "graph/kvrsgpCurvePlanner.h"
 #include "graph/kvrsgpGraph.h"
+#include "graph/kvrsgpOutliers.h"
 #include "graphics/kvrGraphics.h"
 
 namespace {
@@ -320,11 +321,13 @@ void kvrsgpGraph::DrawCurve(wxDC& dc) {
     // A window full of back steps is planned straight into the pixels; any
     // other plan that turns out that large is drawn there too.
     if (m_backSteps.size() > m_directDrawSteps / 4 && DrawCurveDirect(dc, nullptr, markerPen)) {
+        DrawEdgeMarks(dc);
         dc.DestroyClippingRegion();
         return;
     }
     const kvrsgpCurvePlan plan = PlanCurve(m_reduceCurve);
     if (plan.steps.size() > m_directDrawSteps && DrawCurveDirect(dc, &plan, markerPen)) {
+        DrawEdgeMarks(dc);
         dc.DestroyClippingRegion();
         return;
     }
@@ -378,7 +381,26 @@ void kvrsgpGraph::DrawCurve(wxDC& dc) {
                 break;
         }
     }
+    DrawEdgeMarks(dc);
     dc.DestroyClippingRegion();
+}
+
+void kvrsgpGraph::DrawEdgeMarks(wxDC& dc) {
+    if (!ClipsOutliers()) return;
+    const kvrsgpEdgeMarks marks = PlanEdgeMarks();
+    if (marks.top.empty() && marks.bottom.empty()) return;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(m_curvePen.GetColour(), wxBRUSHSTYLE_SOLID));
+    // Rows counted from the border inward: the top border's row is plot y
+    // m_plotHeight, the bottom one's plot y 1 (the axis row is no plot row).
+    for (const kvrsgpEdgeMarkSpan& s : kvrsgpEdgeMarkSpans(marks.top, m_plotWidth)) {
+        const wxPoint p = PlotToWindow(s.left, m_plotHeight - s.row);
+        dc.DrawRectangle(p.x, p.y, s.right - s.left + 1, 1);
+    }
+    for (const kvrsgpEdgeMarkSpan& s : kvrsgpEdgeMarkSpans(marks.bottom, m_plotWidth)) {
+        const wxPoint p = PlotToWindow(s.left, 1 + s.row);
+        dc.DrawRectangle(p.x, p.y, s.right - s.left + 1, 1);
+    }
 }
 
 bool kvrsgpGraph::DrawCurveDirect(wxDC& dc, const kvrsgpCurvePlan* plan, const wxPen& markerPen) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "graph/kvrsgpGraph.h"
+#include "graph/kvrsgpOutliers.h"
 #include "graph/kvrsgpTimeZone.h"
 
 double kvrsgpChooseValueStep(double pixelsPerUnit, double minStep) {
@@ -388,6 +389,9 @@ void kvrsgpGraphScaleY::UpdateRange(kvrsgpGraph& graph) {
             m_visibleRange = kvrsgpValueRange(m_visibleRange->min - h, m_visibleRange->max + h);
             graph.m_applyUserRange &= ~AXIS_Y;
         }
+    } else if (double low = 0, high = 0;
+               graph.ClipsOutliers() && graph.WindowPercentiles(low, high)) {
+        m_visibleRange = kvrsgpClippedValueRange(low, high, min, max, m_minSpan);
     } else {
         m_visibleRange = m_dataRange;
     }

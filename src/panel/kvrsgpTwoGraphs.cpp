@@ -184,6 +184,14 @@ void kvrsgpTwoGraphs::ShowStatistics(bool show) {
     Redraw();
 }
 
+void kvrsgpTwoGraphs::SetIgnoreOutliers(bool on) {
+    if (on == m_graph->GetIgnoreOutliers() && on == m_graph2->GetIgnoreOutliers()) return;
+    m_graph->SetIgnoreOutliers(on);
+    m_graph2->SetIgnoreOutliers(on);
+    InvalidateGraphs();
+    Redraw();
+}
+
 void kvrsgpTwoGraphs::DrawStatsBox(wxDC& dc, int graph) {
     if (!m_showStatistics) return;
     const kvrsgpGraph& g = graph == 0 ? *m_graph : *m_graph2;

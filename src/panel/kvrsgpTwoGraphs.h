@@ -53,6 +53,11 @@ public:
     // The statistics box over each graph, on or off; drawn into the picture.
     void ShowStatistics(bool show);
     bool IsStatisticsShown() const { return m_showStatistics; }
+    // Both value axes from the 1st to the 99th percentile of what they show,
+    // with marks at the border over the samples beyond (kvrsgpGraph); the
+    // view is kept.
+    void SetIgnoreOutliers(bool on);
+    bool IsIgnoringOutliers() const { return m_graph->GetIgnoreOutliers(); }
     // graph: 0 upper, 1 lower.
     const kvrsgpStatsBox& GetStatsBox(int graph) const { return m_statsBoxes[graph ? 1 : 0]; }
 

@@ -12,7 +12,9 @@
 // order statistics: position q * (n - 1) in the sorted numbers. `scratch` is
 // reused from call to call (it grows, it is not given back). `out` receives
 // one value per fraction; false (out untouched) when there is no finite
-// value or a fraction is outside 0..1 or out of order.
+// value or a fraction is outside 0..1 or out of order. A large window is
+// first tried without a copy (bands around each fraction that a sample of
+// it finds); `scratch` is only needed when that fails.
 bool kvrsgpPercentiles(std::span<const double> values, std::span<const double> fractions,
                        std::vector<double>& scratch, std::span<double> out);
 

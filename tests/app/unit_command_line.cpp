@@ -304,6 +304,30 @@ TEST(CommandLineParse, GraphColumns) {
     }
 }
 
+TEST(CommandLineParse, ClipForTheWindowAndTheExport) {
+    struct Case {
+        std::vector<const char*> args;
+        kvrCommandLine::Action action;
+        bool clip;
+    };
+    using A = kvrCommandLine::Action;
+    const Case cases[] = {
+        {{"f"}, A::RUN, false},
+        {{"--clip", "f"}, A::RUN, true},
+        {{"--clip"}, A::RUN, true},
+        {{"--export=p.png", "--clip", "f"}, A::EXPORT, true},
+        {{"--clip", "--stats", "f"}, A::TABLES, true},
+        {{"--clip=yes", "f"}, A::BAD, false},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char* a : c.args) shown += std::string(a) + " ";
+        const kvrCommandLine line = Parse(c.args);
+        EXPECT_EQ(line.action, c.action) << shown << line.error;
+        EXPECT_EQ(line.clip, c.clip) << shown;
+    }
+}
+
 TEST(CommandLineParse, ExitCodesAndTexts) {
     EXPECT_EQ(kvrCommandLineExitCode(kvrCommandLine::HELP), 0);
     EXPECT_EQ(kvrCommandLineExitCode(kvrCommandLine::VERSION), 0);
@@ -312,8 +336,8 @@ TEST(CommandLineParse, ExitCodesAndTexts) {
         const std::string usage = kvrUsageText(language);
         EXPECT_NE(usage.find("--help"), std::string::npos);
         EXPECT_NE(usage.find("--version"), std::string::npos);
-        for (const char* option :
-             {"--export=", "--size=", "--from=", "--to=", "--utc", "--graphs=", "jitter", "poll"})
+        for (const char* option : {"--export=", "--size=", "--from=", "--to=", "--utc",
+                                   "--graphs=", "jitter", "poll", "--clip"})
             EXPECT_NE(usage.find(option), std::string::npos) << option;
         EXPECT_EQ(usage.back(), '\n');
         EXPECT_NE(usage.find("--stats"), std::string::npos);

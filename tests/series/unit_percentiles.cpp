@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -71,4 +72,51 @@ TEST(Percentiles, RefuseWhatHasNoAnswer) {
     ASSERT_TRUE(kvrsgpPercentiles(some, ok, scratch, out));
     EXPECT_DOUBLE_EQ(out[0], 1.1);
     EXPECT_DOUBLE_EQ(out[1], 1.9);
+}
+
+// Large windows select from bands around each fraction found by a sample;
+// whatever the shape (one that repeats with the sample's spacing, ties
+// everywhere, a window mostly of no numbers), the answer is the sorted one.
+TEST(Percentiles, LargeWindowsAgreeWithSorting) {
+    std::mt19937_64 random(9);
+    std::normal_distribution<double> normal(0.0, 5e-3);
+    const std::vector<double> fractions = {0.0, 0.01, 0.05, 0.5, 0.95, 0.99, 1.0};
+    const size_t n = 300007;
+    const size_t sampleStride = n / (1 << 14);
+    struct Shape {
+        const char* name;
+        std::function<double(size_t)> value;
+    };
+    const Shape shapes[] = {
+        {"noise with spikes", [&](size_t i) { return i % 9973 == 5 ? 4.6 : normal(random); }},
+        {"all equal", [](size_t) { return 2.5; }},
+        {"two values", [](size_t i) { return i % 3 == 0 ? -1.0 : 1.0; }},
+        {"ascending", [](size_t i) { return static_cast<double>(i); }},
+        {"period of the sample's stride",
+         [&](size_t i) { return i % sampleStride == 0 ? 100.0 : normal(random); }},
+        {"mostly no number",
+         [&](size_t i) { return i % 50 == 0 ? normal(random) : (i % 2 ? NAN : INFINITY); }},
+        {"outliers on one side only",
+         [&](size_t i) { return i < n / 20 ? 1e6 + static_cast<double>(i) : normal(random); }},
+    };
+    std::vector<double> scratch;
+    for (const Shape& shape : shapes) {
+        std::vector<double> v(n);
+        for (size_t i = 0; i < n; ++i) v[i] = shape.value(i);
+        std::vector<double> sorted;
+        for (double x : v)
+            if (std::isfinite(x)) sorted.push_back(x);
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<double> out(fractions.size());
+        ASSERT_TRUE(kvrsgpPercentiles(v, fractions, scratch, out)) << shape.name;
+        for (size_t k = 0; k < fractions.size(); ++k) {
+            const double pos = fractions[k] * static_cast<double>(sorted.size() - 1);
+            const size_t lo = static_cast<size_t>(pos);
+            const double want =
+                lo + 1 >= sorted.size()
+                    ? sorted[lo]
+                    : sorted[lo] + (pos - static_cast<double>(lo)) * (sorted[lo + 1] - sorted[lo]);
+            EXPECT_DOUBLE_EQ(out[k], want) << shape.name << " q=" << fractions[k];
+        }
+    }
 }
