@@ -9,6 +9,8 @@
 //   window this large is selected from bands and needs no copy of its own,
 //   so the two should not differ)                           (goal: <= 0.3 s)
 // - the five marks of the statistics and the histogram (1/5/50/95/99 %)
+// - the whole histogram of the window (its nine percentiles, the tails'
+//   limits and one counting pass)                           (goal: <= 0.3 s)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "series/kvrsgpHistogram.h"
 #include "series/kvrsgpPercentiles.h"
 
 namespace {
@@ -69,6 +72,12 @@ int main(int argc, char** argv) {
         kvrsgpPercentiles(values, marks, scratch, out);
         sink = out[2];
     });
+    kvrsgpHistogramScratch histogramScratch;
+    kvrsgpHistogram histogram;
+    const double whole = Median(5, [&] {
+        kvrsgpComputeHistogram(values, 1e-6, histogramScratch, histogram);
+        sink = double(histogram.counts.size());
+    });
     (void)sink;
 
     std::printf("%zu samples (noise of 5 us, a spike every 10^4), median of 5 runs\n", n);
@@ -80,5 +89,8 @@ int main(int argc, char** argv) {
                 reused * 1e3, reused / plain);
     std::printf("  1/5/50/95/99 %%, kept scratch %8.1f ms  (%.1f x the plain pass)\n", five * 1e3,
                 five / plain);
+    std::printf(
+        "  histogram (%3zu bins)          %8.1f ms  (%.1f x the plain pass; goal <= 300 ms)\n",
+        histogram.counts.size(), whole * 1e3, whole / plain);
     return 0;
 }

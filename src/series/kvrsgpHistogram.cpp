@@ -66,23 +66,21 @@ bool kvrsgpComputeHistogram(std::span<const double> values, double resolution,
                             const std::atomic<bool>* cancel) {
     auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
     out = kvrsgpHistogram();
-    std::vector<double>& finite = scratch.values;
-    if (finite.capacity() < values.size()) finite.reserve(values.size());
-    finite.clear();
     double min = std::numeric_limits<double>::infinity(), max = -min;
+    size_t finiteCount = 0;
     for (double v : values) {
         if (std::isnan(v)) {
             ++out.nans;
         } else if (std::isinf(v)) {
             ++out.infinities;
         } else {
-            finite.push_back(v);
+            ++finiteCount;
             min = std::min(min, v);
             max = std::max(max, v);
         }
     }
-    out.values = finite.size();
-    if (finite.empty()) return !cancelled();
+    out.values = finiteCount;
+    if (finiteCount == 0) return !cancelled();
     out.min = min;
     out.max = max;
     if (cancelled()) return false;
@@ -91,7 +89,9 @@ bool kvrsgpComputeHistogram(std::span<const double> values, double resolution,
     // and the quartiles in one selection.
     const double fractions[] = {0.005, 0.01, 0.05, 0.25, 0.5, 0.75, 0.95, 0.99, 0.995};
     double p[std::size(fractions)];
-    kvrsgpPercentilesInPlace(finite, fractions, p);
+    // The shared selection finds them in bands without copying a large
+    // window; the scratch holds a copy only when that fails.
+    if (!kvrsgpPercentiles(values, fractions, scratch.values, p)) return false;
     const size_t markAt[kvrsgpHistogram::kMarkCount] = {1, 2, 4, 6, 7};
     for (size_t k = 0; k < kvrsgpHistogram::kMarkCount; ++k) out.marks[k] = p[markAt[k]];
     if (cancelled()) return false;
@@ -104,7 +104,8 @@ bool kvrsgpComputeHistogram(std::span<const double> values, double resolution,
     if (central > 0 && (min < lowLimit || max > highLimit)) {
         low = p[0];
         high = p[8];
-        for (double v : finite) {
+        for (double v : values) {
+            // NaN fails every comparison; infinities lie beyond the limits.
             if (v < low && v >= lowLimit) low = v;
             if (v > high && v <= highLimit) high = v;
         }
@@ -120,7 +121,7 @@ bool kvrsgpComputeHistogram(std::span<const double> values, double resolution,
     int64_t first = 0, bins = 0;
     if (high > low) {
         const double iqr = p[5] - p[3];
-        const double fd = 2 * iqr / std::cbrt(static_cast<double>(finite.size()));
+        const double fd = 2 * iqr / std::cbrt(static_cast<double>(finiteCount));
         const double wanted =
             fd > 0 ? std::clamp(std::ceil((high - low) / fd), double(kMinBins), double(kMaxBins))
                    : double(kMaxBins);
@@ -148,7 +149,8 @@ bool kvrsgpComputeHistogram(std::span<const double> values, double resolution,
     uint64_t* counts = out.counts.data();
     const uint64_t n = static_cast<uint64_t>(bins);
     uint64_t below = 0, above = 0;
-    for (double v : finite) {
+    for (double v : values) {
+        if (!std::isfinite(v)) continue;
         const int64_t k = BinOf(v, inverse) - first;
         if (k < 0)
             ++below;

@@ -41,6 +41,8 @@ namespace {
 // Windows from this size on try the bands first.
 constexpr size_t kBandMin = 1 << 16;
 constexpr size_t kSampleSize = 1 << 14;
+// Most fractions one banded pass takes (the histogram asks for nine).
+constexpr size_t kMaxBands = 16;
 
 // Selection without a copy of the window: a spread sample of its values
 // tells, for each fraction, a band of values that almost surely holds the
@@ -53,7 +55,7 @@ constexpr size_t kSampleSize = 1 << 14;
 bool BandPercentiles(std::span<const double> values, std::span<const double> fractions,
                      std::span<double> out) {
     const size_t n = values.size(), k = fractions.size();
-    if (k == 0 || k > 8 || out.size() < k) return false;
+    if (k == 0 || k > kMaxBands || out.size() < k) return false;
     std::vector<double> sample;
     sample.reserve(kSampleSize);
     const size_t stride = n / kSampleSize;
@@ -72,7 +74,7 @@ bool BandPercentiles(std::span<const double> values, std::span<const double> fra
         double lo, hi;
     };
     std::vector<Band> bands;
-    size_t bandOf[8];
+    size_t bandOf[kMaxBands];
     for (size_t j = 0; j < k; ++j) {
         const double q = fractions[j];
         const double p = q * static_cast<double>(m - 1);
@@ -95,7 +97,7 @@ bool BandPercentiles(std::span<const double> values, std::span<const double> fra
     // The band a value may fall in by counting, not by branching: around
     // the median half the values go either way, and a mispredicted branch
     // per value cost more than the rest of the pass.
-    double his[8], los[9];
+    double his[kMaxBands], los[kMaxBands + 1];
     for (size_t g = 0; g < r; ++g) his[g] = bands[g].hi, los[g] = bands[g].lo;
     los[r] = INFINITY;
     for (double v : values) {
@@ -117,7 +119,7 @@ bool BandPercentiles(std::span<const double> values, std::span<const double> fra
         below[g] = sum;
         sum += inBand[g].size();
     }
-    double result[8];
+    double result[kMaxBands];
     for (size_t j = 0; j < k; ++j) {
         const double position = fractions[j] * static_cast<double>(finite - 1);
         const size_t low = std::min(static_cast<size_t>(position), finite - 1);

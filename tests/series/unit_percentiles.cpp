@@ -80,7 +80,9 @@ TEST(Percentiles, RefuseWhatHasNoAnswer) {
 TEST(Percentiles, LargeWindowsAgreeWithSorting) {
     std::mt19937_64 random(9);
     std::normal_distribution<double> normal(0.0, 5e-3);
-    const std::vector<double> fractions = {0.0, 0.01, 0.05, 0.5, 0.95, 0.99, 1.0};
+    // As many fractions as the histogram asks for and more.
+    const std::vector<double> fractions = {0.0,  0.005, 0.01, 0.05,  0.25, 0.5,
+                                           0.75, 0.95,  0.99, 0.995, 1.0};
     const size_t n = 300007;
     const size_t sampleStride = n / (1 << 14);
     struct Shape {
