@@ -71,8 +71,9 @@ void kvrsgpLoopstats::TakeKindOf(const std::vector<wxString>& paths) {
     }
     if (kind < 0 || kind == m_kind) return;
     m_kind = kind;
+    // The shown further lists are of the other kind; the loader's, which a
+    // stopped read may still be finishing, are emptied before the next read.
     m_loop->Release();
-    m_loadingLoop->Release();
     m_pollSeconds.ShareTimesWith(*m_samples);
     for (int graph : {0, 1}) ApplyColumn(graph);
     SetTitles();
