@@ -117,6 +117,30 @@ TEST(ChronyPage, TakesTheKindOfTheFilesAndShowsTheirColumns) {
     EXPECT_EQ(page.panel->GetLoopColumns().size(), 80u);
 }
 
+TEST(ChronyPage, SourcesIncludeChronysLogDirectory) {
+    ScratchDir dir;
+    WriteText(dir.File("ntp.conf"), "statsdir /var/log/ntpsec/\n");
+    WriteText(dir.File("chrony.conf"), "pool 2.debian.pool.ntp.org iburst\nlogdir " + dir.Path() +
+                                           "\nlog tracking measurements\n");
+    Put(dir, "tracking.log", TrackingText(10));
+    Page page;
+    wxArrayString ntp, chrony;
+    ntp.Add(W(dir.File("ntp.conf")));
+    chrony.Add(W(dir.File("missing.conf")));
+    chrony.Add(W(dir.File("chrony.conf")));
+    page.panel->SetConfFiles(ntp);
+    page.panel->SetChronyConfFiles(chrony);
+    const wxArrayString dirs = page.panel->GetStatsDirs();
+    ASSERT_EQ(dirs.size(), 2u);
+    EXPECT_EQ(dirs[0], "/var/log/ntpsec/");
+    EXPECT_EQ(dirs[1], W(dir.Path()));
+    // The page accepts the directory and lists its tracking logs.
+    EXPECT_TRUE(page.panel->IsValidDir(dirs[1]));
+    const wxArrayString files = page.panel->FindFiles(dirs[1]);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0], "tracking.log");
+}
+
 TEST(ChronyPage, AGrowingLogWithItsBannerGivesTheSamplesOfAWholeRead) {
     ScratchDir dir;
     const std::string path = dir.File("tracking.log");
