@@ -106,9 +106,12 @@ bool SpanFiles(const kvrCommandLine& line, const Messages& t, std::vector<wxStri
     for (int k : {kvrsgpKIND_LOOPSTATS, kvrsgpKIND_CHRONY, kvrsgpKIND_REDUDODE}) {
         if (start.byKind[k].empty()) continue;
         if (kind >= 0) {
-            Report("", t(kvrTexts::KindsGivenTogether) + " (" + Utf8(start.byKind[kind].front()) +
-                           ", " + Utf8(start.byKind[k].front()) + "); " +
-                           t(kvrTexts::ExportDrawsOneKind));
+            const kvrTextPair& which =
+                kind == kvrsgpKIND_CHRONY ? kvrTexts::TrackingAndLogsGivenTogether
+                : k == kvrsgpKIND_CHRONY  ? kvrTexts::LoopstatsAndTrackingGivenTogether
+                                          : kvrTexts::KindsGivenTogether;
+            Report("", t(which) + " (" + Utf8(start.byKind[kind].front()) + ", " +
+                           Utf8(start.byKind[k].front()) + "); " + t(kvrTexts::ExportDrawsOneKind));
             return false;
         }
         kind = k;
