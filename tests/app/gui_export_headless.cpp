@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "common/fixture_text.h"
-#include "common/tree_paths.h"
 #include "app/divuduruvevivaFrame.h"
 #include "app/kvrPageViews.h"
+#include "common/fixture_text.h"
+#include "common/tree_paths.h"
 #include "common/tz_guard.h"
 #include "common/wait_for.h"
 #include "control/kvrsgpTwoGraphsControl.h"
