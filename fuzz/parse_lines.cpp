@@ -1,4 +1,4 @@
-// Both line parsers over arbitrary bytes, and the number conversions under
+// The line parsers over arbitrary bytes, and the number conversions under
 // them against the C library's own (which they promise to match).
 #include <locale.h>
 #include <stdlib.h>
@@ -45,6 +45,32 @@ void CheckFurtherFields(const char* line, size_t size, const kvrsgpSamplePair& p
     if (!std::isnan(poll) && std::fabs(poll) < 127 && pair.poll != static_cast<int>(poll)) abort();
 }
 
+// A parsed tracking log line: its fourteen fields, each as the C library
+// converts it, in the columns the parser filled; the date and time its
+// first 19 bytes. The same line again follows its first reading at once.
+void CheckChronyLine(const char* line, size_t size, const kvrsgpSamplePair& pair, int64_t state) {
+    const char* end = line + strnlen(line, size);
+    const char* field[14] = {line};
+    int fields = 1;
+    while (fields < 14 && (field[fields] = kvrsgpNextField(field[fields - 1], end))) ++fields;
+    if (fields < 14) abort();
+    int64_t time = 0;
+    if (!kvrsgpParseUtcDateTime(line, end, time) || time != pair.time) abort();
+    const char leap = *field[7];
+    if (leap != 'N' && leap != '+' && leap != '-' && leap != '?') abort();
+    const auto at = [&](int k, double scale) { return kvrsgpToDouble(field[k], end) * scale; };
+    if (!SameDouble(pair.first, at(6, 1000.0)) || !SameDouble(pair.second, at(4, 1.0)) ||
+        !SameDouble(pair.skew, at(5, 1.0)) || !SameDouble(pair.offsetSd, at(9, 1000.0)) ||
+        !SameDouble(pair.rootDelay, at(11, 1000.0)) ||
+        !SameDouble(pair.rootDispersion, at(12, 1000.0)) ||
+        !SameDouble(pair.maxError, at(13, 1000.0)))
+        abort();
+    kvrsgpSamplePair again;
+    const bool inRange = pair.time >= 0 && pair.time < (int64_t(1) << 38);
+    if (!kvrsgpParseChronyLine(line, size, again, state)) abort();
+    if (again.gap == inRange) abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -70,6 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (again.gap || again.time != pair.time || next2 != expectedNext) abort();
     }
     kvrsgpParseRedUdodeLine(line, size, pair);
+    int64_t chronyState = 0;
+    if (kvrsgpParseChronyLine(line, size, pair, chronyState))
+        CheckChronyLine(line, size, pair, chronyState);
 
     // The parsers stop at a NUL byte as at the end of the text.
     if (const void* nul = std::memchr(line, '\0', size)) {
@@ -79,6 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool okA = kvrsgpParseLoopstatsLine(line, size, a, na);
         const bool okB = kvrsgpParseLoopstatsLine(line, shorter, b, nb);
         if (okA != okB || (okA && (a.time != b.time || na != nb))) abort();
+        int64_t ca = 0, cb = 0;
+        const bool chronyA = kvrsgpParseChronyLine(line, size, a, ca);
+        const bool chronyB = kvrsgpParseChronyLine(line, shorter, b, cb);
+        if (chronyA != chronyB || (chronyA && (a.time != b.time || ca != cb))) abort();
     }
     (void)kvrsgpAddPow2(size > 8 ? static_cast<int64_t>(data[0]) << 56 : 0,
                         size > 0 ? kvrsgpToDouble(line, end) : 0.0);

@@ -38,7 +38,8 @@ void divuduruvevivaApp::SetStartFiles(const std::vector<std::string>& files) {
 bool divuduruvevivaApp::OnInit() {
     divuduruvevivaFrame* frame = StartUp();
     // For this run only: the stored choice stays for the next.
-    frame->ShowColumns(s_startGraphs[0], s_startGraphs[1]);
+    frame->ShowColumnsOf(false, s_startGraphs[0], s_startGraphs[1]);
+    frame->ShowColumnsOf(true, s_startChronyGraphs[0], s_startChronyGraphs[1]);
     if (s_startClip) frame->SetIgnoreOutliers(true);
     frame->Show(true);
     // The toolkit leaves the process in the C locale, so names are taken as

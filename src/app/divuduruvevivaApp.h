@@ -22,10 +22,13 @@ public:
     static void SetStartFiles(const std::vector<std::string>& files);
     // --days: of the start files only those of the last N days (0: all).
     static void SetStartDays(int days) { s_startDays = days; }
-    // --graphs: the loopstats columns of the two graphs, -1 where not given.
-    static void SetStartGraphs(int upper, int lower) {
+    // --graphs: the loopstats columns of the two graphs, -1 where not given,
+    // and the tracking log's.
+    static void SetStartGraphs(int upper, int lower, int chronyUpper = -1, int chronyLower = -1) {
         s_startGraphs[0] = upper;
         s_startGraphs[1] = lower;
+        s_startChronyGraphs[0] = chronyUpper;
+        s_startChronyGraphs[1] = chronyLower;
     }
 
     // --clip: the value axes ignore outliers in this run.
@@ -43,6 +46,7 @@ private:
     static inline int s_startDays = 0;
     static inline int s_startGraphs[2] = {-1, -1};
     static inline bool s_startClip = false;
+    static inline int s_startChronyGraphs[2] = {-1, -1};
 };
 
 wxDECLARE_APP(divuduruvevivaApp);

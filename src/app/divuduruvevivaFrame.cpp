@@ -117,7 +117,7 @@ void divuduruvevivaFrame::CreateControls() {
     viewMenu->AppendSeparator();
     kvrAppendGraphChoiceMenus(*viewMenu);
     Bind(wxEVT_MENU, &divuduruvevivaFrame::OnGraphChoice, this, ID_MENU_UPPER_COLUMN,
-         ID_MENU_LOWER_COLUMN + LOOP_COLUMN_COUNT - 1);
+         ID_MENU_LOWER_COLUMN + kvrGRAPH_CHOICE_ROOM - 1);
     viewMenu->AppendSeparator();
     viewMenu->Append(ID_MENU_STABILITY, "Sta&bility...");
     viewMenu->Append(ID_MENU_HISTOGRAM, "&Histogram...");
@@ -191,9 +191,13 @@ int divuduruvevivaFrame::OpenFilesAtStart(const std::vector<wxString>& paths, in
     const kvrsgpStartFiles start = kvrsgpSortStartFiles(paths, days);
     int shown = -1;
     // Loopstats last, so that it is in front when both kinds were given.
+    // The loopstats page shows loopstats or a tracking log, loopstats when
+    // both were given.
+    const int pageKind =
+        start.byKind[kvrsgpKIND_LOOPSTATS].empty() ? kvrsgpKIND_CHRONY : kvrsgpKIND_LOOPSTATS;
     for (int page : {1, 0}) {
         const std::vector<wxString>& files =
-            start.byKind[page == 0 ? kvrsgpKIND_LOOPSTATS : kvrsgpKIND_REDUDODE];
+            start.byKind[page == 0 ? pageKind : kvrsgpKIND_REDUDODE];
         if (files.empty()) continue;
         notebook->SetSelection(page);
         kvrsgpTwoGraphsControl* control = page == 0 ? loopstatsControl : adjtmControl;
@@ -339,8 +343,24 @@ void divuduruvevivaFrame::ShowColumns(int upper, int lower) {
     if (!panel) return;
     if (upper >= 0) panel->SetShownColumn(0, upper);
     if (lower >= 0) panel->SetShownColumn(1, lower);
-    if (viewMenu)
-        kvrCheckGraphChoice(*viewMenu, panel->GetShownColumn(0), panel->GetShownColumn(1));
+    SyncGraphChoiceMenu();
+}
+
+void divuduruvevivaFrame::ShowColumnsOf(bool chrony, int upper, int lower) {
+    kvrsgpLoopstats* panel =
+        loopstatsControl ? dynamic_cast<kvrsgpLoopstats*>(loopstatsControl->m_statsPanel) : nullptr;
+    if (!panel) return;
+    if (upper >= 0) panel->SetShownColumnOf(chrony, 0, upper);
+    if (lower >= 0) panel->SetShownColumnOf(chrony, 1, lower);
+    SyncGraphChoiceMenu();
+}
+
+void divuduruvevivaFrame::SyncGraphChoiceMenu() {
+    const kvrsgpLoopstats* panel =
+        loopstatsControl ? dynamic_cast<kvrsgpLoopstats*>(loopstatsControl->m_statsPanel) : nullptr;
+    if (!panel || !viewMenu) return;
+    kvrSetGraphChoiceKind(*viewMenu, panel->ShowsChrony());
+    kvrCheckGraphChoice(*viewMenu, panel->GetShownColumn(0), panel->GetShownColumn(1));
 }
 
 void divuduruvevivaFrame::OnGraphChoice(wxCommandEvent& event) {
@@ -436,6 +456,9 @@ void divuduruvevivaFrame::OnPageViewChanged(wxCommandEvent& event) {
         if (p && p->m_statsPanel && event.GetEventObject() == p->m_statsPanel) page = p;
     if (!page) return;
     const int i = page == adjtmControl ? 1 : 0;
+    // A tracking log opened after loopstats, or the reverse: the View menu
+    // offers the columns of what is shown.
+    if (i == 0) SyncGraphChoiceMenu();
     // Showing an earlier view is not a new step.
     if (m_restoringView[i]) {
         m_restoringView[i] = false;
@@ -477,7 +500,9 @@ std::unique_ptr<wxFileConfig> OpenGeometryStore() {
 const char* const kGeometryKey = "Window/Geometry";
 const char* const kTimeInUtcKey = "View/TimeInUtc";
 const char* const kIgnoreOutliersKey = "View/IgnoreOutliers";
-const char* const kShownColumnKeys[2] = {"View/UpperGraph", "View/LowerGraph"};
+// By kind (loopstats, tracking log), then by graph.
+const char* const kShownColumnKeys[2][2] = {{"View/UpperGraph", "View/LowerGraph"},
+                                            {"View/TrackingUpperGraph", "View/TrackingLowerGraph"}};
 }  // namespace
 
 void divuduruvevivaFrame::SaveShownColumns() {
@@ -487,10 +512,12 @@ void divuduruvevivaFrame::SaveShownColumns() {
     wxLogNull quiet;
     kvrsgpUpdateStore(GeometryStorePath(), [&](wxFileConfig& store, const kvrsgpStoreText&) {
         bool ok = true;
-        for (int graph : {0, 1})
-            ok = store.Write(kShownColumnKeys[graph],
-                             wxString(kvrsgpLoopColumnKey(panel->GetShownColumn(graph)))) &&
-                 ok;
+        for (bool chrony : {false, true})
+            for (int graph : {0, 1})
+                ok = store.Write(kShownColumnKeys[chrony][graph],
+                                 wxString(kvrsgpColumnKey(
+                                     chrony, panel->GetShownColumnOf(chrony, graph)))) &&
+                     ok;
         return ok;
     });
 }
@@ -498,14 +525,16 @@ void divuduruvevivaFrame::SaveShownColumns() {
 void divuduruvevivaFrame::RestoreShownColumns() {
     wxLogNull quiet;
     auto store = OpenGeometryStore();
-    int columns[2] = {-1, -1};
     // A name this version does not know (an edited store, a newer
     // program's) leaves the graph at its default.
-    for (int graph : {0, 1}) {
-        const std::string key = store->Read(kShownColumnKeys[graph], "").ToStdString();
-        columns[graph] = kvrsgpFindLoopColumn(key.data(), key.size());
+    for (bool chrony : {false, true}) {
+        int columns[2] = {-1, -1};
+        for (int graph : {0, 1}) {
+            const std::string key = store->Read(kShownColumnKeys[chrony][graph], "").ToStdString();
+            columns[graph] = kvrsgpFindColumn(chrony, key.data(), key.size());
+        }
+        ShowColumnsOf(chrony, columns[0], columns[1]);
     }
-    ShowColumns(columns[0], columns[1]);
 }
 
 void divuduruvevivaFrame::SaveTimeInUtc(bool utc) {

@@ -92,6 +92,11 @@ public:
     // The loopstats columns the two graphs show (kvrsgpLoopColumnId; -1
     // leaves a graph as it is), with the View menu's items to match.
     void ShowColumns(int upper, int lower);
+    // The same for a kind of the loopstats page whether it is shown or not
+    // (`chrony`: the tracking log's columns, kvrsgpChronyColumnId).
+    void ShowColumnsOf(bool chrony, int upper, int lower);
+    // The View menu's column items: those of the kind shown, checked as shown.
+    void SyncGraphChoiceMenu();
     void OnGraphChoice(wxCommandEvent& event);
     // Open, save picture and reload act on the page in front, as its buttons.
     void OnPageCommand(wxCommandEvent& event);

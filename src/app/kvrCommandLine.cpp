@@ -126,9 +126,16 @@ kvrCommandLineError SetGraphs(kvrCommandLine& line, const std::string& value) {
     const std::string lower = comma == std::string::npos ? std::string() : value.substr(comma + 1);
     const int a = kvrsgpFindLoopColumn(upper.data(), upper.size());
     const int b = kvrsgpFindLoopColumn(lower.data(), lower.size());
-    if (comma == std::string::npos || a < 0 || b < 0) return {&kvrTexts::BadGraphs, {value}};
-    line.graphs[0] = a;
-    line.graphs[1] = b;
+    const int ca = kvrsgpFindColumn(true, upper.data(), upper.size());
+    const int cb = kvrsgpFindColumn(true, lower.data(), lower.size());
+    // Both names of one kind: offset and frequency are columns of both.
+    const bool loopstats = a >= 0 && b >= 0, chrony = ca >= 0 && cb >= 0;
+    if (comma == std::string::npos || (!loopstats && !chrony))
+        return {&kvrTexts::BadGraphs, {value}};
+    line.graphs[0] = loopstats ? a : -1;
+    line.graphs[1] = loopstats ? b : -1;
+    line.chronyGraphs[0] = chrony ? ca : -1;
+    line.chronyGraphs[1] = chrony ? cb : -1;
     return {};
 }
 

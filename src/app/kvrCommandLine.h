@@ -45,8 +45,12 @@ struct kvrCommandLine {
     // those of the last N days; 0 for all.
     int days = 0;
     // --graphs UPPER,LOWER: the loopstats columns (kvrsgpLoopColumnId) the
-    // two graphs show; -1 where not given.
+    // two graphs show; -1 where not given, or where a name is no loopstats
+    // column.
     int graphs[2] = {-1, -1};
+    // The same names as columns of chrony's tracking log
+    // (kvrsgpChronyColumnId); -1 where not given or no such column.
+    int chronyGraphs[2] = {-1, -1};
 
     // An option that ends the program without a window was given.
     bool Headless() const { return WantsPicture() || WantsTables(); }

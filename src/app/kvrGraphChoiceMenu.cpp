@@ -9,8 +9,23 @@
 
 namespace {
 
+static_assert(CHRONY_COLUMN_COUNT <= kvrGRAPH_CHOICE_ROOM &&
+                  LOOP_COLUMN_COUNT <= kvrGRAPH_CHOICE_ROOM,
+              "every column needs an id of its own");
+
 int FirstId(int graph) {
     return graph == 0 ? ID_MENU_UPPER_COLUMN : ID_MENU_LOWER_COLUMN;
+}
+
+wxMenu* SubMenu(wxMenu& view, int graph) {
+    wxMenuItem* item = view.FindItem(graph == 0 ? ID_MENU_UPPER_GRAPH : ID_MENU_LOWER_GRAPH);
+    return item ? item->GetSubMenu() : nullptr;
+}
+
+// The kind the items are of: the tracking log's has more of them.
+bool ShowsChrony(wxMenu& view) {
+    wxMenu* sub = SubMenu(view, 0);
+    return sub && sub->GetMenuItemCount() == static_cast<size_t>(CHRONY_COLUMN_COUNT);
 }
 
 }  // namespace
@@ -26,14 +41,27 @@ void kvrAppendGraphChoiceMenus(wxMenu& view) {
     kvrCheckGraphChoice(view, LOOP_OFFSET, LOOP_FREQUENCY);
 }
 
+void kvrSetGraphChoiceKind(wxMenu& view, bool chrony) {
+    if (ShowsChrony(view) == chrony) return;
+    for (int graph : {0, 1}) {
+        wxMenu* sub = SubMenu(view, graph);
+        if (!sub) continue;
+        while (sub->GetMenuItemCount() > 0) sub->Destroy(sub->FindItemByPosition(0));
+        for (int c = 0; c < kvrsgpColumnCount(chrony); ++c)
+            sub->AppendRadioItem(FirstId(graph) + c, kvrsgpColumnKey(chrony, c));
+    }
+    kvrLabelGraphChoiceMenus(view);
+}
+
 void kvrLabelGraphChoiceMenus(wxMenu& view) {
+    const bool chrony = ShowsChrony(view);
     for (int graph : {0, 1}) {
         wxMenuItem* item = view.FindItem(graph == 0 ? ID_MENU_UPPER_GRAPH : ID_MENU_LOWER_GRAPH);
         if (!item) continue;
         item->SetItemLabel(
             BilingualString(graph == 0 ? kvrTexts::MenuUpperGraph : kvrTexts::MenuLowerGraph));
-        for (int c = 0; c < LOOP_COLUMN_COUNT; ++c)
-            view.SetLabel(FirstId(graph) + c, kvrsgpLoopColumnLabel(c));
+        for (int c = 0; c < kvrsgpColumnCount(chrony); ++c)
+            view.SetLabel(FirstId(graph) + c, kvrsgpColumnLabel(chrony, c));
     }
 }
 
@@ -44,7 +72,7 @@ void kvrCheckGraphChoice(wxMenu& view, int upper, int lower) {
 
 bool kvrGraphChoiceOfId(int id, int& graph, int& column) {
     for (int g : {0, 1}) {
-        if (id >= FirstId(g) && id < FirstId(g) + LOOP_COLUMN_COUNT) {
+        if (id >= FirstId(g) && id < FirstId(g) + kvrGRAPH_CHOICE_ROOM) {
             graph = g;
             column = id - FirstId(g);
             return true;

@@ -101,15 +101,23 @@ bool SpanFiles(const kvrCommandLine& line, const Messages& t, std::vector<wxStri
         given.push_back(path);
     }
     const kvrsgpStartFiles start = kvrsgpSortStartFiles(given, line.days);
-    const std::vector<wxString>& loopstats = start.byKind[kvrsgpKIND_LOOPSTATS];
-    const std::vector<wxString>& log = start.byKind[kvrsgpKIND_REDUDODE];
-    if (!loopstats.empty() && !log.empty()) {
-        // The window would open them on two pages; one picture shows one.
-        Report("", t(kvrTexts::KindsGivenTogether) + " (" + Utf8(loopstats.front()) + ", " +
-                       Utf8(log.front()) + "); " + t(kvrTexts::ExportDrawsOneKind));
-        return false;
+    // The window would open loopstats and the service log on two pages, and
+    // loopstats and a tracking log as two series; one picture shows one.
+    kind = -1;
+    for (int k : {kvrsgpKIND_LOOPSTATS, kvrsgpKIND_CHRONY, kvrsgpKIND_REDUDODE}) {
+        if (start.byKind[k].empty()) continue;
+        if (kind >= 0) {
+            const kvrTextPair& which =
+                kind == kvrsgpKIND_CHRONY ? kvrTexts::TrackingAndLogsGivenTogether
+                : k == kvrsgpKIND_CHRONY  ? kvrTexts::LoopstatsAndTrackingGivenTogether
+                                          : kvrTexts::KindsGivenTogether;
+            Report("", t(which) + " (" + Utf8(start.byKind[kind].front()) + ", " +
+                           Utf8(start.byKind[k].front()) + "); " + t(kvrTexts::ExportDrawsOneKind));
+            return false;
+        }
+        kind = k;
     }
-    kind = loopstats.empty() ? kvrsgpKIND_REDUDODE : kvrsgpKIND_LOOPSTATS;
+    if (kind < 0) kind = kvrsgpKIND_LOOPSTATS;
     span = start.byKind[kind];
     for (const wxString& path : span)
         if (wxDirExists(path)) {
@@ -181,7 +189,10 @@ int ExportWithToolkit(const kvrCommandLine& line, const std::vector<wxString>& s
     panel->SetTimeInUtc(line.utc);
     panel->SetIgnoreOutliers(line.clip);
     if (auto* loopstats = dynamic_cast<kvrsgpLoopstats*>(panel))
-        for (int graph : {0, 1}) loopstats->SetShownColumn(graph, line.graphs[graph]);
+        for (int graph : {0, 1}) {
+            loopstats->SetShownColumnOf(false, graph, line.graphs[graph]);
+            loopstats->SetShownColumnOf(true, graph, line.chronyGraphs[graph]);
+        }
     panel->SetTitles();
     panel->EnableDrawing();
     if (span.empty())
@@ -205,6 +216,15 @@ int ExportWithToolkit(const kvrCommandLine& line, const std::vector<wxString>& s
         }
         Report(file, Utf8(panel->GetMessage()));
         return 1;
+    }
+    // Column names of loopstats only on a tracking log, or the reverse: the
+    // picture would not show what was asked for.
+    if (const auto* loopstats = dynamic_cast<const kvrsgpLoopstats*>(panel)) {
+        const int* asked = loopstats->ShowsChrony() ? line.chronyGraphs : line.graphs;
+        if ((line.graphs[0] >= 0 || line.chronyGraphs[0] >= 0) && asked[0] < 0) {
+            Report(file, t(kvrTexts::GraphsNotOfThisKind));
+            return 2;
+        }
     }
 
     if (line.from || line.to) {

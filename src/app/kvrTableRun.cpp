@@ -42,10 +42,9 @@ std::vector<SpanArgument> SpanArguments(const kvrCommandLine& line) {
     for (const std::string& arg : line.files) {
         const wxString path = PathFromArgument(arg);
         std::vector<wxString> files;
-        if (wxDirExists(path)) {
-            files = kvrsgpDirectoryFiles(path, kvrsgpKIND_LOOPSTATS);
-            if (files.empty()) files = kvrsgpDirectoryFiles(path, kvrsgpKIND_REDUDODE);
-        }
+        if (wxDirExists(path))
+            for (int kind : {kvrsgpKIND_LOOPSTATS, kvrsgpKIND_CHRONY, kvrsgpKIND_REDUDODE})
+                if (files.empty()) files = kvrsgpDirectoryFiles(path, kind);
         if (files.empty()) {
             args.push_back({arg, false});
             continue;
@@ -129,7 +128,25 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
     const size_t n = series.first.size();
     const int64_t from = line.from.value_or(INT64_MIN);
     const int64_t to = line.to.value_or(INT64_MAX);
-    if (line.stats) {
+    if (line.stats && kind == kvrsgpKIND_CHRONY) {
+        // The tracking log's seven columns, as its graphs show them.
+        const double* columns[CHRONY_COLUMN_COUNT] = {series.first.Values(),
+                                                      series.second.Values()};
+        for (int c = CHRONY_SKEW; c < CHRONY_COLUMN_COUNT; ++c)
+            columns[c] = kvrsgpChronyList(series.loop, c)->Values();
+        kvrsgpStatsCalculator calculator;
+        std::vector<kvrsgpGraphUnit> units;
+        std::vector<kvrsgpStatsRow> rows(CHRONY_COLUMN_COUNT);
+        units.reserve(CHRONY_COLUMN_COUNT);
+        for (int c = 0; c < CHRONY_COLUMN_COUNT; ++c) {
+            rows[c].stats = calculator.Compute(series.first.Times(), columns[c], n, from, to);
+            std::unique_ptr<kvrsgpGraphUnit> base(kvrsgpNewColumnUnit(true, c));
+            units.push_back(kvrsgpStatsUnit(rows[c].stats, *base));
+            rows[c].unit = &units.back();
+            rows[c].caption = kvrsgpColumnCaption(true, c) + units.back().UnitCaption(true);
+        }
+        std::fputs(kvrsgpFormatStatsTable(rows).c_str(), out);
+    } else if (line.stats) {
         // A row for every column the file's lines give: loopstats' five, the
         // service log's two.
         const bool loopstats = kind == kvrsgpKIND_LOOPSTATS;
@@ -160,8 +177,9 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
         std::fputs(kvrsgpFormatStatsTable(rows).c_str(), out);
     }
     if (line.adev) {
-        // Offsets are kept in ms; loopstats frequencies in ppm. The service
-        // log's tick values are no fractional frequency.
+        // Offsets are kept in ms; loopstats and tracking log frequencies in
+        // ppm. The service log's tick values are no fractional frequency.
+        const bool withFrequencies = kvrsgpIsLoopstatsPageKind(kind);
         const auto window = [&](const kvrsgpSampleArray& list) {
             return kvrsgpWindowSamples(series.first.Times(), list.Values(), n, from, to);
         };
@@ -170,16 +188,16 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
             kvrsgpComputeStability({offsets.times.data(), offsets.values.data(),
                                     offsets.times.size(), kvrsgpStabilityInput::Phase, 1e-3});
         kvrsgpStabilityResult frequencyResult;
-        if (kind == kvrsgpKIND_LOOPSTATS) {
+        if (withFrequencies) {
             const kvrsgpStabilitySamples frequencies = window(series.second);
             frequencyResult = kvrsgpComputeStability(
                 {frequencies.times.data(), frequencies.values.data(), frequencies.times.size(),
                  kvrsgpStabilityInput::Frequency, 1e-6});
         }
-        std::fputs(kvrsgpFormatStabilityTable(
-                       offsetResult, kind == kvrsgpKIND_LOOPSTATS ? &frequencyResult : nullptr)
-                       .c_str(),
-                   out);
+        std::fputs(
+            kvrsgpFormatStabilityTable(offsetResult, withFrequencies ? &frequencyResult : nullptr)
+                .c_str(),
+            out);
     }
     if (!line.csvPath.empty()) {
         kvrsgpCsvRows rows;

@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     }
     divuduruvevivaApp::SetStartFiles(line.files);
     divuduruvevivaApp::SetStartDays(line.days);
-    divuduruvevivaApp::SetStartGraphs(line.graphs[0], line.graphs[1]);
+    divuduruvevivaApp::SetStartGraphs(line.graphs[0], line.graphs[1], line.chronyGraphs[0],
+                                      line.chronyGraphs[1]);
     divuduruvevivaApp::SetStartClip(line.clip);
     return wxEntry(argc, argv);
 }

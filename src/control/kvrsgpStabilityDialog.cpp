@@ -117,9 +117,10 @@ bool kvrsgpStabilityDialog::Recompute() {
     StopWorker();
     Job job;
     if (graphs[0]) job.offsets = kvrsgpCopyVisible(*graphs[0]);
-    // Only the loopstats page's lower graph holds frequencies; the service
-    // log's tick values are no fractional frequency.
-    job.withFrequencies = graphs[1] && m_panel->GetSeriesKind() == kvrsgpKIND_LOOPSTATS;
+    // Only the loopstats page's lower graph holds frequencies (of loopstats
+    // or a tracking log); the service log's tick values are no fractional
+    // frequency.
+    job.withFrequencies = graphs[1] && kvrsgpIsLoopstatsPageKind(m_panel->GetSeriesKind());
     if (job.withFrequencies) job.frequencies = kvrsgpCopyVisible(*graphs[1]);
     const unsigned run = ++m_run;
     m_pending = true;

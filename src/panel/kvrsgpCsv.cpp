@@ -49,6 +49,10 @@ std::string kvrsgpFormatUtc(int64_t seconds, kvrsgpSubSecond sub) {
 
 std::string kvrsgpCsvHeader(int kind, bool withLoopColumns) {
     if (kind == kvrsgpKIND_REDUDODE) return "time_utc,offset_ms,tick";
+    if (kind == kvrsgpKIND_CHRONY)
+        return withLoopColumns ? "time_utc,offset_ms,frequency_ppm,skew_ppm,offset_sd_ms,"
+                                 "root_delay_ms,root_dispersion_ms,max_error_ms"
+                               : "time_utc,offset_ms,frequency_ppm";
     return withLoopColumns ? "time_utc,offset_ms,frequency_ppm,jitter_ms,wander_ppm,poll_s"
                            : "time_utc,offset_ms,frequency_ppm";
 }
@@ -61,7 +65,8 @@ bool kvrsgpWriteCsv(const std::string& nativePath, const kvrsgpCsvRows& rows, st
         return false;
     };
     if (!file.Open(nativePath, standardOutput)) return fail();
-    const kvrsgpLoopColumns* loop = rows.kind == kvrsgpKIND_LOOPSTATS ? rows.loop : nullptr;
+    const kvrsgpLoopColumns* loop = kvrsgpIsLoopstatsPageKind(rows.kind) ? rows.loop : nullptr;
+    const bool chrony = rows.kind == kvrsgpKIND_CHRONY;
     std::string chunk = kvrsgpCsvHeader(rows.kind, loop != nullptr) + "\n";
     chunk.reserve(1 << 17);
     for (size_t i = rows.begin; i < rows.begin + rows.count; ++i) {
@@ -76,7 +81,13 @@ bool kvrsgpWriteCsv(const std::string& nativePath, const kvrsgpCsvRows& rows, st
         AppendNumber(chunk, rows.first[i]);
         chunk += ',';
         AppendNumber(chunk, rows.second[i]);
-        if (loop) {
+        if (loop && chrony) {
+            for (double v : {loop->skew.Value(i), loop->offsetSd.Value(i), loop->rootDelay.Value(i),
+                             loop->rootDispersion.Value(i), loop->maxError.Value(i)}) {
+                chunk += ',';
+                if (!std::isnan(v)) AppendNumber(chunk, v);
+            }
+        } else if (loop) {
             for (double v :
                  {loop->jitter.Value(i), loop->wander.Value(i), kvrsgpPollSeconds(loop->poll[i])}) {
                 chunk += ',';

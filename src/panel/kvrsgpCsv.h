@@ -19,7 +19,9 @@ constexpr size_t kvrsgpUTC_TEXT_MAX = 64;
 size_t kvrsgpFormatUtc(int64_t seconds, kvrsgpSubSecond sub, char* out);
 
 // "time_utc,offset_ms,frequency_ppm" or "time_utc,offset_ms,tick"; with the
-// further loopstats columns ",jitter_ms,wander_ppm,poll_s" after them.
+// further loopstats columns ",jitter_ms,wander_ppm,poll_s" after them, or
+// those of chrony's tracking log ",skew_ppm,offset_sd_ms,root_delay_ms,
+// root_dispersion_ms,max_error_ms".
 std::string kvrsgpCsvHeader(int kind, bool withLoopColumns = false);  // kvrsgpKIND_*
 
 // The rows to write: samples first .. first + count - 1 of the columns whose
@@ -30,8 +32,8 @@ struct kvrsgpCsvRows {
     const int64_t* times = nullptr;
     const double* first = nullptr;
     const double* second = nullptr;
-    // Loopstats' jitter, wander and poll of the same samples, or none. An
-    // absent field is an empty cell.
+    // The further columns of the same samples (loopstats' jitter, wander and
+    // poll, or the tracking log's), or none. An absent field is an empty cell.
     const kvrsgpLoopColumns* loop = nullptr;
     const kvrsgpSubSecond* subSeconds = nullptr;
     size_t begin = 0;

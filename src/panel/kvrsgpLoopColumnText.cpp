@@ -55,3 +55,48 @@ kvrsgpGraphUnit* kvrsgpNewLoopColumnUnit(int column) {
                                        kvrsgpTIME_OFFSET_UNIT_COUNT, kvrsgpTIME_OFFSET_MAX_DIGITS);
     }
 }
+
+namespace {
+
+const kvrTextPair* ChronyText(int column, bool menu) {
+    switch (column) {
+        case CHRONY_FREQUENCY:
+            return menu ? &kvrTexts::MenuFrequencyOffset : &kvrTexts::FreqOffs;
+        case CHRONY_SKEW:
+            return menu ? &kvrTexts::MenuFrequencySkew : &kvrTexts::FreqSkewCaption;
+        case CHRONY_OFFSET_SD:
+            return menu ? &kvrTexts::MenuOffsetSd : &kvrTexts::OffsetSdCaption;
+        case CHRONY_ROOT_DELAY:
+            return menu ? &kvrTexts::MenuRootDelay : &kvrTexts::RootDelayCaption;
+        case CHRONY_ROOT_DISPERSION:
+            return menu ? &kvrTexts::MenuRootDispersion : &kvrTexts::RootDispersionCaption;
+        case CHRONY_MAX_ERROR:
+            return menu ? &kvrTexts::MenuMaxError : &kvrTexts::MaxErrorCaption;
+        default:
+            return menu ? &kvrTexts::MenuTimeOffset : &kvrTexts::TimeOffs;
+    }
+}
+
+}  // namespace
+
+wxString kvrsgpColumnCaption(bool chrony, int column) {
+    return chrony ? BilingualString(*ChronyText(column, false)) : kvrsgpLoopColumnCaption(column);
+}
+
+wxString kvrsgpColumnLabel(bool chrony, int column) {
+    return chrony ? BilingualString(*ChronyText(column, true)) : kvrsgpLoopColumnLabel(column);
+}
+
+kvrsgpGraphUnit* kvrsgpNewColumnUnit(bool chrony, int column) {
+    if (!chrony) return kvrsgpNewLoopColumnUnit(column);
+    switch (column) {
+        case CHRONY_FREQUENCY:
+            return new kvrsgpGraphUnit(1.0, "ppm", 3);
+        case CHRONY_SKEW:
+            return new kvrsgpGraphUnit(kvrsgpWanderUnitTable(), kvrsgpWANDER_BASE_INDEX,
+                                       kvrsgpWANDER_UNIT_COUNT, kvrsgpTIME_OFFSET_MAX_DIGITS);
+        default:  // the offset and the times after it: all in ms
+            return new kvrsgpGraphUnit(kvrsgpTimeOffsetUnitTable(), kvrsgpTIME_OFFSET_BASE_INDEX,
+                                       kvrsgpTIME_OFFSET_UNIT_COUNT, kvrsgpTIME_OFFSET_MAX_DIGITS);
+    }
+}

@@ -15,6 +15,14 @@ wxString kvrsgpLoopColumnLabel(int column);
 // wander in ppm or ppb, the poll interval in seconds.
 kvrsgpGraphUnit* kvrsgpNewLoopColumnUnit(int column);
 
+// The same for a column of either kind of the loopstats page (`chrony`:
+// kvrsgpChronyColumnId of a tracking log, else kvrsgpLoopColumnId). A
+// tracking log's skew is in ppm or ppb as wander is, its offset standard
+// deviation, root delay, root dispersion and max error in s/ms/µs/ns.
+wxString kvrsgpColumnCaption(bool chrony, int column);
+wxString kvrsgpColumnLabel(bool chrony, int column);
+kvrsgpGraphUnit* kvrsgpNewColumnUnit(bool chrony, int column);
+
 // Wander's units: ppb and ppm, the data in ppm.
 const kvrsgpGraphUnitEntry* kvrsgpWanderUnitTable();
 constexpr unsigned kvrsgpWANDER_UNIT_COUNT = 5;

@@ -2,6 +2,7 @@
 
 #include "panel/kvrsgpLoopColumnText.h"
 #include "series/kvrsgpParse.h"
+#include "series/kvrsgpSpan.h"
 #include "ui/kvrLanguage.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(kvrsgpLoopstats, kvrsgpBase);
@@ -16,7 +17,7 @@ kvrsgpLoopstats::~kvrsgpLoopstats() {
 }
 
 void kvrsgpLoopstats::Init() {
-    auto* ppm = kvrsgpNewLoopColumnUnit(LOOP_FREQUENCY);
+    auto* ppm = kvrsgpNewColumnUnit(ShowsChrony(), Shown()[1]);
     kvrsgpTwoGraphs::Init();
     m_graph2->GetValueScale()->SetUnit(ppm);
     m_loop = std::make_unique<kvrsgpLoopColumns>();
@@ -30,15 +31,63 @@ void kvrsgpLoopstats::Init() {
     m_confFiles.Add("/etc/ntp/ntp.conf");
     // NTPsec, Debian's NTP daemon since 12, keeps its configuration here.
     m_confFiles.Add("/etc/ntpsec/ntp.conf");
+    m_chronyConfFiles.clear();
+    // Debian's place, then the one of the upstream documentation.
+    m_chronyConfFiles.Add("/etc/chrony/chrony.conf");
+    m_chronyConfFiles.Add("/etc/chrony.conf");
 }
 
 void kvrsgpLoopstats::SetTitles() {
-    m_graph->GetValueScale()->m_caption = kvrsgpLoopColumnCaption(m_shown[0]);
-    m_graph2->GetValueScale()->m_caption = kvrsgpLoopColumnCaption(m_shown[1]);
+    m_graph->GetValueScale()->m_caption = kvrsgpColumnCaption(ShowsChrony(), Shown()[0]);
+    m_graph2->GetValueScale()->m_caption = kvrsgpColumnCaption(ShowsChrony(), Shown()[1]);
+}
+
+bool kvrsgpLoopstats::IsValidFile(const wxString& path) {
+    return kvrsgpIsValidFile(path, kvrsgpGetSeriesKind(kvrsgpKIND_LOOPSTATS).files) ||
+           kvrsgpIsValidFile(path, kvrsgpGetSeriesKind(kvrsgpKIND_CHRONY).files);
+}
+
+wxArrayString kvrsgpLoopstats::FindFiles(const wxString& dir) {
+    wxArrayString files = kvrsgpFindFiles(dir, kvrsgpGetSeriesKind(kvrsgpKIND_LOOPSTATS).files);
+    if (files.empty()) files = kvrsgpFindFiles(dir, kvrsgpGetSeriesKind(kvrsgpKIND_CHRONY).files);
+    return files;
+}
+
+bool kvrsgpLoopstats::IsValidDir(const wxString& dir) {
+    return kvrsgpIsValidDir(dir, kvrsgpGetSeriesKind(kvrsgpKIND_LOOPSTATS).files) ||
+           kvrsgpIsValidDir(dir, kvrsgpGetSeriesKind(kvrsgpKIND_CHRONY).files);
+}
+
+void kvrsgpLoopstats::TakeKindOf(const std::vector<wxString>& paths) {
+    // The first file either kind takes decides; files neither takes leave
+    // the kind as it was (their error screen says why).
+    int kind = -1;
+    for (const wxString& path : paths) {
+        const int k = kvrsgpDetectKind(path);
+        if (kvrsgpIsLoopstatsPageKind(k)) {
+            kind = k;
+            break;
+        }
+    }
+    if (kind < 0 || kind == m_kind) return;
+    m_kind = kind;
+    // The shown further lists are of the other kind; the loader's, which a
+    // stopped read may still be finishing, are emptied before the next read.
+    m_loop->Release();
+    m_pollSeconds.ShareTimesWith(*m_samples);
+    for (int graph : {0, 1}) ApplyColumn(graph);
+    SetTitles();
+    PostNotification(kvrsgpEVT_VIEW_CHANGED, 0);
 }
 
 const kvrsgpSampleArray* kvrsgpLoopstats::ShownList(int graph) const {
-    switch (m_shown[graph ? 1 : 0]) {
+    const int column = Shown()[graph ? 1 : 0];
+    if (ShowsChrony()) {
+        if (column == CHRONY_OFFSET) return m_samples.get();
+        if (column == CHRONY_FREQUENCY) return m_samples2.get();
+        return kvrsgpChronyList(*m_loop, column);
+    }
+    switch (column) {
         case LOOP_OFFSET:
             return m_samples.get();
         case LOOP_FREQUENCY:
@@ -52,12 +101,22 @@ const kvrsgpSampleArray* kvrsgpLoopstats::ShownList(int graph) const {
     }
 }
 
+void kvrsgpLoopstats::SetShownColumnOf(bool chrony, int graph, int column) {
+    if (chrony == ShowsChrony()) {
+        SetShownColumn(graph, column);
+        return;
+    }
+    if (column < 0 || column >= kvrsgpColumnCount(chrony)) return;
+    m_shown[chrony ? 1 : 0][graph ? 1 : 0] = column;
+}
+
 void kvrsgpLoopstats::SetShownColumn(int graph, int column) {
-    if (column < 0 || column >= LOOP_COLUMN_COUNT) return;
+    if (column < 0 || column >= kvrsgpColumnCount(ShowsChrony())) return;
     graph = graph ? 1 : 0;
-    if (m_shown[graph] == column) return;
-    m_shown[graph] = column;
-    if (column == LOOP_POLL && m_pollSeconds.size() != m_samples->size()) FillPollSeconds(0);
+    int* shown = m_shown[ShowsChrony() ? 1 : 0];
+    if (shown[graph] == column) return;
+    shown[graph] = column;
+    if (ShowsPoll() && m_pollSeconds.size() != m_samples->size()) FillPollSeconds(0);
     if (!ShowsPoll()) m_pollSeconds.ShareTimesWith(*m_samples);  // gives the values back
     ApplyColumn(graph);
     SetTitles();
@@ -69,7 +128,7 @@ void kvrsgpLoopstats::SetShownColumn(int graph, int column) {
 void kvrsgpLoopstats::ApplyColumn(int graph) {
     kvrsgpGraph& g = graph ? *m_graph2 : *m_graph;
     kvrsgpGraphScaleY& scale = *g.GetValueScale();
-    scale.SetUnit(kvrsgpNewLoopColumnUnit(m_shown[graph]));
+    scale.SetUnit(kvrsgpNewColumnUnit(ShowsChrony(), Shown()[graph]));
     // A value range chosen for another quantity means nothing for this one.
     scale.m_userRange.reset();
     scale.m_dirty = true;
@@ -106,5 +165,7 @@ void kvrsgpLoopstats::AppendFurther(size_t keep) {
 }
 
 wxArrayString kvrsgpLoopstats::GetStatsDirs() {
-    return kvrsgpReadStatsDirs(m_confFiles);
+    wxArrayString dirs = kvrsgpReadStatsDirs(m_confFiles);
+    for (const wxString& dir : kvrsgpReadChronyLogDirs(m_chronyConfFiles)) dirs.Add(dir);
+    return dirs;
 }

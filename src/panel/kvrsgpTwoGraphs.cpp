@@ -70,11 +70,13 @@ void kvrsgpTwoGraphs::InvalidateGraphs() {
 }
 
 void kvrsgpTwoGraphs::OpenFile(const wxString& path) {
+    TakeKindOf({path});
     m_graph2->m_zoomedAxes = m_graph2->m_lockedAxes;
     SetFileName(path);
 }
 
 void kvrsgpTwoGraphs::OpenSpan(const std::vector<wxString>& paths) {
+    TakeKindOf(paths);
     kvrsgpSpanOrder order;
     if (paths.size() > 1)
         order = kvrsgpOrderSpanFiles(paths, kvrsgpGetSeriesKind(GetSeriesKind()));

@@ -81,6 +81,9 @@ protected:
     // ones: after a whole read they are swapped in, after a read of what was
     // appended they take room first (where they may fail), then append.
     virtual void SwapFurtherLists() {}
+    // Before files are opened: a page that shows more than one kind takes
+    // the kind of these.
+    virtual void TakeKindOf(const std::vector<wxString>& /*paths*/) {}
     virtual void ReserveFurtherAppended(size_t /*keep*/) {}
     virtual void AppendFurther(size_t /*keep*/) {}
 

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "series/kvrsgpCompressedHead.h"
+#include "series/kvrsgpParse.h"
 
 extern char** environ;
 
@@ -317,8 +318,10 @@ bool kvrsgpIsValidFile(const wxString& path, const kvrsgpFileKind& kind) {
     } else {
         // A statistics directory holds a month of compressed days: their
         // first lines come from the process, not from a decompressor each.
+        // A banner's three lines come before the first one.
+        const size_t lines = kind.banner ? 4 : 1;
         const int head = kvrsgpCompressedHeadFd(kvrsgpNativePath(path), compression,
-                                                static_cast<size_t>(kind.lineBufferSize));
+                                                lines * static_cast<size_t>(kind.lineBufferSize));
         if (head < 0) return false;
         input.Adopt(head);
     }
@@ -326,6 +329,12 @@ bool kvrsgpIsValidFile(const wxString& path, const kvrsgpFileKind& kind) {
     const char* piece;
     size_t length;
     if (!reader.Next(piece, length)) return false;
+    if (kind.banner && kvrsgpIsBannerRule(piece, length)) {
+        // Titles, the closing rule, then the first line.
+        if (!reader.Next(piece, length) || !reader.Next(piece, length) ||
+            !kvrsgpIsBannerRule(piece, length) || !reader.Next(piece, length))
+            return false;
+    }
     wxRegEx regex(kind.lineRegex, wxRE_EXTENDED);
     if (!regex.IsValid()) return false;
     // The expression only looks at ASCII; a byte-exact decoding keeps every
@@ -370,6 +379,39 @@ bool kvrsgpIsValidDir(const wxString& dir, const kvrsgpFileKind& kind) {
         if (kvrsgpFileExists(base + name)) return kvrsgpIsValidFile(base + name, kind);
     }
     return false;
+}
+
+wxArrayString kvrsgpReadChronyLogDirs(const wxArrayString& confFiles) {
+    static const char kKey[] = "logdir";
+    wxArrayString result;
+    for (const wxString& conf : confFiles) {
+        if (!kvrsgpFileExists(conf)) continue;
+        kvrsgpInput input;
+        if (!input.Open(conf, COMPRESSION_NONE)) continue;
+        kvrsgpLineReader reader(input.Fd(), 1024, 4096);
+        const char* piece;
+        size_t length;
+        while (reader.Next(piece, length)) {
+            const char* p = piece;
+            const char* end = piece + strnlen(piece, length);
+            const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+            while (p < end && blank(*p)) ++p;
+            const size_t keyLength = sizeof(kKey) - 1;
+            if (static_cast<size_t>(end - p) <= keyLength || std::memcmp(p, kKey, keyLength) != 0 ||
+                !blank(p[keyLength]))
+                continue;
+            p += keyLength;
+            while (p < end && blank(*p)) ++p;
+            const char* value = p;
+            while (p < end && !blank(*p) && *p != '\r' && *p != '\n') ++p;
+            if (p - value < 2) continue;
+            wxString dir = wxString::FromUTF8(value, static_cast<size_t>(p - value));
+            if (dir.empty()) dir = wxString(value, wxConvISO8859_1, static_cast<size_t>(p - value));
+            result.Add(dir);
+            break;
+        }
+    }
+    return result;
 }
 
 wxArrayString kvrsgpReadStatsDirs(const wxArrayString& confFiles) {

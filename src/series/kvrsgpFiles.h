@@ -22,6 +22,9 @@ struct kvrsgpFileKind {
     wxString defaultName;  // name of the current file, e.g. "loopstats"
     wxString lineRegex;    // extended expression a valid first line matches
     int lineBufferSize;    // a line piece holds at most this many bytes minus one
+    // The file may begin with a banner (a rule of '=', a line of column
+    // titles, another rule): the first line is the one after it.
+    bool banner = false;
 };
 
 // Paths go to and come from the system in the toolkit's file-name encoding
@@ -172,3 +175,7 @@ bool kvrsgpIsValidDir(const wxString& dir, const kvrsgpFileKind& kind);
 // Directories named by the first qualifying "statsdir " line of each readable
 // configuration file, in the order of the files.
 wxArrayString kvrsgpReadStatsDirs(const wxArrayString& confFiles);
+// The same for chrony's configuration files: the directory of the first
+// "logdir" directive of each readable file (a word at the start of a line,
+// its value the next word, taken as written: no quotes, no variables).
+wxArrayString kvrsgpReadChronyLogDirs(const wxArrayString& confFiles);

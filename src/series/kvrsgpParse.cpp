@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -290,7 +291,140 @@ bool kvrsgpParseRedUdodeLine(const char* line, size_t length, kvrsgpSamplePair& 
     return true;
 }
 
+bool kvrsgpParseUtcDateTime(const char* p, const char* end, int64_t& time) {
+    if (end - p < 19) return false;
+    // Positions of the digits in "YYYY-MM-DD HH:MM:SS".
+    static constexpr char kShape[] = "dddd-dd-dd dd:dd:dd";
+    int digits[14];
+    int n = 0;
+    for (int i = 0; i < 19; ++i) {
+        if (kShape[i] == 'd') {
+            if (!IsDigit(p[i])) return false;
+            digits[n++] = p[i] - '0';
+        } else if (p[i] != kShape[i]) {
+            return false;
+        }
+    }
+    const int64_t year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    const int month = digits[4] * 10 + digits[5];
+    const int day = digits[6] * 10 + digits[7];
+    const int hour = digits[8] * 10 + digits[9];
+    const int minute = digits[10] * 10 + digits[11];
+    const int second = digits[12] * 10 + digits[13];
+    if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59) return false;
+    const bool leapYear = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    static constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (day > kMonthDays[month - 1] + (month == 2 && leapYear ? 1 : 0)) return false;
+    // Days from 1970-01-01 of the civil date: years counted from March, so
+    // that the leap day ends a year.
+    const int64_t y = year - (month <= 2 ? 1 : 0);
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yearOfEra = y - era * 400;
+    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const int64_t days = era * 146097 + dayOfEra - 719468;
+    time = days * 86400 + hour * 3600 + minute * 60 + second;
+    return true;
+}
+
+bool kvrsgpChronyIsGap(int64_t spacing, int64_t recent) {
+    if (spacing < 0) return true;
+    const int64_t limit = std::max(kvrsgpCHRONY_GAP_FLOOR, kvrsgpCHRONY_GAP_FACTOR * recent);
+    return spacing > limit;
+}
+
+namespace {
+// The packed state: bit 62 says a line came before, bits 38..61 hold the
+// recent spacing, bits 0..37 the last time (years 1970..9999 fit).
+constexpr int kChronyTimeBits = 38;
+constexpr int64_t kChronyTimeLimit = int64_t(1) << kChronyTimeBits;
+constexpr int64_t kChronySpacingLimit = (int64_t(1) << 24) - 1;
+constexpr int64_t kChronyKnown = int64_t(1) << 62;
+}  // namespace
+
+int64_t kvrsgpChronyRecentSpacing(int64_t spacing, int64_t recent, bool gap) {
+    if (gap) return 0;
+    return std::min(std::max(spacing, recent / 2), kChronySpacingLimit);
+}
+
+bool kvrsgpChronyStep(int64_t time, int64_t& state) {
+    const bool known = (state & kChronyKnown) != 0;
+    const int64_t last = state & (kChronyTimeLimit - 1);
+    const int64_t recent = (state >> kChronyTimeBits) & kChronySpacingLimit;
+    if (time < 0 || time >= kChronyTimeLimit) {
+        state = 0;
+        return true;
+    }
+    const int64_t spacing = time - last;
+    const bool gap = !known || kvrsgpChronyIsGap(spacing, recent);
+    const int64_t next = known ? kvrsgpChronyRecentSpacing(spacing, recent, gap) : 0;
+    state = kChronyKnown | (next << kChronyTimeBits) | time;
+    return gap;
+}
+
+bool kvrsgpIsBannerRule(const char* piece, size_t length) {
+    if (!piece) return false;
+    size_t n = strnlen(piece, length);
+    if (n > 0 && piece[n - 1] == '\n') --n;
+    if (n > 0 && piece[n - 1] == '\r') --n;
+    if (n == 0) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (piece[i] != '=') return false;
+    return true;
+}
+
+bool kvrsgpParseChronyLine(const char* line, size_t length, kvrsgpSamplePair& pair,
+                           int64_t& state) {
+    if (!line) return false;
+    const char* end = line + strnlen(line, length);
+    int64_t time;
+    // The banner's lines fail here, at their first byte.
+    if (!kvrsgpParseUtcDateTime(line, end, time)) return false;
+    const char* p = line + 19;
+    if (p == end || *p != ' ') return false;
+    while (p < end && *p == ' ') ++p;  // the source address: skipped
+    if (p == end) return false;
+    const char* at;
+    if (!(p = NextFieldFrom(p, end))) return false;
+    (void)ToInt64At(p, end, at);  // stratum
+    if (!(p = NextFieldFrom(at, end))) return false;
+    const double frequency = ToDouble(p, end, &at);
+    if (!(p = NextFieldFrom(at, end))) return false;
+    const double skew = ToDouble(p, end, &at);
+    if (!(p = NextFieldFrom(at, end))) return false;
+    const double offset = ToDouble(p, end, &at);
+    if (!(p = NextFieldFrom(at, end))) return false;
+    // The leap status is one of four letters: a line whose fields shifted
+    // (one lost in the middle) fails here rather than giving wrong columns.
+    if (!(*p == 'N' || *p == '+' || *p == '-' || *p == '?') || p + 1 == end || p[1] != ' ')
+        return false;
+    if (!(p = NextFieldFrom(p, end))) return false;
+    (void)ToInt64At(p, end, at);  // combined sources
+    if (!(p = NextFieldFrom(at, end))) return false;
+    const double offsetSd = ToDouble(p, end, &at);
+    if (!(p = NextFieldFrom(at, end))) return false;
+    (void)ToDouble(p, end, &at);  // remaining correction
+    if (!(p = NextFieldFrom(at, end))) return false;
+    const double rootDelay = ToDouble(p, end, &at);
+    if (!(p = NextFieldFrom(at, end))) return false;
+    const double rootDispersion = ToDouble(p, end, &at);
+    if (!(p = NextFieldFrom(at, end))) return false;
+    const double maxError = ToDouble(p, end);
+    pair.time = time;
+    pair.first = offset * 1000.0;
+    pair.second = frequency;
+    pair.skew = skew;
+    pair.offsetSd = offsetSd * 1000.0;
+    pair.rootDelay = rootDelay * 1000.0;
+    pair.rootDispersion = rootDispersion * 1000.0;
+    pair.maxError = maxError * 1000.0;
+    pair.gap = kvrsgpChronyStep(time, state);
+    return true;
+}
+
 const char* const kvrsgpLoopstatsLineRegex =
     "^[1-9][0-9]* [0-9]+(\\.[0-9]+)? (\\-?[0-9]+(\\.[0-9]+)? ){2}([0-9]+(\\.[0-9]+)? ){2}"
     "[1-9][0-9]*\n$";
 const char* const kvrsgpRedUdodeLineRegex = "^(\\-?[0-9]+ ){7}\\-?[0-9]+";
+const char* const kvrsgpChronyLineRegex =
+    "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} +[^ ]+ +[0-9]+ +[-+]?[0-9.]";

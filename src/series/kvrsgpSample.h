@@ -24,7 +24,8 @@ struct kvrsgpSample {
 constexpr int8_t kvrsgpPOLL_ABSENT = INT8_MIN;
 
 // What one parsed line of a two-graph file yields: one value per graph, and
-// for loopstats the fields after them (kept only for that kind).
+// for loopstats and chrony's tracking log the fields after them (kept only
+// for that kind).
 struct kvrsgpSamplePair {
     int64_t time = 0;
     double first = 0.0;
@@ -33,6 +34,12 @@ struct kvrsgpSamplePair {
     double jitter = NAN;              // RMS clock jitter in ms; NaN: the line has no such field
     double wander = NAN;              // RMS frequency jitter in ppm; NaN: absent
     int8_t poll = kvrsgpPOLL_ABSENT;  // time constant: 2^poll seconds
+    // chrony's tracking log; times in ms as the offsets, the skew in ppm.
+    double skew = NAN;
+    double offsetSd = NAN;
+    double rootDelay = NAN;
+    double rootDispersion = NAN;
+    double maxError = NAN;
 };
 
 // Time and value of one sample, as the drawing walks them.

@@ -24,8 +24,10 @@ public:
           m_kind(kvrsgpGetSeriesKind(request.kind)),
           m_first(first),
           m_second(second),
-          m_loop(second && request.kind == kvrsgpKIND_LOOPSTATS ? loop : nullptr),
-          m_stop(stop) {}
+          m_loop(second && kvrsgpIsLoopstatsPageKind(request.kind) ? loop : nullptr),
+          m_stop(stop) {
+        if (m_loop) m_loop->chrony = request.kind == kvrsgpKIND_CHRONY;
+    }
 
     void Run(kvrsgpReadResult& result);
 
@@ -63,7 +65,7 @@ private:
     const kvrsgpSeriesKind m_kind;
     kvrsgpSampleArray& m_first;
     kvrsgpSampleArray* m_second;  // none for a kind of one value per line
-    kvrsgpLoopColumns* m_loop;    // loopstats' further fields, when wanted
+    kvrsgpLoopColumns* m_loop;    // the loopstats page's further fields, when wanted
     const std::atomic<bool>* m_stop;
     int64_t m_state = 0;                   // the parse state the kind carries from line to line
     size_t m_opened = 0;                   // files of the span that could be opened
@@ -183,7 +185,9 @@ struct Part {
 bool SeriesRead::ReadInTwoParts(int fd, bool& cancelled, kvrsgpReadEnd& end) {
     // Only into empty lists: both parts write the columns from their start.
     const int64_t size = m_request.size;
-    if (!m_second || Count() > 0 || size < kvrsgpPartsMinSize || size <= 0) return false;
+    if (!m_second || Count() > 0 || size < kvrsgpPartsMinSize || size <= 0 ||
+        !m_kind.stateOfOneLine)
+        return false;
     // The second part starts at a line start, where a line piece starts in a
     // read from the beginning as well: both parts see the same pieces.
     const int64_t split = kvrsgpFindLineStart(fd, size / 2, size);

@@ -36,6 +36,13 @@ kvrsgpSeriesKind kvrsgpGetSeriesKind(int kind) {
     if (kind == kvrsgpKIND_REDUDODE) {
         k.files = {"redudode*", "redudode.log", kvrsgpRedUdodeLineRegex, 250};
         k.parse = ParseRedUdode;
+    } else if (kind == kvrsgpKIND_CHRONY) {
+        // logrotate's names: tracking.log.1, tracking.log.2.gz,
+        // tracking.log-20261216.gz. An IPv6 source makes a line some 150
+        // bytes long.
+        k.files = {"tracking.log*", "tracking.log", kvrsgpChronyLineRegex, 250, true};
+        k.parse = kvrsgpParseChronyLine;
+        k.stateOfOneLine = false;
     } else {
         k.files = {"loopstats*", "loopstats", kvrsgpLoopstatsLineRegex, 100};
         k.parse = kvrsgpParseLoopstatsLine;
@@ -65,7 +72,7 @@ wxString kvrsgpOverlapMessage(const wxString& earlier, const wxString& later) {
 }
 
 int kvrsgpDetectKind(const wxString& path) {
-    for (int kind : {kvrsgpKIND_LOOPSTATS, kvrsgpKIND_REDUDODE})
+    for (int kind : {kvrsgpKIND_LOOPSTATS, kvrsgpKIND_CHRONY, kvrsgpKIND_REDUDODE})
         if (kvrsgpIsValidFile(path, kvrsgpGetSeriesKind(kind).files)) return kind;
     return -1;
 }
@@ -429,10 +436,11 @@ kvrsgpStartFiles kvrsgpSortStartFiles(const std::vector<wxString>& paths, int da
         const wxString full = name.GetFullPath();
         if (wxDirExists(full)) {
             int kind = kvrsgpKIND_LOOPSTATS;
-            std::vector<wxString> files = kvrsgpDirectoryFiles(full, kind);
-            if (files.empty()) {
-                kind = kvrsgpKIND_REDUDODE;
-                files = kvrsgpDirectoryFiles(full, kind);
+            std::vector<wxString> files;
+            for (int k : {kvrsgpKIND_LOOPSTATS, kvrsgpKIND_CHRONY, kvrsgpKIND_REDUDODE}) {
+                files = kvrsgpDirectoryFiles(full, k);
+                kind = k;
+                if (!files.empty()) break;
             }
             if (files.empty()) {
                 kind = kvrsgpKIND_LOOPSTATS;
@@ -443,10 +451,10 @@ kvrsgpStartFiles kvrsgpSortStartFiles(const std::vector<wxString>& paths, int da
             continue;
         }
         const int kind = kvrsgpDetectKind(full);
-        start.byKind[kind == kvrsgpKIND_REDUDODE ? kind : kvrsgpKIND_LOOPSTATS].push_back(full);
+        start.byKind[kind < 0 ? kvrsgpKIND_LOOPSTATS : kind].push_back(full);
     }
     if (days > 0)
-        for (int kind : {kvrsgpKIND_LOOPSTATS, kvrsgpKIND_REDUDODE})
+        for (int kind : {kvrsgpKIND_LOOPSTATS, kvrsgpKIND_CHRONY, kvrsgpKIND_REDUDODE})
             if (!start.byKind[kind].empty())
                 start.byKind[kind] = kvrsgpLastDays(start.byKind[kind], kind, days);
     return start;

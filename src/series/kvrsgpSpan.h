@@ -16,7 +16,10 @@
 #include "series/kvrsgpFiles.h"
 #include "series/kvrsgpSample.h"
 
-enum { kvrsgpKIND_LOOPSTATS = 0, kvrsgpKIND_REDUDODE = 1 };
+// chrony's tracking log is shown on the loopstats page (time offset over
+// frequency), with its own further columns.
+enum { kvrsgpKIND_LOOPSTATS = 0, kvrsgpKIND_REDUDODE = 1, kvrsgpKIND_CHRONY = 2 };
+constexpr int kvrsgpKIND_COUNT = 3;
 
 // One line piece parsed with the state a kind carries from line to line (the
 // expected time of the next loopstats line; unused by the service log).
@@ -26,12 +29,22 @@ using kvrsgpLineParser = bool (*)(const char* line, size_t length, kvrsgpSampleP
 struct kvrsgpSeriesKind {
     kvrsgpFileKind files;
     kvrsgpLineParser parse = nullptr;
+    // The state after a line depends on that line alone (loopstats: the time
+    // the next is expected at), so that a file can be parsed in two halves
+    // and joined by parsing the second half's first line again. Not so for
+    // the tracking log, whose spacing rule looks further back.
+    bool stateOfOneLine = true;
 };
 
-// kvrsgpKIND_LOOPSTATS or kvrsgpKIND_REDUDODE; anything else is loopstats.
+// A kvrsgpKIND_*; anything else is loopstats.
 kvrsgpSeriesKind kvrsgpGetSeriesKind(int kind);
-// The kind whose first line the file matches (loopstats first), -1 for none.
+// The kind whose first line the file matches (loopstats, then the tracking
+// log, then the service log), -1 for none.
 int kvrsgpDetectKind(const wxString& path);
+// The kinds the loopstats page shows.
+inline bool kvrsgpIsLoopstatsPageKind(int kind) {
+    return kind == kvrsgpKIND_LOOPSTATS || kind == kvrsgpKIND_CHRONY;
+}
 
 // Recognises the lines a rotated file repeats from the end of its
 // predecessor. Remembers the last few pieces of each file; at the start of
@@ -135,12 +148,13 @@ std::vector<wxString> kvrsgpDirectoryFiles(const wxString& dir, int kind);
 std::vector<wxString> kvrsgpLastDays(const std::vector<wxString>& paths, int kind, int days);
 
 // The files named on a command line, by kind (index kvrsgpKIND_*): a file
-// by its first line (neither kind: loopstats), a directory by the files of
-// the first kind it holds (none: the directory itself, under loopstats, so
-// that opening it says why); relative names taken from the working
-// directory. With days > 0 each kind keeps only its last `days` days.
+// by its first line (no kind: loopstats), a directory by the files of the
+// first kind it holds (loopstats, tracking log, service log; none: the
+// directory itself, under loopstats, so that opening it says why); relative
+// names taken from the working directory. With days > 0 each kind keeps only
+// its last `days` days.
 struct kvrsgpStartFiles {
-    std::vector<wxString> byKind[2];
+    std::vector<wxString> byKind[kvrsgpKIND_COUNT];
 };
 kvrsgpStartFiles kvrsgpSortStartFiles(const std::vector<wxString>& paths, int days);
 

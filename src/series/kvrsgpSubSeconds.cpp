@@ -58,8 +58,10 @@ bool kvrsgpForEachSample(const std::vector<wxString>& paths, int kindId,
             if (overlap.Repeats(piece, length)) continue;
             overlap.Note(piece, length);
             if (!kind.parse(piece, length, pair, state)) continue;
-            sample(pair, service ? kvrsgpRedUdodeSubSecond(piece, length)
-                                 : kvrsgpLoopstatsSubSecond(piece, length));
+            // The tracking log writes whole seconds.
+            sample(pair, service                       ? kvrsgpRedUdodeSubSecond(piece, length)
+                         : kindId == kvrsgpKIND_CHRONY ? kvrsgpSubSecond{}
+                                                       : kvrsgpLoopstatsSubSecond(piece, length));
         }
     }
     return true;

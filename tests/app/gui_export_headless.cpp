@@ -18,9 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "common/tree_paths.h"
 #include "app/divuduruvevivaFrame.h"
 #include "app/kvrPageViews.h"
+#include "common/fixture_text.h"
+#include "common/tree_paths.h"
 #include "common/tz_guard.h"
 #include "common/wait_for.h"
 #include "control/kvrsgpTwoGraphsControl.h"
@@ -360,6 +361,8 @@ TEST(HeadlessExport, SpanOfTheServiceLog) {
 TEST(HeadlessExport, SpanFailuresLeaveNoPicture) {
     const std::string day = LoopstatsDay(0);
     const std::string log = Example("redudode.log");
+    ScratchDir elsewhere;
+    const std::string tracking = Put(elsewhere, "tracking.log", TrackingText(40));
     struct Case {
         const char* name;
         std::string arguments;  // relative to the scratch directory
@@ -367,6 +370,10 @@ TEST(HeadlessExport, SpanFailuresLeaveNoPicture) {
     };
     const Case cases[] = {
         {"two kinds", "loopstats.a " + log, "loopstats files and redudode logs given together"},
+        {"loopstats and a tracking log", "loopstats.a " + tracking,
+         "loopstats files and chrony tracking logs given together"},
+        {"a tracking log and the service log", tracking + " " + log,
+         "chrony tracking logs and redudode logs given together"},
         {"two kinds, one a directory", "sub " + log, "given together"},
         {"a FILE missing", "loopstats.a loopstats.gone", "loopstats.gone: no such file"},
         {"a FILE of neither kind", "loopstats.a notes.txt",

@@ -16,6 +16,7 @@
 #include "app/divuduruvevivaApp.h"
 #include "app/divuduruvevivaFrame.h"
 #include "app/kvrGraphChoiceMenu.h"
+#include "common/fixture_text.h"
 #include "common/wait_for.h"
 #include "control/bad_store_lines.h"
 #include "control/kvrsgpStoreFile.h"
@@ -191,6 +192,68 @@ TEST(WindowStoreSaves, GraphColumnsComeBack) {
     frame->Destroy();
     wxTheApp->Yield(true);
     SetLanguage(1);
+    setenv("HOME", oldHome.c_str(), 1);
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+}
+
+// A tracking log opened on the loopstats page brings the View menu its own
+// columns; what is chosen for it is kept under its own keys and leaves the
+// loopstats choice alone.
+TEST(WindowStoreSaves, TrackingLogColumnsHaveTheirOwnMenuAndKeys) {
+    char tmpl[] = "/tmp/tsv-window-store-XXXXXX";
+    const std::string home = mkdtemp(tmpl);
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", home.c_str(), 1);
+    const std::string path = home + "/.VivizudIzuzaRevedAduru-window";
+    const std::string log = home + "/tracking.log";
+    std::ofstream(log) << TrackingText(60);
+    auto panelOf = [](divuduruvevivaFrame* frame) {
+        auto* control =
+            wxDynamicCast(frame->FindWindow(ID_LOOPSTATS_CONTROL), kvrsgpTwoGraphsControl);
+        return control ? dynamic_cast<kvrsgpLoopstats*>(control->m_statsPanel) : nullptr;
+    };
+
+    divuduruvevivaFrame* frame = divuduruvevivaApp::StartUp();
+    kvrsgpLoopstats* panel = panelOf(frame);
+    ASSERT_TRUE(panel);
+    wxMenuBar* bar = frame->GetMenuBar();
+    EXPECT_FALSE(bar->FindItem(ID_MENU_UPPER_COLUMN + CHRONY_MAX_ERROR));
+    ASSERT_EQ(frame->OpenFileAtStart(wxString::FromUTF8(log.c_str())), 0);
+    ASSERT_TRUE(WaitFor([&] { return !panel->IsReading() && panel->IsDataValid(); }, 10000));
+    wxTheApp->Yield(true);
+    ASSERT_TRUE(panel->ShowsChrony());
+    ASSERT_TRUE(bar->FindItem(ID_MENU_LOWER_COLUMN + CHRONY_MAX_ERROR));
+    EXPECT_EQ(bar->FindItem(ID_MENU_LOWER_COLUMN + CHRONY_MAX_ERROR)->GetItemLabelText(),
+              "Maximum error");
+    EXPECT_TRUE(bar->IsChecked(ID_MENU_LOWER_COLUMN + CHRONY_FREQUENCY));
+    wxCommandEvent choose(wxEVT_MENU, ID_MENU_LOWER_COLUMN + CHRONY_ROOT_DELAY);
+    choose.SetInt(1);
+    frame->ProcessWindowEvent(choose);
+    EXPECT_EQ(panel->GetShownColumn(1), CHRONY_ROOT_DELAY);
+    EXPECT_EQ(panel->GetGraph2()->GetData(), &panel->GetLoopColumns().rootDelay);
+    EXPECT_EQ(panel->GetGraph2()->GetValueScale()->m_caption, "Root Delay");
+    EXPECT_TRUE(bar->IsChecked(ID_MENU_LOWER_COLUMN + CHRONY_ROOT_DELAY));
+    SetLanguage(49);
+    frame->UpdateLabels();
+    EXPECT_EQ(bar->FindItem(ID_MENU_LOWER_COLUMN + CHRONY_ROOT_DELAY)->GetItemLabelText(),
+              wxString::FromUTF8("Root-Verz\xC3\xB6gerung"));
+    EXPECT_EQ(panel->GetGraph2()->GetValueScale()->m_caption,
+              wxString::FromUTF8("Root-Verz\xC3\xB6gerung"));
+    SetLanguage(1);
+    frame->Close(true);
+    WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
+    auto store = kvrsgpReadStore(path);
+    EXPECT_EQ(store->Read("View/TrackingLowerGraph", ""), "root-delay");
+    EXPECT_EQ(store->Read("View/LowerGraph", ""), "frequency");
+
+    frame = divuduruvevivaApp::StartUp();
+    panel = panelOf(frame);
+    // The page opens the log again from its history; each kind has its own.
+    EXPECT_EQ(panel->GetShownColumnOf(false, 1), LOOP_FREQUENCY);
+    EXPECT_EQ(panel->GetShownColumnOf(true, 1), CHRONY_ROOT_DELAY);
+    frame->Destroy();
+    wxTheApp->Yield(true);
     setenv("HOME", oldHome.c_str(), 1);
     std::error_code ec;
     std::filesystem::remove_all(home, ec);

@@ -19,6 +19,7 @@
 
 #include "app/kvrCommandLine.h"
 #include "common/damaged_files.h"
+#include "common/fixture_text.h"
 #include "common/tree_paths.h"
 
 namespace {
@@ -652,6 +653,121 @@ TEST(CommandLineProgram, StatisticsAndCsvOfANanosecondFile) {
     }
     EXPECT_EQ(rowCount, fields.size());
     std::filesystem::remove_all(dir);
+}
+
+// chrony's tracking log with its banners, a line cut short and one with an
+// IPv6 source: the statistics of all seven columns and every CSV cell
+// against the fields split and converted here.
+TEST(CommandLineProgram, StatisticsAndCsvOfATrackingLog) {
+    const std::string dir = std::string(TSV_BINARY_DIR) + "/cmdline-chrony";
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/tracking.log";
+    const std::string csv = dir + "/tracking.csv";
+    std::remove(csv.c_str());
+    const std::string full = TrackingText(120, 1781000000, 0);
+    const std::string text = full + TrackingText(1, 1781000000, 120).substr(0, 70) + "\n" +
+                             TrackingText(40, 1781000000, 121);
+    std::ofstream(file) << text;
+    std::vector<std::vector<std::string>> fields;
+    std::istringstream lines(text);
+    for (std::string l; std::getline(lines, l);) {
+        std::vector<std::string> f;
+        std::istringstream split(l);
+        for (std::string cell; split >> cell;) f.push_back(cell);
+        if (f.size() == 14 && f[0][0] >= '0' && f[0][0] <= '9') fields.push_back(f);
+    }
+    ASSERT_EQ(fields.size(), 160u);
+    // offset, frequency, skew, offset SD, root delay, root dispersion, max
+    // error: field and scale to the base unit.
+    const std::pair<size_t, double> source[7] = {
+        {6, 1000.0}, {4, 1.0}, {5, 1.0}, {9, 1000.0}, {11, 1000.0}, {12, 1000.0}, {13, 1000.0}};
+    std::vector<double> columns[7];
+    for (const auto& f : fields)
+        for (int c = 0; c < 7; ++c)
+            columns[c].push_back(std::strtod(f[source[c].first].c_str(), nullptr) *
+                                 source[c].second);
+
+    const ViewerRun run = RunViewer("--stats --csv " + csv + " " + file);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream out(run.out);
+    std::string line;
+    std::getline(out, line);  // header
+    const char* captions[7] = {"Time Offs. [", "Freq. Offs. [ppm]", "Freq. Skew [", "Offset SD [",
+                               "Root Delay [", "Root Disp. [",      "Max. Error ["};
+    for (int c = 0; c < 7; ++c) {
+        ASSERT_TRUE(std::getline(out, line)) << run.out;
+        EXPECT_EQ(line.rfind(captions[c], 0), 0u) << line;
+        const size_t open = line.find('['), close = line.find(']');
+        ASSERT_NE(close, std::string::npos) << line;
+        const double factor = UnitFactor(line.substr(open + 1, close - open - 1));
+        const std::vector<double> want = Expected(columns[c]);
+        std::istringstream cells(line.substr(close + 1));
+        size_t count = 0;
+        cells >> count;
+        EXPECT_EQ(static_cast<double>(count), want[0]) << line;
+        for (size_t k = 1; k < want.size(); ++k) {
+            std::string cell;
+            ASSERT_TRUE(cells >> cell) << line;
+            const size_t dot = cell.find('.');
+            const int decimals =
+                dot == std::string::npos ? 0 : static_cast<int>(cell.size() - dot - 1);
+            const double got = std::strtod(cell.c_str(), nullptr) * factor;
+            const double slack = 0.5 * std::pow(10.0, -decimals) * factor * 1.0001;
+            EXPECT_NEAR(got, want[k], slack) << line << " cell " << k;
+        }
+    }
+
+    std::ifstream in(csv);
+    std::getline(in, line);
+    EXPECT_EQ(line,
+              "time_utc,offset_ms,frequency_ppm,skew_ppm,offset_sd_ms,root_delay_ms,"
+              "root_dispersion_ms,max_error_ms");
+    size_t rowCount = 0;
+    while (std::getline(in, line)) {
+        ASSERT_LT(rowCount, fields.size());
+        std::vector<std::string> cells;
+        std::istringstream split(line);
+        for (std::string cell; std::getline(split, cell, ',');) cells.push_back(cell);
+        ASSERT_EQ(cells.size(), 8u) << line;
+        const std::vector<std::string>& f = fields[rowCount];
+        EXPECT_EQ(cells[0], f[0] + "T" + f[1] + "Z") << line;
+        for (int c = 0; c < 7; ++c)
+            EXPECT_EQ(std::strtod(cells[c + 1].c_str(), nullptr), columns[c][rowCount]) << line;
+        ++rowCount;
+    }
+    EXPECT_EQ(rowCount, fields.size());
+
+    // Column names of the other kind are refused rather than ignored.
+    const ViewerRun wrong = RunViewer("--graphs jitter,wander --export " + dir + "/p.png " + file);
+    EXPECT_EQ(wrong.status, 2) << wrong.err;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/p.png"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLineParse, GraphColumnsOfATrackingLog) {
+    struct Case {
+        const char* value;
+        int upper, lower;              // loopstats columns, -1: none
+        int chronyUpper, chronyLower;  // tracking log columns
+        bool bad;
+    } cases[] = {
+        {"offset,frequency", 0, 1, 0, 1, false},
+        {"skew,max-error", -1, -1, 2, 6, false},
+        {"offset-sd,root-dispersion", -1, -1, 3, 5, false},
+        {"root-delay,offset", -1, -1, 4, 0, false},
+        {"jitter,poll", 2, 4, -1, -1, false},
+        {"jitter,skew", -1, -1, -1, -1, true},
+        {"offset_sd,offset", -1, -1, -1, -1, true},
+    };
+    for (const Case& c : cases) {
+        const kvrCommandLine line = Parse({"--graphs", c.value, "f"});
+        EXPECT_EQ(line.action == kvrCommandLine::BAD, c.bad) << c.value;
+        if (c.bad) continue;
+        EXPECT_EQ(line.graphs[0], c.upper) << c.value;
+        EXPECT_EQ(line.graphs[1], c.lower) << c.value;
+        EXPECT_EQ(line.chronyGraphs[0], c.chronyUpper) << c.value;
+        EXPECT_EQ(line.chronyGraphs[1], c.chronyLower) << c.value;
+    }
 }
 
 // --adev: the overlapping Allan deviations of the file (or window) against

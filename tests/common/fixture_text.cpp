@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <stdexcept>
 
@@ -66,6 +68,51 @@ std::string RedUdodeText(int count) {
         std::snprintf(line, sizeof line, "%lld 1 2 %lld 5 6 7 %d\n", start + i * 100000000LL,
                       offset, 10000 + static_cast<int>(std::lround(3 * std::sin(i * 0.01))));
         text += line;
+    }
+    return text;
+}
+
+std::string TrackingLine(int64_t time, const std::string& source, double frequency, double skew,
+                         double offset, char leap, double offsetSd, double rootDelay,
+                         double rootDispersion, double maxError) {
+    const time_t t = static_cast<time_t>(time);
+    struct tm utc;
+    gmtime_r(&t, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &utc);
+    char line[300];
+    std::snprintf(line, sizeof line,
+                  "%s %-15s %2d %10.3f %10.3f %10.3e %c %2d %10.3e %10.3e %10.3e %10.3e %10.3e\n",
+                  stamp, source.c_str(), 2, frequency, skew, offset, leap, 2, offsetSd, -2.084e-04,
+                  rootDelay, rootDispersion, maxError);
+    return line;
+}
+
+std::string TrackingBanner() {
+    const std::string titles =
+        "   Date (UTC) Time     IP Address   St   Freq ppm   Skew ppm     Offset L Co  Offset sd "
+        "Rem. corr. Root delay Root disp. Max. error";
+    const std::string rule(titles.size(), '=');
+    return rule + "\n" + titles + "\n" + rule + "\n";
+}
+
+int64_t TrackingTime(int index, int64_t start) {
+    int64_t t = start;
+    for (int i = 1; i <= index; ++i)
+        t += std::min<int64_t>(1024, int64_t(2) << (i / 6)) + (i * 37) % 11;
+    return t;
+}
+
+std::string TrackingText(int count, int64_t start, int first) {
+    std::string text;
+    int64_t t = TrackingTime(first, start);
+    for (int i = first; i < first + count; ++i) {
+        if (i > first) t += std::min<int64_t>(1024, int64_t(2) << (i / 6)) + (i * 37) % 11;
+        if (i % 32 == 0) text += TrackingBanner();
+        text += TrackingLine(t, i % 3 ? "203.0.113.15" : "2001:db8:0:1::123",
+                             -3.541 + 0.02 * std::sin(i * 0.05), 0.075 + 0.001 * (i % 5),
+                             8.621e-06 * std::sin(i * 0.3), i % 50 == 7 ? '?' : 'N',
+                             2.94e-03 + 1e-5 * (i % 7), 1.534e-02, 3.472e-04 + 1e-6 * i, 8.304e-03);
     }
     return text;
 }

@@ -31,5 +31,20 @@ std::string LoopstatsLine(int64_t day, int64_t seconds, double offset, double fr
 std::string LoopstatsText(int count, int64_t day = 60000, int64_t firstSecond = 0);
 // `count` service log lines, 10 s apart, starting at 2024-01-01.
 std::string RedUdodeText(int count);
+// A line of chrony's tracking log at `time` (s since 1970, UTC) in the layout
+// of chrony.conf(5) ("log tracking"): date, time, source, stratum 2,
+// frequency, skew, offset, leap status, 2 sources, offset SD, remaining
+// correction, root delay, root dispersion, max error.
+std::string TrackingLine(int64_t time, const std::string& source, double frequency, double skew,
+                         double offset, char leap, double offsetSd, double rootDelay,
+                         double rootDispersion, double maxError);
+// The banner chronyd writes before the first line and every 32 lines after.
+std::string TrackingBanner();
+// The time of line `index` of a tracking log whose line 0 is at `start`: the
+// spacing grows from 2 s (a start's fast polls) to about 1024 s, unevenly.
+int64_t TrackingTime(int index, int64_t start);
+// Lines first .. first + count - 1 of such a log, a banner before every line
+// whose index is a multiple of 32.
+std::string TrackingText(int count, int64_t start = 1781000000, int first = 0);
 // Standard output of a shell command, whatever its exit status.
 std::string Output(const std::string& command);
