@@ -52,6 +52,29 @@ const kvrsgpSampleArray* kvrsgpLoopstats::ShownList(int graph) const {
     }
 }
 
+const kvrsgpSampleArray* kvrsgpLoopstats::ComparedList(kvrsgpComparedSeries& series, int graph) {
+    kvrsgpSeries& d = *series.data;
+    switch (m_shown[graph ? 1 : 0]) {
+        case LOOP_OFFSET:
+            return &d.first;
+        case LOOP_FREQUENCY:
+            return &d.second;
+        case LOOP_JITTER:
+            return &d.loop.jitter;
+        case LOOP_WANDER:
+            return &d.loop.wander;
+        default:
+            break;
+    }
+    if (series.poll.size() != d.loop.size()) {
+        series.poll.ShareTimesWith(d.first);
+        series.poll.ValueColumn().reserve(d.loop.size());
+        for (size_t i = 0; i < d.loop.size(); ++i)
+            series.poll.AddValue(kvrsgpPollSeconds(d.loop.poll[i]));
+    }
+    return &series.poll;
+}
+
 void kvrsgpLoopstats::SetShownColumn(int graph, int column) {
     if (column < 0 || column >= LOOP_COLUMN_COUNT) return;
     graph = graph ? 1 : 0;
@@ -60,6 +83,7 @@ void kvrsgpLoopstats::SetShownColumn(int graph, int column) {
     if (column == LOOP_POLL && m_pollSeconds.size() != m_samples->size()) FillPollSeconds(0);
     if (!ShowsPoll()) m_pollSeconds.ShareTimesWith(*m_samples);  // gives the values back
     ApplyColumn(graph);
+    AttachComparedSeries();
     SetTitles();
     InvalidateGraphs();
     PostNotification(kvrsgpEVT_VIEW_CHANGED, 0);

@@ -34,6 +34,7 @@ public:
     const wxArrayString& GetConfFiles() const { return m_confFiles; }
 
 protected:
+    const kvrsgpSampleArray* ComparedList(kvrsgpComparedSeries& series, int graph) override;
     kvrsgpLoopColumns* LoopLoadingColumns() override { return m_loadingLoop.get(); }
     void ClearLoadingSamples() override {
         kvrsgpTwoGraphs::ClearLoadingSamples();
