@@ -113,6 +113,12 @@ kvrCommandLineError SetCsv(kvrCommandLine& line, const std::string& value) {
     return {};
 }
 
+kvrCommandLineError AddCompare(kvrCommandLine& line, const std::string& value) {
+    if (value.empty()) return {&kvrTexts::OptionNeedsFile, {"--compare"}};
+    line.compare.push_back(value);
+    return {};
+}
+
 // Two column names, upper graph first.
 kvrCommandLineError SetGraphs(kvrCommandLine& line, const std::string& value) {
     const size_t comma = value.find(',');
@@ -127,9 +133,10 @@ kvrCommandLineError SetGraphs(kvrCommandLine& line, const std::string& value) {
 }
 
 const ValueOption kValueOptions[] = {
-    {"--export", false, SetExport}, {"--csv", false, SetCsv}, {"--size", true, SetSize},
-    {"--from", true, SetFrom},      {"--to", true, SetTo},    {"--days", false, SetDays},
-    {"--graphs", false, SetGraphs},
+    {"--export", false, SetExport}, {"--csv", false, SetCsv},
+    {"--size", true, SetSize},      {"--from", true, SetFrom},
+    {"--to", true, SetTo},          {"--days", false, SetDays},
+    {"--graphs", false, SetGraphs}, {"--compare", false, AddCompare},
 };
 
 const ValueOption* FindValueOption(const std::string& arg) {
