@@ -158,8 +158,12 @@ public:
     void DrawCurve(wxDC& dc);
     void DrawSelection(wxDC& dc);
     void DrawHoverInfo(wxDC& dc);
-    // Where DrawHoverInfo put the box last (window pixels); empty for none.
+    // Where DrawHoverInfo put the box last (window pixels); empty for none;
+    // and the series whose sample it showed (0: the graph's own) with the
+    // name it gave (empty with one series).
     wxRect m_hoverBox;
+    size_t m_hoverSeries = 0;
+    wxString m_hoverSeriesText;
     // Pixels of the curve's colours (line, breaks, back steps) in r; -1
     // when the DC's pixels cannot be read.
     int CurvePixelsIn(wxDC& dc, const wxRect& r) const;

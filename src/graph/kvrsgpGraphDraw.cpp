@@ -563,6 +563,8 @@ void kvrsgpGraph::DrawHoverInfo(wxDC& dc) {
         }
     }
     m_hoverBox = frame;
+    m_hoverSeries = info.series;
+    m_hoverSeriesText = info.seriesText;
     dc.SetPen(m_axisPen);
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.DrawRectangle(frame);

@@ -240,6 +240,7 @@ wxString Filled(const kvrTextPair& text, const std::vector<wxString>& args) {
 }  // namespace
 
 bool kvrsgpTwoGraphs::AddComparedSeries(const std::vector<wxString>& paths) {
+    m_compareError.clear();
     if (paths.empty()) return false;
     if (m_compared.size() + 1 >= kvrsgpMAX_SERIES) {
         ShowMessage(Filled(kvrTexts::CompareTooMany, {wxString::Format("%zu", kvrsgpMAX_SERIES)}),

@@ -1,0 +1,272 @@
+// Hosts side by side: a page with further series compared with its own, in
+// the window (File "Compare with") and with --compare on the command line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/uiaction.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/divuduruvevivaFrame.h"
+#include "common/tree_paths.h"
+#include "common/wait_for.h"
+#include "control/kvrsgpTwoGraphsControl.h"
+#include "graph/kvrsgpGraph.h"
+#include "graph/kvrsgpSeriesLook.h"
+#include "panel/kvrsgpTwoGraphs.h"
+#include "series/kvrsgpSeriesNames.h"
+#include "ui/kvrLanguage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch HOME with a directory per host.
+struct Hosts {
+    std::string home, old;
+    Hosts() {
+        char tmpl[] = "/tmp/tsv-compare-XXXXXX";
+        home = mkdtemp(tmpl);
+        if (const char* h = std::getenv("HOME")) old = h;
+        setenv("HOME", home.c_str(), 1);
+    }
+    ~Hosts() {
+        setenv("HOME", old.c_str(), 1);
+        SetLanguage(44);
+        std::error_code ec;
+        fs::remove_all(home, ec);
+    }
+    // host<k>/loopstats: a day of lines every 64 s (and a restart gap) whose
+    // offsets lie near level ms and frequencies near -level ppm, so that
+    // each host keeps to its own band of both graphs.
+    std::string Loopstats(const std::string& host, double level, int lines = 1350) const {
+        fs::create_directories(home + "/" + host);
+        const std::string path = home + "/" + host + "/loopstats";
+        std::ofstream out(path);
+        char line[160];
+        for (int i = 0; i < lines; ++i) {
+            const int t = i * 64 + (i >= lines / 2 ? 3000 : 0);
+            std::snprintf(line, sizeof line, "61388 %d.000 %.9f %.3f 0.000010 0.001 6\n", t,
+                          (level + 0.3 * std::sin(i / 40.0)) * 1e-3,
+                          -level + 0.3 * std::cos(i / 30.0));
+            out << line;
+        }
+        return path;
+    }
+    std::string Text(const std::string& name, const std::string& text) const {
+        const std::string path = home + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+};
+
+struct Window {
+    divuduruvevivaFrame* frame = new divuduruvevivaFrame(nullptr);
+    kvrsgpTwoGraphs* panel = nullptr;
+    explicit Window(const std::string& file, const wxSize& size = wxSize(900, 650)) {
+        frame->SetSize(size);
+        frame->Show();
+        frame->OpenFileAtStart(wxString::FromUTF8(file.c_str()));
+        panel = frame->loopstatsControl->m_statsPanel;
+        EXPECT_TRUE(Drawn());
+    }
+    ~Window() {
+        frame->Destroy();
+        WaitGone(frame);
+    }
+    bool Drawn() {
+        return WaitFor([&] {
+            return !panel->IsReading() && panel->IsDataValid() && panel->AreGraphsShown() &&
+                   panel->GetDisplayState() == STATE_GRAPHS;
+        });
+    }
+    // Through File "Compare with", the dialog answered with `paths`.
+    void Compare(const std::vector<std::string>& paths) {
+        kvrsgpTwoGraphsControl& control = *frame->loopstatsControl;
+        control.m_dialogs.selectFiles = [&](const wxString&, const wxString&) {
+            std::vector<wxString> chosen;
+            for (const std::string& p : paths) chosen.push_back(wxString::FromUTF8(p.c_str()));
+            return chosen;
+        };
+        control.CompareWith();
+        EXPECT_TRUE(Drawn());
+    }
+    // The window's own picture, laid out as the graphs are now.
+    wxImage Shown() { return panel->GetPicture().ConvertToImage(); }
+    wxImage Picture(int w = 1000, int h = 600) {
+        wxBitmap bitmap;
+        EXPECT_EQ(panel->MakePicture(w, h, bitmap), EXPORT_OK);
+        return bitmap.ConvertToImage();
+    }
+};
+
+bool Is(const wxImage& img, int x, int y, const kvrsgpRgb& c) {
+    return img.GetRed(x, y) == c.r && img.GetGreen(x, y) == c.g && img.GetBlue(x, y) == c.b;
+}
+
+// Pixels of colour c inside r.
+int Count(const wxImage& img, const wxRect& r, const kvrsgpRgb& c) {
+    const wxRect in = wxRect(r).Intersect(wxRect(img.GetSize()));
+    int n = 0;
+    for (int y = in.y; y <= in.GetBottom(); ++y)
+        for (int x = in.x; x <= in.GetRight(); ++x) n += Is(img, x, y, c);
+    return n;
+}
+
+// The rows of the plot where a value lies, a few pixels either side.
+wxRect Band(const kvrsgpGraph& g, double lo, double hi) {
+    const int top = g.PlotToWindow(0, int(g.SampleToPlot(0, hi).y)).y - 3;
+    const int bottom = g.PlotToWindow(0, int(g.SampleToPlot(0, lo).y)).y + 3;
+    const wxRect plot = g.GetPlotRect();
+    return wxRect(plot.x, top, plot.width, bottom - top + 1);
+}
+
+// Each series' colour in both graphs, in the band its values lie in and
+// nowhere far from it; the legend names each series beside a line of its
+// colour.
+void CheckSeries(const wxImage& img, const kvrsgpTwoGraphs& panel, const std::vector<double>& levels,
+                 const std::vector<std::string>& names) {
+    const kvrsgpGraph* graphs[] = {panel.GetGraph(), panel.GetGraph2()};
+    for (int gi = 0; gi < 2; ++gi) {
+        const kvrsgpGraph& g = *graphs[gi];
+        ASSERT_EQ(g.GetSeriesCount(), levels.size());
+        for (size_t k = 0; k < levels.size(); ++k) {
+            SCOPED_TRACE("graph " + std::to_string(gi) + " series " + std::to_string(k));
+            const kvrsgpRgb c = kvrsgpSeriesColour(gi, k);
+            const double v = gi == 0 ? levels[k] : -levels[k];
+            const wxRect band = Band(g, v - 0.31, v + 0.31);
+            const int inBand = Count(img, band, c);
+            EXPECT_GT(inBand, 200);
+            // Outside its band only the legend's line shows the colour.
+            EXPECT_LE(Count(img, g.GetPlotRect(), c) - inBand, 2 * 17 + 20);
+            EXPECT_EQ(g.GetSeries(k).m_seriesName, wxString::FromUTF8(names[k].c_str()));
+        }
+        // The legend: a row per series, its line of the colour at the left and
+        // dark text to the right of it.
+        const wxRect legend = g.m_legendBox;
+        ASSERT_FALSE(legend.IsEmpty());
+        EXPECT_TRUE(g.GetPlotRect().Contains(legend));
+        const int rowH = (legend.height - 2) / int(levels.size());
+        for (size_t k = 0; k < levels.size(); ++k) {
+            const wxRect row(legend.x + 1, legend.y + 1 + int(k) * rowH, legend.width - 2, rowH);
+            EXPECT_GE(Count(img, wxRect(row.x, row.y, 24, rowH), kvrsgpSeriesColour(gi, k)), 30)
+                << "legend row " << k;
+            int dark = 0;
+            for (int y = row.y; y < row.GetBottom(); ++y)
+                for (int x = row.x + 24; x < row.GetRight(); ++x)
+                    dark += img.GetRed(x, y) < 90 && img.GetGreen(x, y) < 90 &&
+                            img.GetBlue(x, y) < 90;
+            EXPECT_GT(dark, 10) << "legend row " << k << " has no text";
+        }
+    }
+}
+
+}  // namespace
+
+TEST(Compare, TwoHostsInTheirColoursWithLegendAndBackToOne) {
+    Hosts hosts;
+    const std::string a = hosts.Loopstats("hostA", 1.0);
+    const std::string b = hosts.Loopstats("hostB", 4.0);
+    Window w(a);
+    const wxImage alone = w.Picture();
+    w.Compare({b});
+    ASSERT_EQ(w.panel->GetComparedSeries().size(), 1u);
+    CheckSeries(w.Shown(), *w.panel, {1.0, 4.0}, {"hostA", "hostB"});
+    // The value axes take in both hosts; the time axis stays the day's.
+    EXPECT_LE(w.panel->GetGraph()->GetValueScale()->m_visibleRange->min, 0.7);
+    EXPECT_GE(w.panel->GetGraph()->GetValueScale()->m_visibleRange->max, 4.3);
+    EXPECT_LE(w.panel->GetGraph2()->GetValueScale()->m_visibleRange->min, -4.3);
+
+    w.frame->loopstatsControl->RemoveCompared();
+    EXPECT_EQ(w.panel->GetGraph()->GetSeriesCount(), 1u);
+    const wxImage again = w.Picture();
+    ASSERT_EQ(again.GetSize(), alone.GetSize());
+    EXPECT_TRUE(std::equal(alone.GetData(), alone.GetData() + 1000 * 600 * 3, again.GetData()))
+        << "one series again: the picture as before the comparison";
+}
+
+TEST(Compare, EightHostsEachInItsOwnColour) {
+    Hosts hosts;
+    std::vector<std::string> files;
+    std::vector<double> levels;
+    std::vector<std::string> names;
+    for (int k = 0; k < int(kvrsgpMAX_SERIES); ++k) {
+        levels.push_back(1.0 + 1.5 * k);
+        names.push_back("host" + std::to_string(k));
+        files.push_back(hosts.Loopstats(names.back(), levels.back()));
+    }
+    Window w(files.front(), wxSize(1000, 900));
+    // One at a time, as a user adds them: each read after the one before.
+    for (size_t k = 1; k < files.size(); ++k) w.Compare({files[k]});
+    ASSERT_EQ(w.panel->GetComparedSeries().size(), kvrsgpMAX_SERIES - 1);
+    CheckSeries(w.Shown(), *w.panel, levels, names);
+    // No room for a ninth: said so, and the eight stay.
+    w.Compare({hosts.Loopstats("host8", 20)});
+    EXPECT_EQ(w.panel->GetComparedSeries().size(), kvrsgpMAX_SERIES - 1);
+    EXPECT_EQ(w.panel->GetMessageMode(), MESSAGE_TEMPORARY);
+}
+
+TEST(Compare, HoverBoxNamesTheSeriesUnderThePointer) {
+    Hosts hosts;
+    const std::string a = hosts.Loopstats("hostA", 1.0);
+    const std::string b = hosts.Loopstats("hostB", 4.0);
+    Window w(a);
+    w.Compare({b});
+    kvrsgpGraph& g = *w.panel->GetGraph();
+    struct Case {
+        size_t series;
+        const char* name;
+    };
+    for (const Case& c : {Case{1, "hostB"}, Case{0, "hostA"}}) {
+        // A sample in the middle of the series, where the pointer goes.
+        const kvrsgpGraph& s = g.GetSeries(c.series);
+        const kvrsgpSample sample = (*s.GetData())[s.GetData()->size() / 4];
+        const kvrsgpPlotPoint p = g.SampleToPlot(sample);
+        const wxPoint at = g.PlotToWindow(int(p.x), int(p.y));
+        wxUIActionSimulator sim;
+        sim.MouseMove(w.panel->ClientToScreen(at));
+        ASSERT_TRUE(WaitFor([&] { return g.m_mousePos == at; }, 3000)) << c.name;
+        wxBitmap shown(w.panel->GetPicture().ConvertToImage());
+        {
+            wxMemoryDC dc(shown);
+            w.panel->DrawOverlays(dc);
+        }
+        ASSERT_FALSE(g.m_hoverBox.IsEmpty()) << c.name;
+        EXPECT_EQ(g.m_hoverSeries, c.series);
+        EXPECT_EQ(g.m_hoverSeriesText, c.name);
+    }
+    wxUIActionSimulator().MouseMove(w.frame->GetScreenPosition() - wxPoint(5, 5));
+}
+
+TEST(Compare, BadComparedInputIsSaidAndTheOtherSeriesStay) {
+    Hosts hosts;
+    const std::string a = hosts.Loopstats("hostA", 1.0);
+    const std::string b = hosts.Loopstats("hostB", 4.0);
+    const std::string log = std::string(TSV_SOURCE_DIR) + "/examples/redudode.log";
+    const std::string junk = hosts.Text("junk", "nothing of use\nat all\n");
+    Window w(a);
+    w.Compare({b});
+    ASSERT_EQ(w.panel->GetComparedSeries().size(), 1u);
+    struct Case {
+        std::string path;
+        bool refusedAtOnce;  // else: after its read
+    };
+    for (const Case& c :
+         {Case{junk, false}, Case{hosts.home + "/gone/loopstats", false}, Case{log, true}}) {
+        SCOPED_TRACE(c.path);
+        w.Compare({c.path});
+        EXPECT_EQ(w.panel->GetCompareError().empty(), c.refusedAtOnce);
+        EXPECT_NE(w.panel->GetMessage().Find("Not compared"), wxNOT_FOUND);
+        EXPECT_EQ(w.panel->GetComparedSeries().size(), 1u) << "hostB stays";
+        EXPECT_EQ(w.panel->GetGraph()->GetSeriesCount(), 2u);
+    }
+}
