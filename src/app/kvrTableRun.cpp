@@ -150,9 +150,13 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
     std::vector<std::string> names;
     if (all.size() > 1) {
         std::vector<wxString> where;
-        for (const auto& s : all)
+        std::vector<bool> directories;
+        for (const auto& s : all) {
             where.push_back(s->given.empty() ? s->paths.back() : PathFromArgument(s->given));
-        for (const wxString& n : kvrsgpSeriesNames(where)) names.push_back(n.utf8_string());
+            directories.push_back(wxDirExists(where.back()));
+        }
+        for (const wxString& n : kvrsgpSeriesNames(where, directories))
+            names.push_back(n.utf8_string());
     }
     auto heading = [&](size_t k) {
         if (names.empty()) return;

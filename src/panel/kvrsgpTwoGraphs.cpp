@@ -1,6 +1,7 @@
 #include "panel/kvrsgpTwoGraphs.h"
 
 #include <wx/dc.h>
+#include <wx/filefn.h>
 
 #include <algorithm>
 #include <cstring>
@@ -283,9 +284,13 @@ void kvrsgpTwoGraphs::RemoveComparedSeries() {
 
 std::vector<wxString> kvrsgpTwoGraphs::SeriesNames() const {
     std::vector<wxString> where = {m_fileName};
-    for (const kvrsgpComparedSeries& c : m_compared)
-        where.push_back(c.paths.size() == 1 ? c.paths.front() : c.files.back());
-    return kvrsgpSeriesNames(where);
+    std::vector<bool> directories = {false};
+    for (const kvrsgpComparedSeries& c : m_compared) {
+        const bool dir = c.paths.size() == 1 && wxDirExists(c.paths.front());
+        where.push_back(dir ? c.paths.front() : c.files.back());
+        directories.push_back(dir);
+    }
+    return kvrsgpSeriesNames(where, directories);
 }
 
 void kvrsgpTwoGraphs::AttachComparedSeries() {

@@ -42,21 +42,27 @@ bool AllDistinct(const std::vector<wxString>& names) {
 
 }  // namespace
 
-std::vector<wxString> kvrsgpSeriesNames(const std::vector<wxString>& paths) {
+std::vector<wxString> kvrsgpSeriesNames(const std::vector<wxString>& paths,
+                                        const std::vector<bool>& directories) {
     std::vector<std::vector<wxString>> parts;
     size_t longest = 0;
     for (const wxString& p : paths) {
         parts.push_back(Components(p));
         longest = std::max(longest, parts.back().size());
     }
-    // (count, skip): the file's name, its directory's, then ever more of
-    // the path's end.
-    std::vector<std::pair<size_t, size_t>> tries = {{1, 0}, {2, 1}};
-    for (size_t count = 2; count <= longest; ++count) tries.emplace_back(count, 0);
-    for (const auto& [count, skip] : tries) {
-        std::vector<wxString> names;
-        for (const auto& p : parts) names.push_back(Tail(p, count, skip));
-        if (paths.size() == 1 && !names[0].empty()) return names;
+    if (paths.size() == 1) {
+        const wxString last = Tail(parts[0], 1, 0);
+        return {last.empty() ? paths[0] : last};
+    }
+    std::vector<wxString> names;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const bool dir = i < directories.size() && directories[i];
+        names.push_back(dir ? Tail(parts[i], 1, 0) : Tail(parts[i], 2, 1));
+    }
+    if (AllDistinct(names)) return names;
+    for (size_t count = 1; count <= longest; ++count) {
+        names.clear();
+        for (const auto& p : parts) names.push_back(Tail(p, count, 0));
         if (AllDistinct(names)) return names;
     }
     return paths;

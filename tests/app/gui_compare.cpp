@@ -133,8 +133,8 @@ wxRect Band(const kvrsgpGraph& g, double lo, double hi) {
 // Each series' colour in both graphs, in the band its values lie in and
 // nowhere far from it; the legend names each series beside a line of its
 // colour.
-void CheckSeries(const wxImage& img, const kvrsgpTwoGraphs& panel, const std::vector<double>& levels,
-                 const std::vector<std::string>& names) {
+void CheckSeries(const wxImage& img, const kvrsgpTwoGraphs& panel,
+                 const std::vector<double>& levels, const std::vector<std::string>& names) {
     const kvrsgpGraph* graphs[] = {panel.GetGraph(), panel.GetGraph2()};
     for (int gi = 0; gi < 2; ++gi) {
         const kvrsgpGraph& g = *graphs[gi];
@@ -163,8 +163,8 @@ void CheckSeries(const wxImage& img, const kvrsgpTwoGraphs& panel, const std::ve
             int dark = 0;
             for (int y = row.y; y < row.GetBottom(); ++y)
                 for (int x = row.x + 24; x < row.GetRight(); ++x)
-                    dark += img.GetRed(x, y) < 90 && img.GetGreen(x, y) < 90 &&
-                            img.GetBlue(x, y) < 90;
+                    dark +=
+                        img.GetRed(x, y) < 90 && img.GetGreen(x, y) < 90 && img.GetBlue(x, y) < 90;
             EXPECT_GT(dark, 10) << "legend row " << k << " has no text";
         }
     }
