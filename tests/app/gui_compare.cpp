@@ -270,3 +270,92 @@ TEST(Compare, BadComparedInputIsSaidAndTheOtherSeriesStay) {
         EXPECT_EQ(w.panel->GetGraph()->GetSeriesCount(), 2u);
     }
 }
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// The built program without a display, in the given language.
+ProgramRun Program(const Hosts& hosts, const std::string& args, const char* lang = "C") {
+    const std::string outFile = hosts.home + "/out.txt", errFile = hosts.home + "/err.txt";
+    const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=") + lang + " " +
+                            TSV_BINARY_DIR + "/timestats-viewer " + args + " >" + outFile + " 2>" +
+                            errFile;
+    ProgramRun run;
+    const int st = std::system(cmd.c_str());
+    run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::ifstream out(outFile), err(errFile);
+    run.out.assign(std::istreambuf_iterator<char>(out), {});
+    run.err.assign(std::istreambuf_iterator<char>(err), {});
+    return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
+        lines.push_back(text.substr(from, nl - from));
+    return lines;
+}
+
+}  // namespace
+
+TEST(CompareTables, EachSeriesAsItsOwnRunGivesIt) {
+    Hosts hosts;
+    // The same times on both hosts: given together as one span they are
+    // refused, as --compare they are two series.
+    const std::string a = hosts.Loopstats("hostA", 1.0, 400);
+    const std::string b = hosts.Loopstats("hostB", 4.0, 400);
+    const std::string c = hosts.Loopstats("hostC", 7.0, 300);
+    const std::string both = a + " --compare " + b + " --compare " + hosts.home + "/hostC";
+    for (const char* option : {"--stats", "--adev"}) {
+        SCOPED_TRACE(option);
+        const ProgramRun together = Program(hosts, std::string(option) + " " + both);
+        ASSERT_EQ(together.status, 0) << together.err;
+        std::string expected;
+        const char* names[] = {"hostA", "hostB", "hostC"};
+        int k = 0;
+        for (const std::string& file : {a, b, c}) {
+            const ProgramRun alone = Program(hosts, std::string(option) + " " + file);
+            ASSERT_EQ(alone.status, 0) << alone.err;
+            expected += (k ? "\n" : "") + std::string("Series ") + names[k] + "\n" + alone.out;
+            ++k;
+        }
+        EXPECT_EQ(together.out, expected);
+    }
+    // CSV: a series column, the series one after the other.
+    const ProgramRun csv = Program(hosts, "--csv - " + both);
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    std::vector<std::string> expected;
+    int k = 0;
+    for (const std::string& file : {a, b, c}) {
+        const ProgramRun alone = Program(hosts, "--csv - " + file);
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        const std::vector<std::string> lines = Lines(alone.out);
+        ASSERT_GT(lines.size(), 1u);
+        if (k == 0) expected.push_back("series," + lines[0]);
+        for (size_t i = 1; i < lines.size(); ++i)
+            expected.push_back(std::string("host") + char('A' + k) + "," + lines[i]);
+        ++k;
+    }
+    EXPECT_EQ(Lines(csv.out), expected);
+
+    // German headings; two hosts' files as one span are refused (status 2).
+    const ProgramRun german = Program(hosts, "--stats " + a + " --compare " + b, "de_DE.UTF-8");
+    EXPECT_EQ(german.status, 0);
+    EXPECT_EQ(german.out.rfind("Reihe hostA\n", 0), 0u) << german.out;
+    EXPECT_NE(german.out.find("\nReihe hostB\n"), std::string::npos);
+    const ProgramRun span = Program(hosts, "--stats " + a + " " + b);
+    EXPECT_EQ(span.status, 2) << span.out;
+    // A compared file that is missing or of the other kind: nothing printed.
+    for (const std::string& bad :
+         {hosts.home + "/gone", std::string(TSV_SOURCE_DIR) + "/examples/redudode.log"}) {
+        const ProgramRun run = Program(hosts, "--stats " + a + " --compare " + bad);
+        EXPECT_EQ(run.status, 1) << bad;
+        EXPECT_EQ(run.out, "") << bad;
+        EXPECT_NE(run.err.find(bad), std::string::npos) << run.err;
+    }
+}
