@@ -19,6 +19,7 @@
 #include "app/divuduruvevivaFrame.h"
 #include "common/tree_paths.h"
 #include "common/wait_for.h"
+#include "control/kvrsgpStabilityDialog.h"
 #include "control/kvrsgpTwoGraphsControl.h"
 #include "graph/kvrsgpGraph.h"
 #include "graph/kvrsgpSeriesLook.h"
@@ -48,7 +49,8 @@ struct Hosts {
     // host<k>/loopstats: a day of lines every 64 s (and a restart gap) whose
     // offsets lie near level ms and frequencies near -level ppm, so that
     // each host keeps to its own band of both graphs.
-    std::string Loopstats(const std::string& host, double level, int lines = 1350) const {
+    std::string Loopstats(const std::string& host, double level, int lines = 1350,
+                          double swing = 0.3) const {
         fs::create_directories(home + "/" + host);
         const std::string path = home + "/" + host + "/loopstats";
         std::ofstream out(path);
@@ -56,7 +58,7 @@ struct Hosts {
         for (int i = 0; i < lines; ++i) {
             const int t = i * 64 + (i >= lines / 2 ? 3000 : 0);
             std::snprintf(line, sizeof line, "61388 %d.000 %.9f %.3f 0.000010 0.001 6\n", t,
-                          (level + 0.3 * std::sin(i / 40.0)) * 1e-3,
+                          (level + swing * std::sin(i / 40.0)) * 1e-3,
                           -level + 0.3 * std::cos(i / 30.0));
             out << line;
         }
@@ -170,6 +172,12 @@ void CheckSeries(const wxImage& img, const kvrsgpTwoGraphs& panel,
     }
 }
 
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+};
+ProgramRun Program(const Hosts& hosts, const std::string& args, const char* lang = "C");
+
 }  // namespace
 
 TEST(Compare, TwoHostsInTheirColoursWithLegendAndBackToOne) {
@@ -186,12 +194,74 @@ TEST(Compare, TwoHostsInTheirColoursWithLegendAndBackToOne) {
     EXPECT_GE(w.panel->GetGraph()->GetValueScale()->m_visibleRange->max, 4.3);
     EXPECT_LE(w.panel->GetGraph2()->GetValueScale()->m_visibleRange->min, -4.3);
 
+    // --export with --compare draws the very picture the window exports.
+    const ProgramRun run =
+        Program(hosts, "--export " + hosts.home + "/both.png " + a + " --compare " + b);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const wxImage headless(hosts.home + "/both.png", wxBITMAP_TYPE_PNG);
+    const wxImage exported = w.Picture();
+    ASSERT_EQ(headless.GetSize(), exported.GetSize());
+    EXPECT_TRUE(
+        std::equal(exported.GetData(), exported.GetData() + 1000 * 600 * 3, headless.GetData()));
+    EXPECT_GT(Count(exported, wxRect(exported.GetSize()), kvrsgpSeriesColour(0, 1)), 500);
+
+    // The statistics box: a row per series, each of its own samples.
+    w.frame->ShowStatistics(true);
+    ASSERT_TRUE(w.Drawn());
+    for (int graph : {0, 1}) {
+        const kvrsgpStatsBox& box = w.panel->GetStatsBox(graph);
+        ASSERT_EQ(box.GetSeriesCount(), 2u);
+        for (size_t k = 0; k < 2; ++k) {
+            const kvrsgpStatistics& st = box.GetSeriesStatistics(k);
+            const double level = (k == 0 ? 1.0 : 4.0) * (graph == 0 ? 1 : -1);
+            EXPECT_EQ(st.count, 1350u) << graph << " " << k;
+            EXPECT_NEAR(st.mean, level, 0.05) << graph << " " << k;
+            EXPECT_LE(st.max, level + 0.3 + 1e-9);
+        }
+    }
+    w.frame->ShowStatistics(false);
+
     w.frame->loopstatsControl->RemoveCompared();
     EXPECT_EQ(w.panel->GetGraph()->GetSeriesCount(), 1u);
     const wxImage again = w.Picture();
     ASSERT_EQ(again.GetSize(), alone.GetSize());
     EXPECT_TRUE(std::equal(alone.GetData(), alone.GetData() + 1000 * 600 * 3, again.GetData()))
         << "one series again: the picture as before the comparison";
+}
+
+TEST(Compare, StabilityWindowHasTheCurvesOfEachSeries) {
+    Hosts hosts;
+    const std::string a = hosts.Loopstats("hostA", 1.0);
+    const std::string b = hosts.Loopstats("hostB", 4.0, 1350, 0.6);
+    Window w(a);
+    w.Compare({b});
+    kvrsgpTwoGraphsControl& control = *w.frame->loopstatsControl;
+    control.ShowStability();
+    kvrsgpStabilityDialog* dialog = control.GetStabilityDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !dialog->IsComputing() && dialog->GetCurves().size() == 4; }));
+    const kvrsgpRgb blue = kvrsgpSeriesColour(0, 1);
+    const wxColour compared(blue.r, blue.g, blue.b);
+    struct Expected {
+        const char* prefix;
+        bool comparedColour;
+    };
+    const Expected expected[] = {
+        {"hostA: ", false}, {"hostA: ", false}, {"hostB: ", true}, {"hostB: ", true}};
+    for (size_t i = 0; i < 4; ++i) {
+        const kvrsgpStabilityPlotCurve& c = dialog->GetCurves()[i];
+        EXPECT_TRUE(c.name.StartsWith(expected[i].prefix)) << c.name;
+        EXPECT_EQ(c.colour == compared, expected[i].comparedColour) << c.name;
+        EXPECT_FALSE(c.points.empty()) << c.name;
+    }
+    // hostB's offsets swing twice as far: twice the Allan deviation of
+    // hostA's at every tau, so the curve is made of its own samples.
+    const auto& own = dialog->GetCurves()[0].points;
+    const auto& other = dialog->GetCurves()[2].points;
+    ASSERT_EQ(own.size(), other.size());
+    for (size_t i = 0; i < own.size(); ++i)
+        EXPECT_NEAR(other[i].sigma, 2 * own[i].sigma, own[i].sigma * 0.05) << own[i].tau;
+    dialog->Close();
 }
 
 TEST(Compare, EightHostsEachInItsOwnColour) {
@@ -273,13 +343,8 @@ TEST(Compare, BadComparedInputIsSaidAndTheOtherSeriesStay) {
 
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    std::string out, err;
-};
-
 // The built program without a display, in the given language.
-ProgramRun Program(const Hosts& hosts, const std::string& args, const char* lang = "C") {
+ProgramRun Program(const Hosts& hosts, const std::string& args, const char* lang) {
     const std::string outFile = hosts.home + "/out.txt", errFile = hosts.home + "/err.txt";
     const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=") + lang + " " +
                             TSV_BINARY_DIR + "/timestats-viewer " + args + " >" + outFile + " 2>" +
