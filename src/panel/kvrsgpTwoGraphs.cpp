@@ -376,15 +376,14 @@ void kvrsgpTwoGraphs::OnReadDone(wxCommandEvent& event) {
             m_compareLoads.clear();
         if (m_displayState == STATE_GRAPHS_BUSY) m_displayState = STATE_GRAPHS;
         m_checkTimer->Start(kvrsgpCHECK_PERIOD_MS, wxTIMER_CONTINUOUS);
+        if (m_compareError.empty()) Redraw();
     } else {
+        // The page's own read has drawn the screen already.
         m_compareError.clear();
         kvrsgpBase::OnReadDone(event);
         if (!current) return;
         m_compareLoads.clear();
     }
-    if (!m_compareError.empty())
-        ShowMessage(m_compareError, MESSAGE_TEMPORARY);
-    else
-        Redraw();
+    if (!m_compareError.empty()) ShowMessage(m_compareError, MESSAGE_TEMPORARY);
     StartComparingPending();
 }
