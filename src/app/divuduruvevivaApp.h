@@ -22,6 +22,8 @@ public:
     static void SetStartFiles(const std::vector<std::string>& files);
     // --days: of the start files only those of the last N days (0: all).
     static void SetStartDays(int days) { s_startDays = days; }
+    // --compare FILEs: further series on the page the start files open on.
+    static void SetStartCompare(const std::vector<std::string>& files) { s_startCompare = files; }
     // --graphs: the loopstats columns of the two graphs, -1 where not given.
     static void SetStartGraphs(int upper, int lower) {
         s_startGraphs[0] = upper;
@@ -38,6 +40,7 @@ public:
 private:
     static std::vector<std::string> s_startFiles;
     static inline int s_startDays = 0;
+    static inline std::vector<std::string> s_startCompare;
     static inline int s_startGraphs[2] = {-1, -1};
 };
 

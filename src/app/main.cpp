@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     }
     divuduruvevivaApp::SetStartFiles(line.files);
     divuduruvevivaApp::SetStartDays(line.days);
+    divuduruvevivaApp::SetStartCompare(line.compare);
     divuduruvevivaApp::SetStartGraphs(line.graphs[0], line.graphs[1]);
     return wxEntry(argc, argv);
 }
