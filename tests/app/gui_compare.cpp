@@ -264,6 +264,28 @@ TEST(Compare, StabilityWindowHasTheCurvesOfEachSeries) {
     dialog->Close();
 }
 
+TEST(Compare, AReadCancelledByAnotherFileLeavesTheSeriesRight) {
+    Hosts hosts;
+    const std::string a = hosts.Loopstats("hostA", 1.0);
+    const std::string b = hosts.Loopstats("hostB", 4.0, 300000);
+    const std::string c = hosts.Loopstats("hostC", 7.0, 500);
+    Window w(a);
+    kvrsgpTwoGraphsControl& control = *w.frame->loopstatsControl;
+    // hostB's read is under way when another file is opened on the page:
+    // it is cancelled, and the new file's read reads hostB afresh.
+    ASSERT_TRUE(w.panel->AddComparedSeries({wxString::FromUTF8(b.c_str())}));
+    ASSERT_TRUE(w.panel->IsReading());
+    ASSERT_TRUE(control.OpenChosenFile(wxString::FromUTF8(c.c_str())));
+    ASSERT_TRUE(w.Drawn());
+    ASSERT_TRUE(WaitFor([&] { return w.panel->GetGraph()->GetSeriesCount() == 2; }));
+    EXPECT_EQ(w.panel->GetSamples()->size(), 500u);
+    const kvrsgpSampleArray& compared = *w.panel->GetGraph()->GetSeries(1).GetData();
+    EXPECT_EQ(compared.size(), 300000u);
+    EXPECT_NEAR(compared.Value(0), 4.0, 0.31);
+    EXPECT_EQ(w.panel->GetGraph()->GetSeries(1).m_seriesName, "hostB");
+    EXPECT_EQ(w.panel->GetGraph()->m_seriesName, "hostC");
+}
+
 TEST(Compare, EightHostsEachInItsOwnColour) {
     Hosts hosts;
     std::vector<std::string> files;
