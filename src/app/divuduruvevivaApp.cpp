@@ -1,8 +1,11 @@
 #include "app/divuduruvevivaApp.h"
 
+#include <wx/filename.h>
 #include <wx/image.h>
 
 #include "app/divuduruvevivaFrame.h"
+#include "control/kvrsgpTwoGraphsControl.h"
+#include "panel/kvrsgpTwoGraphs.h"
 #include "ui/kvrLanguage.h"
 
 wxIMPLEMENT_CLASS(divuduruvevivaApp, wxApp);
@@ -44,13 +47,24 @@ bool divuduruvevivaApp::OnInit() {
     frame->Show(true);
     // The toolkit leaves the process in the C locale, so names are taken as
     // UTF-8 (what current systems use), and as ISO-8859-1 when they are not.
-    std::vector<wxString> names;
-    for (const std::string& file : s_startFiles) {
+    auto fromCommandLine = [](const std::string& file) {
         wxString name = wxString::FromUTF8(file.c_str(), file.size());
         if (name.empty() && !file.empty()) name = wxString(file.c_str(), wxConvISO8859_1);
-        names.push_back(name);
-    }
-    if (!names.empty()) frame->OpenFilesAtStart(names, s_startDays);
+        return name;
+    };
+    std::vector<wxString> names;
+    for (const std::string& file : s_startFiles) names.push_back(fromCommandLine(file));
+    const int page = names.empty() ? -1 : frame->OpenFilesAtStart(names, s_startDays);
+    kvrsgpTwoGraphsControl* control = page == 0   ? frame->loopstatsControl
+                                      : page == 1 ? frame->adjtmControl
+                                                  : nullptr;
+    // Read after the page's own files, one after the other.
+    if (control && control->m_statsPanel)
+        for (const std::string& file : s_startCompare) {
+            wxFileName name(fromCommandLine(file));
+            name.MakeAbsolute();
+            control->m_statsPanel->AddComparedSeries({name.GetFullPath()});
+        }
     return true;
 }
 

@@ -22,6 +22,8 @@ public:
     static void SetStartFiles(const std::vector<std::string>& files);
     // --days: of the start files only those of the last N days (0: all).
     static void SetStartDays(int days) { s_startDays = days; }
+    // --compare FILEs: further series on the page the start files open on.
+    static void SetStartCompare(const std::vector<std::string>& files) { s_startCompare = files; }
     // --graphs: the loopstats columns of the two graphs, -1 where not given,
     // and the tracking log's.
     static void SetStartGraphs(int upper, int lower, int chronyUpper = -1, int chronyLower = -1) {
@@ -44,6 +46,7 @@ public:
 private:
     static std::vector<std::string> s_startFiles;
     static inline int s_startDays = 0;
+    static inline std::vector<std::string> s_startCompare;
     static inline int s_startGraphs[2] = {-1, -1};
     static inline bool s_startClip = false;
     static inline int s_startChronyGraphs[2] = {-1, -1};

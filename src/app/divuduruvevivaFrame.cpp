@@ -39,6 +39,8 @@ wxBEGIN_EVENT_TABLE(divuduruvevivaFrame, wxFrame)
     EVT_MENU(wxID_EXIT, divuduruvevivaFrame::OnQuit)
     EVT_MENU(ID_MENU_STATISTICS, divuduruvevivaFrame::OnStatistics)
     EVT_MENU(ID_MENU_EXPORT_CSV, divuduruvevivaFrame::OnExportCsv)
+    EVT_MENU(ID_MENU_COMPARE, divuduruvevivaFrame::OnCompare)
+    EVT_MENU(ID_MENU_REMOVE_COMPARED, divuduruvevivaFrame::OnRemoveCompared)
     EVT_MENU(ID_MENU_STABILITY, divuduruvevivaFrame::OnStability)
     EVT_MENU(ID_MENU_HISTOGRAM, divuduruvevivaFrame::OnHistogram)
     EVT_MENU(ID_MENU_TIME_UTC, divuduruvevivaFrame::OnTimeInUtc)
@@ -103,6 +105,8 @@ void divuduruvevivaFrame::CreateControls() {
     fileMenu->Append(wxID_OPEN, "&Open...\tCtrl+O");
     fileMenu->Append(wxID_SAVE, "&Save Picture...\tCtrl+S");
     fileMenu->Append(ID_MENU_EXPORT_CSV, "&Export data as CSV...");
+    fileMenu->Append(ID_MENU_COMPARE, "C&ompare with...");
+    fileMenu->Append(ID_MENU_REMOVE_COMPARED, "Remove compared series");
     fileMenu->Append(wxID_REFRESH, "&Reload\tF5");
     fileMenu->AppendSeparator();
     fileMenu->Append(ID_MENU_LANGUAGE, "&Language", languageMenu, wxEmptyString);
@@ -224,6 +228,9 @@ void divuduruvevivaFrame::UpdateLabels() {
         // The ellipsis is no ISO-8859-1 character.
         fileMenu->SetLabel(ID_MENU_EXPORT_CSV, BilingualString(kvrTexts::MenuExportCsv) +
                                                    wxString::FromUTF8("\xE2\x80\xA6"));
+        fileMenu->SetLabel(ID_MENU_COMPARE, BilingualString(kvrTexts::MenuCompareWith) +
+                                                wxString::FromUTF8("\xE2\x80\xA6"));
+        fileMenu->SetLabel(ID_MENU_REMOVE_COMPARED, BilingualString(kvrTexts::MenuRemoveCompared));
         fileMenu->SetLabel(wxID_REFRESH, BilingualString(kvrTexts::MenuReload) + "\tF5");
         wxMenuItem* languageItem = fileMenu->FindItem(ID_MENU_LANGUAGE);
         languageItem->SetItemLabel(BilingualString(kvrTexts::MenuLanguage));
@@ -313,6 +320,14 @@ void divuduruvevivaFrame::OnHistogram(wxCommandEvent&) {
 
 void divuduruvevivaFrame::OnExportCsv(wxCommandEvent&) {
     if (kvrsgpTwoGraphsControl* page = CurrentPage()) page->ExportCsv();
+}
+
+void divuduruvevivaFrame::OnCompare(wxCommandEvent&) {
+    if (kvrsgpTwoGraphsControl* page = CurrentPage()) page->CompareWith();
+}
+
+void divuduruvevivaFrame::OnRemoveCompared(wxCommandEvent&) {
+    if (kvrsgpTwoGraphsControl* page = CurrentPage()) page->RemoveCompared();
 }
 
 void divuduruvevivaFrame::OnTimeInUtc(wxCommandEvent& event) {

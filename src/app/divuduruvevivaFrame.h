@@ -26,6 +26,8 @@ class kvrsgpTwoGraphsControl;
 #define ID_MENU_STATISTICS 10041
 #define ID_MENU_EXPORT_CSV 10042
 #define ID_MENU_STABILITY 10043
+#define ID_MENU_COMPARE 10044
+#define ID_MENU_REMOVE_COMPARED 10045
 #define ID_MENU_IGNORE_OUTLIERS 10046
 #define ID_MENU_HISTOGRAM 10047
 
@@ -78,6 +80,8 @@ public:
     void ShowStatistics(bool show);
     // The samples the page in front shows, as CSV.
     void OnExportCsv(wxCommandEvent& event);
+    void OnCompare(wxCommandEvent& event);
+    void OnRemoveCompared(wxCommandEvent& event);
     void OnStability(wxCommandEvent& event);
     void OnHistogram(wxCommandEvent& event);
     // Both pages' time axes and hover boxes in UTC or local time; the choice

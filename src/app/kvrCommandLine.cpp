@@ -119,6 +119,12 @@ kvrCommandLineError SetCsv(kvrCommandLine& line, const std::string& value) {
     return {};
 }
 
+kvrCommandLineError AddCompare(kvrCommandLine& line, const std::string& value) {
+    if (value.empty()) return {&kvrTexts::OptionNeedsFile, {"--compare"}};
+    line.compare.push_back(value);
+    return {};
+}
+
 // Two column names, upper graph first.
 kvrCommandLineError SetGraphs(kvrCommandLine& line, const std::string& value) {
     const size_t comma = value.find(',');
@@ -144,6 +150,7 @@ const ValueOption kValueOptions[] = {
     {"--csv", false, SetCsv},       {"--size", true, SetSize},
     {"--from", true, SetFrom},      {"--to", true, SetTo},
     {"--days", false, SetDays},     {"--graphs", false, SetGraphs},
+    {"--compare", false, AddCompare},
 };
 
 const ValueOption* FindValueOption(const std::string& arg) {

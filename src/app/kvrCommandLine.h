@@ -27,8 +27,11 @@ struct kvrCommandLine {
     enum Action { RUN, HELP, VERSION, BAD, EXPORT, TABLES };
     Action action = RUN;
     std::vector<std::string> files;  // statistics files to open, in order
-    kvrCommandLineError problem;     // for BAD: what was wrong
-    std::string error;               // the same in English
+    // --compare FILE (repeatable): further series beside the FILEs' own,
+    // each a file or a directory of the same kind.
+    std::vector<std::string> compare;
+    kvrCommandLineError problem;  // for BAD: what was wrong
+    std::string error;            // the same in English
 
     std::string exportPath;     // --export: where the PNG picture goes
     std::string histogramPath;  // --histogram: where the histograms' PNG picture goes

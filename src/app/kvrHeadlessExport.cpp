@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/divuduruvevivaApp.h"
@@ -22,6 +23,7 @@
 #include "app/kvrTimeArgument.h"
 #include "graph/kvrsgpGraphScale.h"
 #include "panel/kvrsgpHistogramData.h"
+#include "graph/kvrsgpSeriesLook.h"
 #include "panel/kvrsgpLoopstats.h"
 #include "panel/kvrsgpOutputFile.h"
 #include "panel/kvrsgpRedUdode.h"
@@ -227,9 +229,33 @@ int ExportWithToolkit(const kvrCommandLine& line, const std::vector<wxString>& s
         }
     }
 
+    // The compared series, one after the other as the window reads them.
+    for (const std::string& arg : line.compare) {
+        wxFileName compared(FromCommandLine(arg));
+        compared.MakeAbsolute();
+        if (!panel->AddComparedSeries({compared.GetFullPath()})) {
+            Report(arg, Utf8(panel->GetMessage()));
+            return 1;
+        }
+    }
+    while (panel->IsReading()) {
+        wxTheApp->ProcessPendingEvents();
+        if (panel->IsReading()) wxMilliSleep(1);
+    }
+    wxTheApp->ProcessPendingEvents();
+    if (!panel->GetCompareError().empty()) {
+        Report("", Utf8(panel->GetCompareError()));
+        return 1;
+    }
     if (line.from || line.to) {
-        const auto window =
-            kvrChooseTimeWindow(line.from, line.to, kvrsgpCoveringTimeRange(*panel->GetGraph()));
+        // The window may lie in any series' times.
+        std::optional<kvrsgpTimeRange> covered;
+        const kvrsgpGraph& graph = *panel->GetGraph();
+        for (size_t k = 0; k < graph.GetSeriesCount(); ++k) {
+            const kvrsgpTimeRange r = kvrsgpCoveringTimeRange(graph.GetSeries(k));
+            kvrsgpWidenTimeRange(covered, r.start, r.end);
+        }
+        const auto window = kvrChooseTimeWindow(line.from, line.to, *covered);
         if (!window) {
             Report(file, span.size() > 1 ? t(kvrTexts::NoTimeWindowInFiles)
                                          : t(kvrTexts::NoTimeWindowInFile));
@@ -298,6 +324,8 @@ int kvrRunExport(const kvrCommandLine& line, int argc, char** argv, int language
     int kind = -1;
     if (IsSpan(line) ? !SpanFiles(line, t, span, kind) : !CheckReadable(line.files.front(), t))
         return 1;
+    for (const std::string& arg : line.compare)
+        if (!wxDirExists(FromCommandLine(arg)) && !CheckReadable(arg, t)) return 1;
     for (const std::string* target : {&line.exportPath, &line.histogramPath}) {
         std::string reason;
         if (!target->empty() && !kvrsgpCheckOutputTarget(*target, true, reason)) {

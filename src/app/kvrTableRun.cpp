@@ -12,6 +12,7 @@
 #include "panel/kvrsgpLoopColumnText.h"
 #include "panel/kvrsgpStatsText.h"
 #include "series/kvrsgpFiles.h"
+#include "series/kvrsgpSeriesNames.h"
 #include "series/kvrsgpSeriesReader.h"
 #include "series/kvrsgpSpan.h"
 #include "series/kvrsgpStability.h"
@@ -80,6 +81,14 @@ kvrsgpGraphUnit BaseUnit(int kind, int graph) {
                                         : kvrsgpGraphUnit(1.0, "", 0);
 }
 
+// One series read for the tables: the page's own FILEs, or one --compare.
+struct TableSeries {
+    std::string given;  // the argument that names it
+    std::vector<wxString> paths;
+    kvrsgpSeries data;
+    kvrsgpSpanReport report;
+};
+
 }  // namespace
 
 int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
@@ -88,138 +97,194 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
         return 1;
     };
     // Every file is checked before anything is read or written: a bad one
-    // leaves no half result behind.
-    std::vector<wxString> paths;
-    std::vector<wxString> vanished;
+    // leaves no half result behind. -1: read.
     int kind = -1;
-    for (const SpanArgument& listed : SpanArguments(line)) {
-        const std::string& arg = listed.path;
-        const wxString path = PathFromArgument(arg);
-        const kvrsgpPathKind what = kvrsgpGetPathKind(path);
-        if (what == PATH_MISSING && listed.listed) {
-            vanished.push_back(path);
-            continue;
+    auto load = [&](const kvrCommandLine& part, TableSeries& series) {
+        std::vector<wxString> vanished;
+        for (const SpanArgument& listed : SpanArguments(part)) {
+            const std::string& arg = listed.path;
+            const wxString path = PathFromArgument(arg);
+            const kvrsgpPathKind what = kvrsgpGetPathKind(path);
+            if (what == PATH_MISSING && listed.listed) {
+                vanished.push_back(path);
+                continue;
+            }
+            if (what == PATH_MISSING) return fail(arg, BilingualString(kvrTexts::NoSuchFile));
+            if (what != PATH_REGULAR) return fail(arg, BilingualString(kvrTexts::NotARegularFile));
+            const int fileKind = kvrsgpDetectKind(path);
+            if (fileKind < 0) return fail(arg, BilingualString(kvrTexts::NeitherLoopstatsNorLog));
+            if (kind >= 0 && fileKind != kind)
+                return fail(arg, BilingualString(kvrTexts::NotOfTheFirstFilesKind));
+            kind = fileKind;
+            series.paths.push_back(path);
         }
-        if (what == PATH_MISSING) return fail(arg, BilingualString(kvrTexts::NoSuchFile));
-        if (what != PATH_REGULAR) return fail(arg, BilingualString(kvrTexts::NotARegularFile));
-        const int fileKind = kvrsgpDetectKind(path);
-        if (fileKind < 0) return fail(arg, BilingualString(kvrTexts::NeitherLoopstatsNorLog));
-        if (kind >= 0 && fileKind != kind)
-            return fail(arg, BilingualString(kvrTexts::NotOfTheFirstFilesKind));
-        kind = fileKind;
-        paths.push_back(path);
-    }
-    kvrsgpSeries series;
-    wxString error;
-    kvrsgpSpanReport report;
-    if (!kvrsgpLoadSeries(paths, kind, series, error, nullptr, &report)) {
-        // Two hosts' days given together: which files, and a usage error.
-        if (report.overlapping.size() == 2) {
-            wxString oneLine = error;
-            oneLine.Replace("\n", " ");
-            std::fprintf(err, "timestats-viewer: %s\n", oneLine.utf8_str().data());
-            return 2;
+        wxString error;
+        if (!kvrsgpLoadSeries(series.paths, kind, series.data, error, nullptr, &series.report)) {
+            // Two hosts' days given together: which files, and a usage error.
+            if (series.report.overlapping.size() == 2) {
+                wxString oneLine = error;
+                oneLine.Replace("\n", " ");
+                std::fprintf(err, "timestats-viewer: %s\n", oneLine.utf8_str().data());
+                return 2;
+            }
+            return fail(part.files.front(), error);
         }
-        return fail(line.files.front(), error);
+        series.report.skipped.insert(series.report.skipped.begin(), vanished.begin(),
+                                     vanished.end());
+        return -1;
+    };
+    std::vector<std::unique_ptr<TableSeries>> all;
+    all.push_back(std::make_unique<TableSeries>());
+    all.back()->given = line.files.size() == 1 ? line.files.front() : std::string();
+    if (const int status = load(line, *all.back()); status >= 0) return status;
+    for (const std::string& arg : line.compare) {
+        kvrCommandLine part = line;
+        part.files = {arg};
+        all.push_back(std::make_unique<TableSeries>());
+        all.back()->given = arg;
+        if (const int status = load(part, *all.back()); status >= 0) return status;
     }
-    const std::vector<wxString>& damaged = report.damaged;
-    report.skipped.insert(report.skipped.begin(), vanished.begin(), vanished.end());
+    // With several series each is named: the shortest part of its path that
+    // tells it from the others.
+    std::vector<std::string> names;
+    if (all.size() > 1) {
+        std::vector<wxString> where;
+        std::vector<bool> directories;
+        for (const auto& s : all) {
+            where.push_back(s->given.empty() ? s->paths.back() : PathFromArgument(s->given));
+            directories.push_back(wxDirExists(where.back()));
+        }
+        for (const wxString& n : kvrsgpSeriesNames(where, directories))
+            names.push_back(n.utf8_string());
+    }
+    auto heading = [&](size_t k) {
+        if (names.empty()) return;
+        if (k > 0) std::fputs("\n", out);
+        std::fputs(
+            kvrFillText(kvrTextUtf8(kvrTexts::SeriesHeading, LanguageIndex), {names[k]}).c_str(),
+            out);
+        std::fputs("\n", out);
+    };
 
-    const size_t n = series.first.size();
     const int64_t from = line.from.value_or(INT64_MIN);
     const int64_t to = line.to.value_or(INT64_MAX);
-    if (line.stats && kind == kvrsgpKIND_CHRONY) {
-        // The tracking log's seven columns, as its graphs show them.
-        const double* columns[CHRONY_COLUMN_COUNT] = {series.first.Values(),
-                                                      series.second.Values()};
-        for (int c = CHRONY_SKEW; c < CHRONY_COLUMN_COUNT; ++c)
-            columns[c] = kvrsgpChronyList(series.loop, c)->Values();
-        kvrsgpStatsCalculator calculator;
-        std::vector<kvrsgpGraphUnit> units;
-        std::vector<kvrsgpStatsRow> rows(CHRONY_COLUMN_COUNT);
-        units.reserve(CHRONY_COLUMN_COUNT);
-        for (int c = 0; c < CHRONY_COLUMN_COUNT; ++c) {
-            rows[c].stats = calculator.Compute(series.first.Times(), columns[c], n, from, to);
-            std::unique_ptr<kvrsgpGraphUnit> base(kvrsgpNewColumnUnit(true, c));
-            units.push_back(kvrsgpStatsUnit(rows[c].stats, *base));
-            rows[c].unit = &units.back();
-            rows[c].caption = kvrsgpColumnCaption(true, c) + units.back().UnitCaption(true);
+    if (line.stats) {
+        for (size_t k = 0; k < all.size(); ++k) {
+            const kvrsgpSeries& series = all[k]->data;
+            const size_t n = series.first.size();
+            heading(k);
+            if (kind == kvrsgpKIND_CHRONY) {
+                // The tracking log's seven columns, as its graphs show them.
+                const double* columns[CHRONY_COLUMN_COUNT] = {series.first.Values(),
+                                                              series.second.Values()};
+                for (int c = CHRONY_SKEW; c < CHRONY_COLUMN_COUNT; ++c)
+                    columns[c] = kvrsgpChronyList(series.loop, c)->Values();
+                kvrsgpStatsCalculator calculator;
+                std::vector<kvrsgpGraphUnit> units;
+                std::vector<kvrsgpStatsRow> rows(CHRONY_COLUMN_COUNT);
+                units.reserve(CHRONY_COLUMN_COUNT);
+                for (int c = 0; c < CHRONY_COLUMN_COUNT; ++c) {
+                    rows[c].stats =
+                        calculator.Compute(series.first.Times(), columns[c], n, from, to);
+                    std::unique_ptr<kvrsgpGraphUnit> base(kvrsgpNewColumnUnit(true, c));
+                    units.push_back(kvrsgpStatsUnit(rows[c].stats, *base));
+                    rows[c].unit = &units.back();
+                    rows[c].caption = kvrsgpColumnCaption(true, c) + units.back().UnitCaption(true);
+                }
+                std::fputs(kvrsgpFormatStatsTable(rows).c_str(), out);
+                continue;
+            }
+            // A row for every column the file's lines give: loopstats' five,
+            // the service log's two.
+            const bool loopstats = kind == kvrsgpKIND_LOOPSTATS;
+            std::vector<double> pollSeconds;
+            if (loopstats) {
+                pollSeconds.reserve(n);
+                for (size_t i = 0; i < n; ++i)
+                    pollSeconds.push_back(kvrsgpPollSeconds(series.loop.poll[i]));
+            }
+            const double* columns[LOOP_COLUMN_COUNT] = {
+                series.first.Values(), series.second.Values(), series.loop.jitter.Values(),
+                series.loop.wander.Values(), pollSeconds.data()};
+            const int count = loopstats ? LOOP_COLUMN_COUNT : 2;
+            kvrsgpStatsCalculator calculator;
+            std::vector<kvrsgpGraphUnit> units;
+            std::vector<kvrsgpStatsRow> rows(count);
+            units.reserve(count);
+            for (int c = 0; c < count; ++c) {
+                rows[c].stats = calculator.Compute(series.first.Times(), columns[c], n, from, to);
+                std::unique_ptr<kvrsgpGraphUnit> base(loopstats
+                                                          ? kvrsgpNewLoopColumnUnit(c)
+                                                          : new kvrsgpGraphUnit(BaseUnit(kind, c)));
+                units.push_back(kvrsgpStatsUnit(rows[c].stats, *base));
+                rows[c].unit = &units.back();
+                rows[c].caption = (loopstats ? kvrsgpLoopColumnCaption(c)
+                                             : BilingualString(*kCaptions[kind][c])) +
+                                  units.back().UnitCaption(true);
+            }
+            std::fputs(kvrsgpFormatStatsTable(rows).c_str(), out);
         }
-        std::fputs(kvrsgpFormatStatsTable(rows).c_str(), out);
-    } else if (line.stats) {
-        // A row for every column the file's lines give: loopstats' five, the
-        // service log's two.
-        const bool loopstats = kind == kvrsgpKIND_LOOPSTATS;
-        std::vector<double> pollSeconds;
-        if (loopstats) {
-            pollSeconds.reserve(n);
-            for (size_t i = 0; i < n; ++i)
-                pollSeconds.push_back(kvrsgpPollSeconds(series.loop.poll[i]));
-        }
-        const double* columns[LOOP_COLUMN_COUNT] = {
-            series.first.Values(), series.second.Values(), series.loop.jitter.Values(),
-            series.loop.wander.Values(), pollSeconds.data()};
-        const int count = loopstats ? LOOP_COLUMN_COUNT : 2;
-        kvrsgpStatsCalculator calculator;
-        std::vector<kvrsgpGraphUnit> units;
-        std::vector<kvrsgpStatsRow> rows(count);
-        units.reserve(count);
-        for (int c = 0; c < count; ++c) {
-            rows[c].stats = calculator.Compute(series.first.Times(), columns[c], n, from, to);
-            std::unique_ptr<kvrsgpGraphUnit> base(
-                loopstats ? kvrsgpNewLoopColumnUnit(c) : new kvrsgpGraphUnit(BaseUnit(kind, c)));
-            units.push_back(kvrsgpStatsUnit(rows[c].stats, *base));
-            rows[c].unit = &units.back();
-            rows[c].caption =
-                (loopstats ? kvrsgpLoopColumnCaption(c) : BilingualString(*kCaptions[kind][c])) +
-                units.back().UnitCaption(true);
-        }
-        std::fputs(kvrsgpFormatStatsTable(rows).c_str(), out);
     }
     if (line.adev) {
-        // Offsets are kept in ms; loopstats and tracking log frequencies in
-        // ppm. The service log's tick values are no fractional frequency.
-        const bool withFrequencies = kvrsgpIsLoopstatsPageKind(kind);
-        const auto window = [&](const kvrsgpSampleArray& list) {
-            return kvrsgpWindowSamples(series.first.Times(), list.Values(), n, from, to);
-        };
-        const kvrsgpStabilitySamples offsets = window(series.first);
-        const kvrsgpStabilityResult offsetResult =
-            kvrsgpComputeStability({offsets.times.data(), offsets.values.data(),
-                                    offsets.times.size(), kvrsgpStabilityInput::Phase, 1e-3});
-        kvrsgpStabilityResult frequencyResult;
-        if (withFrequencies) {
-            const kvrsgpStabilitySamples frequencies = window(series.second);
-            frequencyResult = kvrsgpComputeStability(
-                {frequencies.times.data(), frequencies.values.data(), frequencies.times.size(),
-                 kvrsgpStabilityInput::Frequency, 1e-6});
+        for (size_t k = 0; k < all.size(); ++k) {
+            const kvrsgpSeries& series = all[k]->data;
+            const size_t n = series.first.size();
+            heading(k);
+            // Offsets are kept in ms; loopstats and tracking log frequencies
+            // in ppm. The service log's tick values are no fractional
+            // frequency.
+            const bool withFrequencies = kvrsgpIsLoopstatsPageKind(kind);
+            const auto window = [&](const kvrsgpSampleArray& list) {
+                return kvrsgpWindowSamples(series.first.Times(), list.Values(), n, from, to);
+            };
+            const kvrsgpStabilitySamples offsets = window(series.first);
+            const kvrsgpStabilityResult offsetResult =
+                kvrsgpComputeStability({offsets.times.data(), offsets.values.data(),
+                                        offsets.times.size(), kvrsgpStabilityInput::Phase, 1e-3});
+            kvrsgpStabilityResult frequencyResult;
+            if (withFrequencies) {
+                const kvrsgpStabilitySamples frequencies = window(series.second);
+                frequencyResult = kvrsgpComputeStability(
+                    {frequencies.times.data(), frequencies.values.data(), frequencies.times.size(),
+                     kvrsgpStabilityInput::Frequency, 1e-6});
+            }
+            std::fputs(kvrsgpFormatStabilityTable(offsetResult,
+                                                  withFrequencies ? &frequencyResult : nullptr)
+                           .c_str(),
+                       out);
         }
-        std::fputs(
-            kvrsgpFormatStabilityTable(offsetResult, withFrequencies ? &frequencyResult : nullptr)
-                .c_str(),
-            out);
     }
     if (!line.csvPath.empty()) {
-        kvrsgpCsvRows rows;
-        rows.kind = kind;
-        rows.times = series.first.Times();
-        rows.first = series.first.Values();
-        rows.second = series.second.Values();
-        rows.loop = &series.loop;
-        rows.count = n;
-        rows.from = from;
-        rows.to = to;
-        std::vector<kvrsgpSubSecond> subs;
-        if (kvrsgpReadSubSeconds(paths, kind, rows.times, 0, n, subs))
-            rows.subSeconds = subs.data();
+        std::vector<kvrsgpCsvRows> rows;
+        std::vector<std::vector<kvrsgpSubSecond>> subs(all.size());
+        for (size_t k = 0; k < all.size(); ++k) {
+            const kvrsgpSeries& series = all[k]->data;
+            kvrsgpCsvRows r;
+            r.kind = kind;
+            r.times = series.first.Times();
+            r.first = series.first.Values();
+            r.second = series.second.Values();
+            r.loop = &series.loop;
+            r.count = series.first.size();
+            r.from = from;
+            r.to = to;
+            if (kvrsgpReadSubSeconds(all[k]->paths, kind, r.times, 0, r.count, subs[k]))
+                r.subSeconds = subs[k].data();
+            rows.push_back(r);
+        }
         std::string reason;
-        if (!kvrsgpWriteCsv(line.csvPath, rows, reason, true))
+        if (!kvrsgpWriteCsvSeries(line.csvPath, rows, names, reason, true))
             return fail(line.csvPath, wxString::FromUTF8(reason.c_str()));
     }
     // Said last, so that it is not lost in front of the table.
-    for (const wxString& path : damaged)
-        fail(std::string(path.utf8_str()), BilingualString(kvrTexts::DamagedOnlyReadablePartUsed));
-    for (const wxString& path : report.skipped)
-        fail(std::string(path.utf8_str()), BilingualString(kvrTexts::GoneLeftOutOfSpan));
-    return damaged.empty() && report.skipped.empty() ? 0 : kvrEXIT_DAMAGED;
+    bool damagedAny = false;
+    for (const auto& s : all) {
+        for (const wxString& path : s->report.damaged)
+            fail(std::string(path.utf8_str()),
+                 BilingualString(kvrTexts::DamagedOnlyReadablePartUsed));
+        for (const wxString& path : s->report.skipped)
+            fail(std::string(path.utf8_str()), BilingualString(kvrTexts::GoneLeftOutOfSpan));
+        damagedAny = damagedAny || !s->report.damaged.empty() || !s->report.skipped.empty();
+    }
+    return damagedAny ? kvrEXIT_DAMAGED : 0;
 }

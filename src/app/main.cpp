@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     }
     divuduruvevivaApp::SetStartFiles(line.files);
     divuduruvevivaApp::SetStartDays(line.days);
+    divuduruvevivaApp::SetStartCompare(line.compare);
     divuduruvevivaApp::SetStartGraphs(line.graphs[0], line.graphs[1], line.chronyGraphs[0],
                                       line.chronyGraphs[1]);
     divuduruvevivaApp::SetStartClip(line.clip);

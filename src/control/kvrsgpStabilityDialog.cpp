@@ -8,6 +8,7 @@
 
 #include <utility>
 
+#include "graph/kvrsgpSeriesLook.h"
 #include "panel/kvrsgpTwoGraphs.h"
 #include "series/kvrsgpSpan.h"
 #include "ui/kvrLanguage.h"
@@ -21,6 +22,7 @@ constexpr int kCheckMilliseconds = 500;
 const wxColour kOffsetColour(220, 0, 0);
 const wxColour kFrequencyColour(0, 150, 0);
 
+// A job per series shown: the page's own first, then those compared with it.
 struct Job {
     kvrsgpVisibleCopy offsets, frequencies;
     bool withFrequencies = false;
@@ -43,6 +45,18 @@ Outcome Compute(const Job& job, const std::atomic<bool>& cancel) {
              job.frequencies.times.size(), kvrsgpStabilityInput::Frequency, 1e-6},
             &cancel);
     return out;
+}
+
+// A compared series' curves both take its colour in the graphs.
+wxColour CurveColour(size_t series, bool frequencies) {
+    if (series == 0) return frequencies ? kFrequencyColour : kOffsetColour;
+    const kvrsgpRgb c = kvrsgpSeriesColour(0, series);
+    return wxColour(c.r, c.g, c.b);
+}
+
+wxString CurveName(const std::pair<wxString, const kvrTextPair*>& label) {
+    const wxString quantity = BilingualString(*label.second);
+    return label.first.empty() ? quantity : label.first + ": " + quantity;
 }
 
 }  // namespace
@@ -98,10 +112,8 @@ void kvrsgpStabilityDialog::UpdateLabels() {
     SetTitle(BilingualString(kvrTexts::StabilityTitle));
     m_saveButton->SetLabel(BilingualString(kvrTexts::MenuSavePicture));
     m_closeButton->SetLabel(BilingualString(kvrTexts::CloseButton));
-    // The curves keep their order: offsets first, then frequencies.
-    const kvrTextPair* names[] = {&kvrTexts::AllanFromTimeOffsets, &kvrTexts::AllanFromFrequencies};
-    for (size_t i = 0; i < m_curves.size() && i < 2; ++i)
-        m_curves[i].name = BilingualString(*names[i]);
+    for (size_t i = 0; i < m_curves.size() && i < m_curveLabels.size(); ++i)
+        m_curves[i].name = CurveName(m_curveLabels[i]);
     Layout();
     m_canvas->Refresh();
 }
@@ -111,35 +123,57 @@ bool kvrsgpStabilityDialog::Recompute() {
     kvrsgpGraph* graphs[] = {m_panel ? m_panel->GetGraph() : nullptr,
                              m_panel ? m_panel->GetGraph2() : nullptr};
     for (kvrsgpGraph* g : graphs)
-        if (g) keys.push_back(kvrsgpVisibleKeyOf(*g));
+        if (g)
+            for (size_t k = 0; k < g->GetSeriesCount(); ++k)
+                keys.push_back(kvrsgpVisibleKeyOf(g->GetSeries(k)));
     if (keys == m_keys && !m_keys.empty()) return false;
     m_keys = keys;
     StopWorker();
-    Job job;
-    if (graphs[0]) job.offsets = kvrsgpCopyVisible(*graphs[0]);
+    std::vector<Job> jobs;
+    std::vector<wxString> names;
     // Only the loopstats page's lower graph holds frequencies (of loopstats
     // or a tracking log); the service log's tick values are no fractional
     // frequency.
-    job.withFrequencies = graphs[1] && kvrsgpIsLoopstatsPageKind(m_panel->GetSeriesKind());
-    if (job.withFrequencies) job.frequencies = kvrsgpCopyVisible(*graphs[1]);
+    const bool withFrequencies =
+        graphs[1] && kvrsgpIsLoopstatsPageKind(m_panel->GetSeriesKind());
+    const size_t series = graphs[0] ? graphs[0]->GetSeriesCount() : 0;
+    for (size_t k = 0; k < series; ++k) {
+        Job job;
+        job.offsets = kvrsgpCopyVisible(graphs[0]->GetSeries(k));
+        job.withFrequencies = withFrequencies && k < graphs[1]->GetSeriesCount();
+        if (job.withFrequencies) job.frequencies = kvrsgpCopyVisible(graphs[1]->GetSeries(k));
+        jobs.push_back(std::move(job));
+        names.push_back(series > 1 ? graphs[0]->GetSeries(k).m_seriesName : wxString());
+    }
     const unsigned run = ++m_run;
     m_pending = true;
     m_canvas->Refresh();
-    m_worker = std::thread([this, run, job = std::move(job)]() {
-        Outcome out = Compute(job, m_cancel);
-        if (m_cancel) return;
-        CallAfter([this, run, out = std::move(out)]() {
+    m_worker = std::thread([this, run, jobs = std::move(jobs), names = std::move(names)]() {
+        std::vector<Outcome> outs;
+        for (const Job& job : jobs) {
+            outs.push_back(Compute(job, m_cancel));
+            if (m_cancel) return;
+        }
+        CallAfter([this, run, outs = std::move(outs), names]() {
             if (run != m_run) return;
             m_pending = false;
             m_curves.clear();
-            m_curves.push_back(kvrsgpAllanCurve(
-                out.offsets, BilingualString(kvrTexts::AllanFromTimeOffsets), kOffsetColour));
-            if (out.frequencies.status == kvrsgpStabilityStatus::Ok)
-                m_curves.push_back(kvrsgpAllanCurve(out.frequencies,
-                                                    BilingualString(kvrTexts::AllanFromFrequencies),
-                                                    kFrequencyColour));
-            m_tooShort = out.offsets.status != kvrsgpStabilityStatus::Ok &&
-                         out.frequencies.status != kvrsgpStabilityStatus::Ok;
+            m_curveLabels.clear();
+            m_tooShort = true;
+            for (size_t k = 0; k < outs.size(); ++k) {
+                const Outcome& out = outs[k];
+                m_curveLabels.push_back({names[k], &kvrTexts::AllanFromTimeOffsets});
+                m_curves.push_back(kvrsgpAllanCurve(out.offsets, CurveName(m_curveLabels.back()),
+                                                    CurveColour(k, false)));
+                if (out.frequencies.status == kvrsgpStabilityStatus::Ok) {
+                    m_curveLabels.push_back({names[k], &kvrTexts::AllanFromFrequencies});
+                    m_curves.push_back(kvrsgpAllanCurve(
+                        out.frequencies, CurveName(m_curveLabels.back()), CurveColour(k, true)));
+                }
+                if (out.offsets.status == kvrsgpStabilityStatus::Ok ||
+                    out.frequencies.status == kvrsgpStabilityStatus::Ok)
+                    m_tooShort = false;
+            }
             m_canvas->Refresh();
         });
     });

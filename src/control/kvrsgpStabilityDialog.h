@@ -10,10 +10,12 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "graph/kvrsgpStabilityPicture.h"
 #include "panel/kvrsgpStabilityData.h"
+#include "ui/kvrTexts.h"
 
 class kvrsgpTwoGraphs;
 class wxButton;
@@ -56,4 +58,7 @@ private:
     bool m_tooShort = false;
     std::vector<kvrsgpVisibleKey> m_keys;
     std::vector<kvrsgpStabilityPlotCurve> m_curves;
+    // What each curve is called, for a language switch: the series' name
+    // (empty with one series) and the quantity.
+    std::vector<std::pair<wxString, const kvrTextPair*>> m_curveLabels;
 };

@@ -529,6 +529,26 @@ void kvrsgpTwoGraphsControl::OnOpen(wxCommandEvent& /*event*/) {
     OpenChosenFile(path);
 }
 
+void kvrsgpTwoGraphsControl::CompareWith() {
+    if (!m_statsPanel) return;
+    const wxString title = BilingualString(kvrTexts::CompareDialogTitle);
+    const wxString filter =
+        BilingualString(kvrTexts::All) + " " + BilingualString(kvrTexts::Files) + "|*";
+    std::vector<wxString> paths;
+    if (m_dialogs.selectFiles) {
+        paths = m_dialogs.selectFiles(title, filter);
+    } else {
+        const wxString path =
+            m_dialogs.selectFile(title, wxEmptyString, wxEmptyString, filter, wxFD_OPEN);
+        if (!path.empty()) paths.push_back(path);
+    }
+    if (!paths.empty()) m_statsPanel->AddComparedSeries(paths);
+}
+
+void kvrsgpTwoGraphsControl::RemoveCompared() {
+    if (m_statsPanel) m_statsPanel->RemoveComparedSeries();
+}
+
 bool kvrsgpTwoGraphsControl::OpenChosenFiles(const std::vector<wxString>& paths) {
     if (!m_statsPanel || paths.empty()) return false;
     if (paths.size() == 1) return OpenChosenFile(paths[0]);

@@ -115,6 +115,11 @@ public:
     void ExportAtSize(const wxSize& size);
     // Asks for a file name and writes the shown samples there as CSV.
     void ExportCsv();
+    // Asks for files of the page's kind (several: a span) and shows them as
+    // a further series beside the page's own; RemoveCompared takes all
+    // such series off again.
+    void CompareWith();
+    void RemoveCompared();
     // Shows the page's stability window (made on first use) and brings it up
     // to date; SaveStabilityPicture asks for a name and writes its picture.
     void ShowStability();

@@ -10,6 +10,7 @@
 
 #include "graph/kvrsgpCurvePlanner.h"
 #include "graph/kvrsgpOutliers.h"
+#include "graph/kvrsgpSeriesLook.h"
 #include "graph/kvrsgpTimeZone.h"
 #include "series/kvrsgpPercentiles.h"
 
@@ -53,8 +54,75 @@ kvrsgpGraph::kvrsgpGraph()
 }
 
 kvrsgpGraph::~kvrsgpGraph() {
+    m_series.clear();
     if (m_ownsTimeScale) delete m_timeScale;
-    delete m_valueScale;
+    if (m_ownsValueScale) delete m_valueScale;
+}
+
+void kvrsgpGraph::SetValueScale(kvrsgpGraphScaleY* scale) {
+    if (scale == m_valueScale) return;
+    if (m_ownsValueScale) delete m_valueScale;
+    m_valueScale = scale;
+    m_ownsValueScale = false;
+}
+
+void kvrsgpGraph::AddSeries(const kvrsgpSampleArray* samples, const wxColour& colour,
+                            const wxString& name) {
+    auto g = std::make_unique<kvrsgpGraph>();
+    g->SetTimeScale(m_timeScale);
+    g->SetValueScale(m_valueScale);
+    g->m_curvePen = wxPen(colour, 1, wxPENSTYLE_SOLID);
+    // A break in the series' own colour: the pale break colours are the
+    // first series', and a pale blue break would pass for a back step.
+    g->m_breakPen = g->m_curvePen;
+    g->m_backStepPen = m_backStepPen;
+    g->m_seriesName = name;
+    g->m_samples = samples;
+    g->m_summaries.Build(samples);
+    g->m_visibleCount = samples ? samples->size() : 0;
+    g->m_backSteps = g->FindBackSteps();
+    m_series.push_back(std::move(g));
+    MarkDirty();
+}
+
+void kvrsgpGraph::ClearSeries() {
+    if (m_series.empty()) return;
+    m_series.clear();
+    MarkDirty();
+}
+
+void kvrsgpGraph::SyncSeriesWindows() {
+    const bool zoomed = (m_zoomedAxes & AXIS_X) && m_timeScale && m_timeScale->m_userRange;
+    for (auto& g : m_series) {
+        g->m_zoomedAxes = m_zoomedAxes;
+        kvrsgpWindow w;
+        if (zoomed) {
+            // Searched in the whole list: the scale's data range is all
+            // series' together, not what this one's window covers.
+            g->m_visibleCount = 0;
+            w = g->ComputeWindow();
+        } else {
+            w.count = g->m_samples ? g->m_samples->size() : 0;
+        }
+        g->m_firstVisible = w.first;
+        g->m_visibleCount = w.count;
+        g->m_backSteps = g->FindBackSteps();
+    }
+}
+
+void kvrsgpGraph::SyncSeriesLayout(kvrsgpGraph& g) const {
+    g.m_plotWidth = m_plotWidth;
+    g.m_plotHeight = m_plotHeight;
+    g.m_leftMargin = m_leftMargin;
+    g.m_rightMargin = m_rightMargin;
+    g.m_topMargin = m_topMargin;
+    g.m_breakDistance = m_breakDistance;
+    g.m_directDrawSteps = m_directDrawSteps;
+    g.m_reduceCurve = m_reduceCurve;
+    g.m_summaryRuns = m_summaryRuns;
+    g.m_passOverCovered = m_passOverCovered;
+    g.m_mousePos = wxPoint(-1, -1);
+    g.m_needsLayout = false;
 }
 
 void kvrsgpGraph::SetTimeScale(kvrsgpGraphScaleX* scale) {
@@ -115,7 +183,7 @@ void kvrsgpGraph::SetDataAppended(const kvrsgpSampleArray* samples, size_t keep)
         m_backSteps.push_back(static_cast<int>(*it - w.first));
 }
 
-bool kvrsgpGraph::WindowValueRange(double& min, double& max) {
+bool kvrsgpGraph::WindowValueRange(double& min, double& max) const {
     if (!m_samples || m_visibleCount == 0) return false;
     const size_t first = m_firstVisible;
     const size_t end = std::min(first + m_visibleCount, m_samples->size());
@@ -265,6 +333,7 @@ kvrsgpWindow kvrsgpGraph::ComputeWindow() const {
 // ------------------------------------------------------------------- layout
 
 int kvrsgpGraph::Layout(const kvrsgpTextMetrics& metrics, int width, int height) {
+    SyncSeriesWindows();
     m_timeScale->UpdateRange(*this);
     m_valueScale->UpdateRange(*this);
 
@@ -509,23 +578,51 @@ wxString kvrsgpGraph::GetCaptionText() const {
     return m_valueScale->m_caption + m_valueScale->GetUnit().UnitCaption(true);
 }
 
+bool kvrsgpGraph::NearestInPlot(const kvrsgpGraph& g, int64_t t, size_t& index,
+                                kvrsgpPlotPoint& p) const {
+    if (!g.m_samples || g.m_visibleCount == 0) return false;
+    const int r = g.FindSampleIndex(t, false, true);
+    if (r < 0) return false;
+    index = g.m_firstVisible + static_cast<size_t>(r);
+    if (index >= g.m_samples->size()) return false;
+    const kvrsgpSample s = (*g.m_samples)[index];
+    p = SampleToPlot(s);
+    // A sample beyond a clipped axis is marked at the border: its value is
+    // what the user points at there.
+    if (ClipsOutliers() && std::isfinite(s.value)) p.y = std::clamp<int64_t>(p.y, 1, m_plotHeight);
+    return !(p.y > m_plotHeight || p.y < 0 || p.x > m_plotWidth || p.x < 0);
+}
+
 bool kvrsgpGraph::ComputeHoverInfo(const kvrsgpTextMetrics& metrics, kvrsgpHoverInfo& info) const {
     if (m_mousePos.x == -1 && m_mousePos.y == -1) return false;
     if (!m_samples || m_visibleCount == 0 || !m_timeScale->m_visibleRange ||
         !m_valueScale->m_visibleRange)
         return false;
     const int64_t t = WindowXToTime(m_mousePos.x);
-    const int r = FindSampleIndex(t, false, true);
-    if (r < 0) return false;
-    const size_t index = m_firstVisible + static_cast<size_t>(r);
-    if (index >= m_samples->size()) return false;
-    const kvrsgpSample s = (*m_samples)[index];
-    kvrsgpPlotPoint p = SampleToPlot(s);
-    // A sample beyond a clipped axis is marked at the border: its value is
-    // what the user points at there.
-    if (ClipsOutliers() && std::isfinite(s.value)) p.y = std::clamp<int64_t>(p.y, 1, m_plotHeight);
-    if (p.y > m_plotHeight || p.y < 0 || p.x > m_plotWidth || p.x < 0) return false;
+    // Each series' sample nearest in time; of those, the one nearest to the
+    // pointer on the plot (the first series on a tie).
+    const wxPoint mouse = WindowToPlot(m_mousePos);
+    bool found = false;
+    size_t index = 0, series = 0;
+    kvrsgpPlotPoint p;
+    double best = 0;
+    for (size_t k = 0; k < GetSeriesCount(); ++k) {
+        size_t i = 0;
+        kvrsgpPlotPoint q;
+        if (!NearestInPlot(GetSeries(k), t, i, q)) continue;
+        const double dx = double(q.x - mouse.x), dy = double(q.y - mouse.y);
+        const double d = dx * dx + dy * dy;
+        if (found && d >= best) continue;
+        found = true;
+        best = d;
+        index = i;
+        series = k;
+        p = q;
+    }
+    if (!found) return false;
+    const kvrsgpSample s = (*GetSeries(series).m_samples)[index];
     info.sampleIndex = static_cast<int>(index);
+    info.series = series;
     info.x = static_cast<int>(p.x);
     info.y = static_cast<int>(p.y);
     info.valueText = m_valueScale->GetUnit().FormatValue(s.value, true);
@@ -533,6 +630,10 @@ bool kvrsgpGraph::ComputeHoverInfo(const kvrsgpTextMetrics& metrics, kvrsgpHover
     const bool utc = m_timeScale->m_utc;
     info.timeText = wxString::FromUTF8(kvrsgpFormatWallTime(s.time, utc));
     info.dateText = wxString::FromUTF8(kvrsgpFormatZoneTime(s.time, utc, "%Y-%m-%d"));
+    if (!m_series.empty()) {
+        info.seriesText = GetSeries(series).m_seriesName;
+        info.hSeries = metrics.GetTextExtent(info.seriesText).y;
+    }
     const wxSize eT = metrics.GetTextExtent(info.timeText);
     const wxSize eD = metrics.GetTextExtent(info.dateText);
     const wxSize eV = metrics.GetTextExtent(info.valueText);
@@ -542,6 +643,10 @@ bool kvrsgpGraph::ComputeHoverInfo(const kvrsgpTextMetrics& metrics, kvrsgpHover
     info.hValue = eV.y;
     info.boxW = std::max({eD.x, eT.x, eV.x}) + 4;
     info.boxH = eD.y + eT.y + eV.y + 4;
+    if (!info.seriesText.empty()) {
+        info.boxW = std::max(info.boxW, metrics.GetTextExtent(info.seriesText).x + 4);
+        info.boxH += info.hSeries;
+    }
     info.boxX = info.x;
     info.boxY = info.y;
     if (info.boxX + info.boxW > m_plotWidth + m_rightMargin)

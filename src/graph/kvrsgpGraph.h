@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "graph/kvrsgpCurveSteps.h"
@@ -87,6 +88,11 @@ struct kvrsgpHoverInfo {
     int boxX = 0, boxY = 0;  // anchor (bx, by): frame left edge bx, top edge by - 3
     int boxW = 0, boxH = 0;  // W, H
     int hValue = 0, hTime = 0, hDate = 0;
+    // With several series: which one the sample is of (0: the graph's own)
+    // and its name, a line of its own at the top of the box.
+    size_t series = 0;
+    wxString seriesText;
+    int hSeries = 0;
 };
 
 // Formats an instant (seconds since 1970 UTC) in the local time zone.
@@ -125,6 +131,8 @@ public:
     // Releases the current time scale if this graph owns it and uses the given
     // one, which stays owned by whoever owns it (the upper graph).
     void SetTimeScale(kvrsgpGraphScaleX* scale);
+    // The same for the value scale (a further series drawn over this graph).
+    void SetValueScale(kvrsgpGraphScaleY* scale);
     kvrsgpGraphScaleX* GetTimeScale() const { return m_timeScale; }
     kvrsgpGraphScaleY* GetValueScale() const { return m_valueScale; }
 
@@ -151,8 +159,12 @@ public:
     void DrawCurve(wxDC& dc);
     void DrawSelection(wxDC& dc);
     void DrawHoverInfo(wxDC& dc);
-    // Where DrawHoverInfo put the box last (window pixels); empty for none.
+    // Where DrawHoverInfo put the box last (window pixels); empty for none;
+    // and the series whose sample it showed (0: the graph's own) with the
+    // name it gave (empty with one series).
     wxRect m_hoverBox;
+    size_t m_hoverSeries = 0;
+    wxString m_hoverSeriesText;
     // Pixels of the curve's colours (line, breaks, back steps) in r; -1
     // when the DC's pixels cannot be read.
     int CurvePixelsIn(wxDC& dc, const wxRect& r) const;
@@ -209,6 +221,27 @@ public:
     size_t PercentileSelections() const { return m_percentileSelections; }
     // The columns of the marks at the border (needs a layout).
     kvrsgpEdgeMarks PlanEdgeMarks();
+    // ---- further series (hosts compared) --------------------------------------
+    // Another list drawn over this graph's scales with the same planning and
+    // drawing as the graph's own, in `colour` (its break lines too); the
+    // ranges of both axes cover it. Not owned; the graph's view operations
+    // and windows carry over to it at every layout.
+    void AddSeries(const kvrsgpSampleArray* samples, const wxColour& colour, const wxString& name);
+    void ClearSeries();
+    // 1 + the series added.
+    size_t GetSeriesCount() const { return 1 + m_series.size(); }
+    // The graph of series `index` (0: this one).
+    const kvrsgpGraph& GetSeries(size_t index) const {
+        return index == 0 ? *this : *m_series[index - 1];
+    }
+    // What the legend and the hover box call the graph's own list.
+    wxString m_seriesName;
+    // Where the legend went last (window pixels); empty for none.
+    wxRect m_legendBox;
+    // Pixels of any series' curve colours in r (the graph's own break and
+    // back-step lines too); -1 when the DC's pixels cannot be read.
+    int SeriesPixelsIn(wxDC& dc, const wxRect& r) const;
+    void DrawLegend(wxDC& dc);
 
     // ---- view operations (axes: AXIS_X | AXIS_Y; directions: SCROLL_*) -------
     void FreezeRanges(int axes);
@@ -296,7 +329,7 @@ public:
     // Smallest and largest finite value of the window (no number and the
     // infinities are passed over). False, with both 0, for a window without
     // a finite value.
-    bool WindowValueRange(double& min, double& max);
+    bool WindowValueRange(double& min, double& max) const;
 
 private:
     // Made by SetData, extended by SetDataAppended, and made anew by a
@@ -316,7 +349,6 @@ private:
     // Marks over the samples beyond the clipped range, in the curve's colour.
     void DrawEdgeMarks(wxDC& dc);
 
-    bool m_ownsTimeScale = true;
     bool m_ignoreOutliers = false;
     // The window the kept percentiles belong to.
     struct PercentileKey {
@@ -330,6 +362,17 @@ private:
     bool m_percentilesFound = false;
     double m_percentiles[2] = {0.0, 0.0};
     size_t m_percentileSelections = 0;
+    // The further series' windows follow this graph's time window, and
+    // their plots its layout.
+    void SyncSeriesWindows();
+    void SyncSeriesLayout(kvrsgpGraph& series) const;
+    // The nearest sample to the pointer of the run of `g`, in plot
+    // coordinates; false when none lies inside the plot.
+    bool NearestInPlot(const kvrsgpGraph& g, int64_t t, size_t& index, kvrsgpPlotPoint& p) const;
+
+    std::vector<std::unique_ptr<kvrsgpGraph>> m_series;
+    bool m_ownsTimeScale = true;
+    bool m_ownsValueScale = true;
     wxBitmap m_watermark;  // made from the picture at the first drawing
     bool m_reduceCurve = true;
     bool m_summaryRuns = true;

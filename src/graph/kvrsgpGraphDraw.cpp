@@ -23,6 +23,7 @@
 #include "graph/kvrsgpCurvePlanner.h"
 #include "graph/kvrsgpGraph.h"
 #include "graph/kvrsgpOutliers.h"
+#include "graph/kvrsgpSeriesLook.h"
 #include "graphics/kvrGraphics.h"
 
 namespace {
@@ -237,6 +238,11 @@ bool kvrsgpGraph::DrawBase(wxDC& dc) {
     DrawWatermark(dc);
     DrawGridAndLabels(dc);
     DrawCurve(dc);
+    for (auto& g : m_series) {
+        SyncSeriesLayout(*g);
+        g->DrawCurve(dc);
+    }
+    DrawLegend(dc);
     return true;
 }
 
@@ -571,7 +577,7 @@ void kvrsgpGraph::DrawHoverInfo(wxDC& dc) {
     wxRect frame = places.front();
     int fewest = -1;
     for (const wxRect& place : places) {
-        const int hidden = CurvePixelsIn(dc, place);
+        const int hidden = SeriesPixelsIn(dc, place);
         if (hidden < 0) break;  // the DC cannot tell: the usual place
         if (fewest < 0 || hidden < fewest) {
             fewest = hidden;
@@ -579,15 +585,85 @@ void kvrsgpGraph::DrawHoverInfo(wxDC& dc) {
         }
     }
     m_hoverBox = frame;
+    m_hoverSeries = info.series;
+    m_hoverSeriesText = info.seriesText;
     dc.SetPen(m_axisPen);
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.DrawRectangle(frame);
 
     const int x = frame.x + 2;
     int y = frame.y + 1;
+    if (!info.seriesText.empty()) {
+        dc.DrawText(info.seriesText, x, y);
+        y += info.hSeries;
+    }
     dc.DrawText(info.valueText, x, y);
     y += info.hValue;
     dc.DrawText(info.timeText, x, y);
     y += info.hTime;
     dc.DrawText(info.dateText, x, y);
+}
+
+int kvrsgpGraph::SeriesPixelsIn(wxDC& dc, const wxRect& r) const {
+    if (m_series.empty()) return CurvePixelsIn(dc, r);
+    const wxRect part = wxRect(r).Intersect(wxRect(wxPoint(0, 0), dc.GetSize()));
+    if (part.width <= 0 || part.height <= 0) return 0;
+    const wxBitmap bitmap = dc.GetAsBitmap(&part);
+    if (!bitmap.IsOk()) return -1;
+    const wxImage img = bitmap.ConvertToImage();
+    std::vector<wxColour> colours = {m_curvePen.GetColour(), m_breakPen.GetColour(),
+                                     m_backStepPen.GetColour()};
+    for (const auto& g : m_series) colours.push_back(g->m_curvePen.GetColour());
+    const unsigned char* rgb = img.GetData();
+    int n = 0;
+    for (int i = 0; i < img.GetWidth() * img.GetHeight(); ++i, rgb += 3)
+        for (const wxColour& c : colours)
+            if (rgb[0] == c.Red() && rgb[1] == c.Green() && rgb[2] == c.Blue()) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+void kvrsgpGraph::DrawLegend(wxDC& dc) {
+    m_legendBox = wxRect();
+    if (m_series.empty()) return;
+    NoAntialias(dc);
+    dc.SetFont(FontOr(m_valueScale->m_font));
+    // A row per series: a short line of its colour, then its name.
+    constexpr int kLine = 16, kGap = 4;
+    int textW = 0, rowH = dc.GetCharHeight();
+    for (size_t k = 0; k < GetSeriesCount(); ++k) {
+        const wxSize e = dc.GetTextExtent(GetSeries(k).m_seriesName);
+        textW = std::max(textW, e.x);
+        rowH = std::max(rowH, e.y);
+    }
+    const int width = kGap + kLine + kGap + textW + kGap;
+    const int height = int(GetSeriesCount()) * rowH + 2;
+    const wxRect plot(PlotToWindow(0, m_plotHeight), wxSize(m_plotWidth, m_plotHeight));
+    const std::vector<kvrsgpBox> places =
+        kvrsgpLegendPlaces({plot.x, plot.y, plot.width, plot.height}, width, height, kGap);
+    std::vector<int> covered;
+    for (const kvrsgpBox& b : places)
+        covered.push_back(SeriesPixelsIn(dc, wxRect(b.x, b.y, b.width, b.height)));
+    const kvrsgpBox& b = places[kvrsgpLeastCovered(covered)];
+    const wxRect frame = wxRect(b.x, b.y, b.width, b.height).Intersect(plot);
+    if (frame.IsEmpty()) return;
+    m_legendBox = frame;
+    dc.SetClippingRegion(frame);
+    dc.SetPen(m_axisPen);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(frame);
+    for (size_t k = 0; k < GetSeriesCount(); ++k) {
+        const kvrsgpGraph& g = GetSeries(k);
+        const int top = b.y + 1 + int(k) * rowH;
+        const int mid = top + rowH / 2;
+        dc.SetPen(wxPen(g.m_curvePen.GetColour(), 1, wxPENSTYLE_SOLID));
+        // Two rows thick: a one-pixel line of a pale colour is hard to match
+        // with its curve.
+        dc.DrawLine(b.x + kGap, mid, b.x + kGap + kLine, mid);
+        dc.DrawLine(b.x + kGap, mid + 1, b.x + kGap + kLine, mid + 1);
+        dc.DrawText(g.m_seriesName, b.x + kGap + kLine + kGap, top);
+    }
+    dc.DestroyClippingRegion();
 }

@@ -9,6 +9,7 @@
 
 #include "graph/kvrsgpGraph.h"
 #include "graph/kvrsgpOutliers.h"
+#include "graph/kvrsgpSeriesLook.h"
 #include "graph/kvrsgpTimeZone.h"
 
 double kvrsgpChooseValueStep(double pixelsPerUnit, double minStep) {
@@ -223,6 +224,12 @@ void kvrsgpGraphScaleX::UpdateRange(kvrsgpGraph& graph) {
         return;
     }
     m_dataRange = kvrsgpCoveringTimeRange(graph);
+    for (size_t k = 1; k < graph.GetSeriesCount(); ++k) {
+        const kvrsgpGraph& g = graph.GetSeries(k);
+        if (!g.m_samples || g.m_visibleCount == 0) continue;
+        const kvrsgpTimeRange r = kvrsgpCoveringTimeRange(g);
+        kvrsgpWidenTimeRange(m_dataRange, r.start, r.end);
+    }
     if ((graph.m_zoomedAxes & AXIS_X) && (graph.m_applyUserRange & AXIS_X) && m_userRange) {
         m_visibleRange = *m_userRange;
         if (m_visibleRange->span < m_minSpan) {
@@ -380,8 +387,18 @@ void kvrsgpGraphScaleY::UpdateRange(kvrsgpGraph& graph) {
         return;
     }
     double min = 0, max = 0;
-    graph.WindowValueRange(min, max);
+    const bool own = graph.WindowValueRange(min, max);
     m_dataRange = kvrsgpValueRange(min, max);
+    // Every series' values are on the axis; a window without a finite
+    // value adds nothing (the graph's own keeps 0..0 only when all lack one).
+    bool any = own;
+    for (size_t k = 1; k < graph.GetSeriesCount(); ++k) {
+        double lo = 0, hi = 0;
+        if (!graph.GetSeries(k).WindowValueRange(lo, hi)) continue;
+        if (!any) m_dataRange.reset();
+        kvrsgpWidenValueRange(m_dataRange, lo, hi);
+        any = true;
+    }
     if ((graph.m_zoomedAxes & AXIS_Y) && (graph.m_applyUserRange & AXIS_Y) && m_userRange) {
         m_visibleRange = *m_userRange;
         if (m_minSpan > m_visibleRange->span) {

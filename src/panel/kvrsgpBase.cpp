@@ -243,6 +243,7 @@ kvrsgpReadRequest kvrsgpBase::NewestFileRequest() const {
 }
 
 bool kvrsgpBase::StartReading() {
+    m_compareOnlyRead = false;
     m_readIsAppend = false;
     m_readStart = 0;
     ++m_readNumber;
@@ -255,7 +256,16 @@ bool kvrsgpBase::StartReading() {
     return RunLoader(new kvrsgpReadThread(this, request, m_readNumber));
 }
 
+bool kvrsgpBase::StartReadingCompared() {
+    m_compareOnlyRead = true;
+    m_readIsAppend = false;
+    ++m_readNumber;
+    return RunLoader(new kvrsgpReadThread(this, NewestFileRequest(), m_readNumber, false));
+}
+
 bool kvrsgpBase::StartReadingAppended() {
+    m_compareLoads.clear();
+    m_compareOnlyRead = false;
     m_readIsAppend = true;
     m_readStart = m_readEnd.resumeOffset;
     ++m_readNumber;

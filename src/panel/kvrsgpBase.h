@@ -60,6 +60,17 @@ enum {
     ID_READ_DONE = 25004
 };
 
+// A series compared with the page's own, as the loader reads it: the GUI
+// thread fills in the files before the loader starts and takes the result
+// after it has ended.
+struct kvrsgpCompareLoad {
+    unsigned long id = 0;
+    std::vector<wxString> files;  // own copies, not shared with other strings
+    std::unique_ptr<kvrsgpSeries> data;
+    bool ok = false;
+    wxString error;
+};
+
 // Files of this size and above show the loading screen while they are read.
 constexpr int64_t kvrsgpLOADING_SCREEN_MIN_SIZE = 1048576;
 constexpr int kvrsgpCHECK_PERIOD_MS = 10000;
@@ -265,6 +276,15 @@ protected:
         m_loadingSamples->ClearSamples();
         m_graph->SetDataAppended(m_samples.get(), keep);
     }
+    // Starts the loader for the compared series in m_compareLoads alone (the
+    // page's own lists are left as they are).
+    bool StartReadingCompared();
+    // The series compared with the page's own that the current read reads:
+    // after the page's own by a whole read, alone by StartReadingCompared,
+    // none by a read of what was appended.
+    std::vector<kvrsgpCompareLoad> m_compareLoads;
+    bool m_compareOnlyRead = false;
+
     // Asks a running loader to stop and waits until it has let go of the panel.
     // Every file kind's destructor calls it first: the loader fills the
     // two-graph part's second list, which must not go while it is written.
@@ -348,8 +368,9 @@ protected:
     // (a window too small): a size change tries the graphs again.
     bool m_graphsFailed = false;
 
-private:
     void WaitForReaderToEnd();
+
+private:
     // Draws the current screen into m_picture, sized to the client area.
     void Render();
     // Shows and hides the gauges for the screen state; lays out only when

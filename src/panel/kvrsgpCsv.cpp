@@ -57,21 +57,27 @@ std::string kvrsgpCsvHeader(int kind, bool withLoopColumns) {
                            : "time_utc,offset_ms,frequency_ppm";
 }
 
-bool kvrsgpWriteCsv(const std::string& nativePath, const kvrsgpCsvRows& rows, std::string& error,
-                    bool standardOutput) {
-    kvrsgpOutputFile file;
-    auto fail = [&]() {
-        error = file.Error();
-        return false;
-    };
-    if (!file.Open(nativePath, standardOutput)) return fail();
-    const kvrsgpLoopColumns* loop = kvrsgpIsLoopstatsPageKind(rows.kind) ? rows.loop : nullptr;
-    const bool chrony = rows.kind == kvrsgpKIND_CHRONY;
-    std::string chunk = kvrsgpCsvHeader(rows.kind, loop != nullptr) + "\n";
-    chunk.reserve(1 << 17);
+std::string kvrsgpCsvCell(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+namespace {
+
+// The rows of one series after `prefix` (the series cell and its comma, or
+// nothing), written in chunks.
+bool AppendRows(kvrsgpOutputFile& file, std::string& chunk, const kvrsgpCsvRows& rows,
+                const std::string& prefix, bool withLoop) {
+    const kvrsgpLoopColumns* loop = withLoop ? rows.loop : nullptr;
     for (size_t i = rows.begin; i < rows.begin + rows.count; ++i) {
         const int64_t t = rows.times[i];
         if (t < rows.from || t > rows.to) continue;
+        chunk += prefix;
         char time[kvrsgpUTC_TEXT_MAX];
         chunk.append(
             time,
@@ -81,24 +87,55 @@ bool kvrsgpWriteCsv(const std::string& nativePath, const kvrsgpCsvRows& rows, st
         AppendNumber(chunk, rows.first[i]);
         chunk += ',';
         AppendNumber(chunk, rows.second[i]);
-        if (loop && chrony) {
-            for (double v : {loop->skew.Value(i), loop->offsetSd.Value(i), loop->rootDelay.Value(i),
-                             loop->rootDispersion.Value(i), loop->maxError.Value(i)}) {
+        if (withLoop && rows.kind == kvrsgpKIND_CHRONY) {
+            for (double v : {loop ? loop->skew.Value(i) : NAN, loop ? loop->offsetSd.Value(i) : NAN,
+                             loop ? loop->rootDelay.Value(i) : NAN,
+                             loop ? loop->rootDispersion.Value(i) : NAN,
+                             loop ? loop->maxError.Value(i) : NAN}) {
                 chunk += ',';
                 if (!std::isnan(v)) AppendNumber(chunk, v);
             }
-        } else if (loop) {
-            for (double v :
-                 {loop->jitter.Value(i), loop->wander.Value(i), kvrsgpPollSeconds(loop->poll[i])}) {
+        } else if (withLoop) {
+            for (double v : {loop ? loop->jitter.Value(i) : NAN, loop ? loop->wander.Value(i) : NAN,
+                             loop ? kvrsgpPollSeconds(loop->poll[i]) : NAN}) {
                 chunk += ',';
                 if (!std::isnan(v)) AppendNumber(chunk, v);
             }
         }
         chunk += '\n';
         if (chunk.size() >= (1 << 16)) {
-            if (!file.Write(chunk)) return fail();
+            if (!file.Write(chunk)) return false;
             chunk.clear();
         }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool kvrsgpWriteCsv(const std::string& nativePath, const kvrsgpCsvRows& rows, std::string& error,
+                    bool standardOutput) {
+    return kvrsgpWriteCsvSeries(nativePath, {rows}, {}, error, standardOutput);
+}
+
+bool kvrsgpWriteCsvSeries(const std::string& nativePath, const std::vector<kvrsgpCsvRows>& series,
+                          const std::vector<std::string>& names, std::string& error,
+                          bool standardOutput) {
+    kvrsgpOutputFile file;
+    auto fail = [&]() {
+        error = file.Error();
+        return false;
+    };
+    if (!file.Open(nativePath, standardOutput)) return fail();
+    const int kind = series.empty() ? kvrsgpKIND_LOOPSTATS : series.front().kind;
+    const bool withLoop =
+        !series.empty() && kvrsgpIsLoopstatsPageKind(kind) && series.front().loop != nullptr;
+    const bool named = !names.empty();
+    std::string chunk = (named ? "series," : "") + kvrsgpCsvHeader(kind, withLoop) + "\n";
+    chunk.reserve(1 << 17);
+    for (size_t k = 0; k < series.size(); ++k) {
+        const std::string prefix = named ? kvrsgpCsvCell(names[k]) + "," : std::string();
+        if (!AppendRows(file, chunk, series[k], prefix, withLoop)) return fail();
     }
     if (!file.Write(chunk) || !file.Commit()) return fail();
     return true;

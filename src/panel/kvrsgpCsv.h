@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "series/kvrsgpLoopColumns.h"
 #include "series/kvrsgpSpan.h"
@@ -48,3 +49,13 @@ struct kvrsgpCsvRows {
 // was.
 bool kvrsgpWriteCsv(const std::string& nativePath, const kvrsgpCsvRows& rows, std::string& error,
                     bool standardOutput = false);
+// Several hosts' series in one file: a first column "series" holds the name
+// of the series of each row (quoted as CSV quotes), and the series follow
+// one another in the order given. All of one kind; the further loopstats
+// columns are written when the first series has them.
+bool kvrsgpWriteCsvSeries(const std::string& nativePath, const std::vector<kvrsgpCsvRows>& series,
+                          const std::vector<std::string>& names, std::string& error,
+                          bool standardOutput = false);
+// A CSV cell: as it is, or in double quotes (doubled inside) when it holds
+// a comma, a quote or a line break.
+std::string kvrsgpCsvCell(const std::string& text);

@@ -71,6 +71,8 @@ void kvrsgpLoopstats::TakeKindOf(const std::vector<wxString>& paths) {
     }
     if (kind < 0 || kind == m_kind) return;
     m_kind = kind;
+    // Hosts of the other kind cannot be drawn over this kind's columns.
+    RemoveComparedSeries();
     // The shown further lists are of the other kind; the loader's, which a
     // stopped read may still be finishing, are emptied before the next read.
     m_loop->Release();
@@ -110,6 +112,35 @@ void kvrsgpLoopstats::SetShownColumnOf(bool chrony, int graph, int column) {
     m_shown[chrony ? 1 : 0][graph ? 1 : 0] = column;
 }
 
+const kvrsgpSampleArray* kvrsgpLoopstats::ComparedList(kvrsgpComparedSeries& series, int graph) {
+    kvrsgpSeries& d = *series.data;
+    const int column = Shown()[graph ? 1 : 0];
+    if (ShowsChrony()) {
+        if (column == CHRONY_OFFSET) return &d.first;
+        if (column == CHRONY_FREQUENCY) return &d.second;
+        return kvrsgpChronyList(d.loop, column);
+    }
+    switch (column) {
+        case LOOP_OFFSET:
+            return &d.first;
+        case LOOP_FREQUENCY:
+            return &d.second;
+        case LOOP_JITTER:
+            return &d.loop.jitter;
+        case LOOP_WANDER:
+            return &d.loop.wander;
+        default:
+            break;
+    }
+    if (series.poll.size() != d.loop.size()) {
+        series.poll.ShareTimesWith(d.first);
+        series.poll.ValueColumn().reserve(d.loop.size());
+        for (size_t i = 0; i < d.loop.size(); ++i)
+            series.poll.AddValue(kvrsgpPollSeconds(d.loop.poll[i]));
+    }
+    return &series.poll;
+}
+
 void kvrsgpLoopstats::SetShownColumn(int graph, int column) {
     if (column < 0 || column >= kvrsgpColumnCount(ShowsChrony())) return;
     graph = graph ? 1 : 0;
@@ -119,6 +150,7 @@ void kvrsgpLoopstats::SetShownColumn(int graph, int column) {
     if (ShowsPoll() && m_pollSeconds.size() != m_samples->size()) FillPollSeconds(0);
     if (!ShowsPoll()) m_pollSeconds.ShareTimesWith(*m_samples);  // gives the values back
     ApplyColumn(graph);
+    AttachComparedSeries();
     SetTitles();
     InvalidateGraphs();
     PostNotification(kvrsgpEVT_VIEW_CHANGED, 0);

@@ -57,6 +57,7 @@ public:
 
 protected:
     void TakeKindOf(const std::vector<wxString>& paths) override;
+    const kvrsgpSampleArray* ComparedList(kvrsgpComparedSeries& series, int graph) override;
     kvrsgpLoopColumns* LoopLoadingColumns() override { return m_loadingLoop.get(); }
     void ClearLoadingSamples() override {
         kvrsgpTwoGraphs::ClearLoadingSamples();

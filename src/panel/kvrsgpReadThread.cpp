@@ -7,8 +7,12 @@
 #include "ui/kvrLanguage.h"
 
 kvrsgpReadThread::kvrsgpReadThread(kvrsgpBase* panel, const kvrsgpReadRequest& request,
-                                   unsigned long readNumber)
-    : wxThread(wxTHREAD_DETACHED), m_panel(panel), m_request(request), m_readNumber(readNumber) {
+                                   unsigned long readNumber, bool mainRead)
+    : wxThread(wxTHREAD_DETACHED),
+      m_panel(panel),
+      m_request(request),
+      m_readNumber(readNumber),
+      m_mainRead(mainRead) {
     // Own buffers: no sharing with the GUI thread's strings.
     m_request.newest = request.newest.Clone();
     for (wxString& f : m_request.older) f = f.Clone();
@@ -29,10 +33,12 @@ wxThread::ExitCode kvrsgpReadThread::Entry() {
         m_panel->m_loadingDamaged.clear();
         m_panel->m_loadingSkipped.clear();
         m_panel->m_loadingOverlapping.clear();
-        result =
-            kvrsgpReadSeries(m_request, *m_panel->m_loadingSamples, m_panel->SecondLoadingList(),
-                             &m_stop, m_panel->LoopLoadingColumns());
-        m_panel->m_loadingEnd = result.end;
+        if (m_mainRead)
+            result = kvrsgpReadSeries(m_request, *m_panel->m_loadingSamples,
+                                      m_panel->SecondLoadingList(), &m_stop,
+                                      m_panel->LoopLoadingColumns());
+        if (result.status == READ_DONE) result.status = ReadCompared();
+        if (m_mainRead) m_panel->m_loadingEnd = result.end;
         for (const wxString& f : result.report.damaged)
             m_panel->m_loadingDamaged.push_back(f.Clone());
         for (const wxString& f : result.report.skipped)
@@ -53,4 +59,24 @@ wxThread::ExitCode kvrsgpReadThread::Entry() {
     done.SetExtraLong(static_cast<long>(m_readNumber));
     wxQueueEvent(m_panel, done.Clone());
     return nullptr;
+}
+
+int kvrsgpReadThread::ReadCompared() {
+    for (kvrsgpCompareLoad& load : m_panel->m_compareLoads) {
+        if (StopRequested()) return READ_CANCELLED;
+        load.data = std::make_unique<kvrsgpSeries>();
+        wxString error;
+        load.ok = kvrsgpLoadSeries(load.files, m_request.kind, *load.data, error, &m_stop);
+        if (StopRequested()) return READ_CANCELLED;
+        // A file of another kind or of nothing but damage gives no sample.
+        if (load.ok && load.data->first.empty()) {
+            load.ok = false;
+            error = BilingualString(kvrTexts::CompareNoValues);
+        }
+        if (!load.ok) {
+            load.data.reset();
+            load.error = error.Clone();
+        }
+    }
+    return READ_DONE;
 }

@@ -16,7 +16,9 @@ class kvrsgpReadThread : public wxThread {
 public:
     // The request's paths must not share their buffers with the GUI
     // thread's strings: the constructor makes its own copies.
-    kvrsgpReadThread(kvrsgpBase* panel, const kvrsgpReadRequest& request, unsigned long readNumber);
+    // mainRead false: only the panel's compared series are read.
+    kvrsgpReadThread(kvrsgpBase* panel, const kvrsgpReadRequest& request, unsigned long readNumber,
+                     bool mainRead = true);
     // Tells the panel that the loader is gone (its last touch of the panel).
     ~kvrsgpReadThread() override;
 
@@ -26,9 +28,14 @@ public:
 
 protected:
     ExitCode Entry() override;
+    // Reads the panel's compared series one after the other; READ_CANCELLED
+    // when asked to stop, READ_DONE otherwise (a series that cannot be read
+    // says why in its load, and the others are read all the same).
+    int ReadCompared();
 
     kvrsgpBase* m_panel;
     kvrsgpReadRequest m_request;
     unsigned long m_readNumber;
+    bool m_mainRead;
     std::atomic<bool> m_stop{false};
 };

@@ -22,6 +22,25 @@ const kvrsgpStatistics& kvrsgpStatsBox::Update(const kvrsgpGraph& graph, unsigne
     const int64_t from = scale && scale->m_visibleRange ? scale->m_visibleRange->start : INT64_MIN;
     const int64_t to = scale && scale->m_visibleRange ? scale->m_visibleRange->end : INT64_MAX;
     const double* values = samples ? samples->Values() : nullptr;
+    // The further series: each over its own window of the same times.
+    m_series.resize(graph.GetSeriesCount() - 1);
+    for (size_t k = 1; k < graph.GetSeriesCount(); ++k) {
+        const kvrsgpGraph& g = graph.GetSeries(k);
+        Series& c = m_series[k - 1];
+        const size_t n = g.GetData() ? g.GetData()->size() : 0;
+        const size_t f = std::min(g.m_firstVisible, n);
+        const size_t m = std::min(g.m_visibleCount, n - f);
+        const double* v = g.GetData() ? g.GetData()->Values() : nullptr;
+        if (m_valid && v == c.values && n == c.size && f == c.first && m == c.count &&
+            from == m_from && to == m_to && generation == m_generation)
+            continue;
+        c.stats = m == 0 ? m_calculator.Compute(nullptr, 0)
+                         : m_calculator.Compute(g.GetData()->Times() + f, v + f, m, from, to);
+        c.values = v;
+        c.size = n;
+        c.first = f;
+        c.count = m;
+    }
     if (m_valid && values == m_values && size == m_size && first == m_first && count == m_count &&
         from == m_from && to == m_to && generation == m_generation)
         return m_stats;
@@ -51,8 +70,10 @@ kvrsgpCurveMask CurveMaskOf(wxDC& dc, const kvrsgpGraph& graph) {
     if (!part.IsOk()) return kvrsgpCurveMask(plot.width, plot.height);
     const wxImage img = part.ConvertToImage();
     kvrsgpCurveMask mask(img.GetWidth(), img.GetHeight());
-    const wxColour colours[] = {graph.m_curvePen.GetColour(), graph.m_breakPen.GetColour(),
-                                graph.m_backStepPen.GetColour()};
+    std::vector<wxColour> colours = {graph.m_curvePen.GetColour(), graph.m_breakPen.GetColour(),
+                                     graph.m_backStepPen.GetColour()};
+    for (size_t k = 1; k < graph.GetSeriesCount(); ++k)
+        colours.push_back(graph.GetSeries(k).m_curvePen.GetColour());
     const unsigned char* rgb = img.GetData();
     for (int y = 0; y < img.GetHeight(); ++y)
         for (int x = 0; x < img.GetWidth(); ++x, rgb += 3)
@@ -61,6 +82,10 @@ kvrsgpCurveMask CurveMaskOf(wxDC& dc, const kvrsgpGraph& graph) {
                     mask.Set(x, y);
                     break;
                 }
+    // The legend naming the series counts as curve: the box keeps off it.
+    const wxRect legend = graph.m_legendBox.Intersect(plot);
+    for (int y = legend.y; y < legend.y + legend.height; ++y)
+        for (int x = legend.x; x < legend.x + legend.width; ++x) mask.Set(x - plot.x, y - plot.y);
     return mask;
 }
 
@@ -70,8 +95,71 @@ constexpr size_t kLinePriority[] = {0, 1, 2, 4, 10, 3, 7, 11, 5, 6, 8, 9};
 
 }  // namespace
 
+// The cells of a series' row in the table of several: n, mean, sd, min,
+// max, rms, p50 and the successive differences.
+constexpr size_t kTableCells[] = {0, 1, 2, 4, 10, 3, 7, 11};
+
+void kvrsgpStatsBox::DrawTable(wxDC& dc, const kvrsgpGraph& graph) const {
+    const kvrsgpGraphUnit& unit = graph.GetValueScale()->GetUnit();
+    dc.SetFont(graph.m_labelFont.IsOk() ? graph.m_labelFont : *wxNORMAL_FONT);
+    const wxString title = BilingualString(kvrTexts::StatisticsTitle) + unit.UnitCaption(true);
+    constexpr size_t kCells = sizeof kTableCells / sizeof kTableCells[0];
+    const size_t rows = GetSeriesCount();
+    // Column 0 the names, then a column per cell: header and numbers.
+    std::vector<std::vector<wxString>> text(rows + 1, std::vector<wxString>(kCells + 1));
+    for (size_t r = 0; r < rows; ++r) {
+        const std::vector<kvrsgpStatsCell> cells =
+            kvrsgpStatsBoxCells(GetSeriesStatistics(r), unit);
+        text[r + 1][0] = graph.GetSeries(r).m_seriesName;
+        for (size_t c = 0; c < kCells; ++c) {
+            if (kTableCells[c] >= cells.size()) continue;
+            if (r == 0) text[0][c + 1] = cells[kTableCells[c]].label;
+            text[r + 1][c + 1] = wxString::FromUTF8(cells[kTableCells[c]].value);
+        }
+    }
+    std::vector<int> widths(kCells + 1, 0);
+    int lineH = dc.GetCharHeight();
+    for (const auto& row : text)
+        for (size_t c = 0; c < row.size(); ++c) {
+            const wxSize e = dc.GetTextExtent(row[c]);
+            widths[c] = std::max(widths[c], e.x);
+            lineH = std::max(lineH, e.y);
+        }
+    const int pad = 4, gap = 10;
+    int width = 0;
+    for (int w : widths) width += w;
+    width = std::max(width + gap * int(kCells), dc.GetTextExtent(title).x);
+    const wxSize full(width + 2 * pad, int(rows + 2) * lineH + 2 * pad);
+    const kvrsgpStatsPlace place = kvrsgpPlaceStatsBox(CurveMaskOf(dc, graph), full, {});
+    if (!place.shown) return;
+    const wxRect plot = graph.GetPlotRect();
+    const int x = plot.x + place.box.x, y = plot.y + place.box.y;
+    dc.SetPen(wxPen(wxColour(160, 160, 160), 1, wxPENSTYLE_SOLID));
+    dc.SetBrush(wxBrush(wxColour(255, 255, 246), wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(x, y, place.box.width, place.box.height);
+    dc.SetTextForeground(*wxBLACK);
+    dc.DrawText(title, x + pad, y + pad);
+    for (size_t r = 0; r < text.size(); ++r) {
+        const int cy = y + pad + int(r + 1) * lineH;
+        int cx = x + pad;
+        for (size_t c = 0; c < text[r].size(); ++c) {
+            // Names and header in grey at the left, numbers right-aligned.
+            const bool number = c > 0 && r > 0;
+            dc.SetTextForeground(number ? *wxBLACK : wxColour(90, 90, 90));
+            const int tw = dc.GetTextExtent(text[r][c]).x;
+            dc.DrawText(text[r][c], c == 0 ? cx : cx + widths[c] - tw, cy);
+            cx += widths[c] + gap;
+        }
+    }
+    dc.SetTextForeground(*wxBLACK);
+}
+
 void kvrsgpStatsBox::Draw(wxDC& dc, const kvrsgpGraph& graph) const {
     if (!m_valid) return;
+    if (graph.GetSeriesCount() > 1) {
+        DrawTable(dc, graph);
+        return;
+    }
     const kvrsgpGraphUnit& unit = graph.GetValueScale()->GetUnit();
     const std::vector<kvrsgpStatsCell> cells = kvrsgpStatsBoxCells(m_stats, unit);
     dc.SetFont(graph.m_labelFont.IsOk() ? graph.m_labelFont : *wxNORMAL_FONT);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "graph/kvrsgpStatistics.h"
 #include "panel/kvrsgpStatsText.h"
@@ -23,10 +24,26 @@ public:
     // already drawn into dc (a memory DC: its pixels tell where the curve is).
     void Draw(wxDC& dc, const kvrsgpGraph& graph) const;
     const kvrsgpStatistics& GetStatistics() const { return m_stats; }
+    // With several series on the graph: the statistics of series k (0: the
+    // graph's own, as GetStatistics), as Update left them; the box then is
+    // a table with a row per series, named.
+    size_t GetSeriesCount() const { return 1 + m_series.size(); }
+    const kvrsgpStatistics& GetSeriesStatistics(size_t k) const {
+        return k == 0 ? m_stats : m_series[k - 1].stats;
+    }
     // How many times the statistics were computed (not taken from before).
     unsigned long GetComputeCount() const { return m_computed; }
 
 private:
+    // The table of several series.
+    void DrawTable(wxDC& dc, const kvrsgpGraph& graph) const;
+    // A further series' statistics and what they were computed from.
+    struct Series {
+        kvrsgpStatistics stats;
+        const double* values = nullptr;
+        size_t size = 0, first = 0, count = 0;
+    };
+    std::vector<Series> m_series;
     kvrsgpStatsCalculator m_calculator;
     kvrsgpStatistics m_stats;
     bool m_valid = false;

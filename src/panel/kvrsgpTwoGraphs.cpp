@@ -1,6 +1,7 @@
 #include "panel/kvrsgpTwoGraphs.h"
 
 #include <wx/dc.h>
+#include <wx/filefn.h>
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +10,9 @@
 #include <system_error>
 #include <thread>
 
+#include "graph/kvrsgpSeriesLook.h"
 #include "panel/kvrsgpReadThread.h"
+#include "series/kvrsgpSeriesNames.h"
 #include "ui/kvrLanguage.h"
 
 kvrsgpTwoGraphs::~kvrsgpTwoGraphs() {
@@ -46,6 +49,7 @@ void kvrsgpTwoGraphs::SwapSampleLists() {
     SwapFurtherLists();
     m_graph2->SetData(ShownList(1));
     m_graph->SetData(ShownList(0));
+    TakeComparedLoads();
 }
 
 void kvrsgpTwoGraphs::MergeAppended(size_t keep) {
@@ -232,4 +236,165 @@ bool kvrsgpTwoGraphs::AlignGraphs(wxDC& dc) {
     g2.m_topMargin =
         g1.m_topMargin + g1.m_plotHeight + kvrsgpGraph::kTopMargin + dc.GetCharHeight() + 3;
     return g1.GetTimeScale()->ComputeTicks(g1, dc);
+}
+
+// ---- compared series -------------------------------------------------------------
+
+namespace {
+
+wxString Filled(const kvrTextPair& text, const std::vector<wxString>& args) {
+    std::vector<std::string> utf8;
+    for (const wxString& a : args) utf8.push_back(a.utf8_string());
+    return wxString::FromUTF8(kvrFillText(BilingualString(text).utf8_string(), utf8));
+}
+
+}  // namespace
+
+bool kvrsgpTwoGraphs::AddComparedSeries(const std::vector<wxString>& paths) {
+    m_compareError.clear();
+    if (paths.empty()) return false;
+    if (m_compared.size() + 1 >= kvrsgpMAX_SERIES) {
+        ShowMessage(Filled(kvrTexts::CompareTooMany, {wxString::Format("%zu", kvrsgpMAX_SERIES)}),
+                    MESSAGE_TEMPORARY);
+        return false;
+    }
+    if (m_fileName.empty()) {
+        ShowMessage(BilingualString(kvrTexts::CompareNeedsPage), MESSAGE_TEMPORARY);
+        return false;
+    }
+    // A directory gives its files of the kind; a file of the other kind is
+    // refused here rather than drawn as nothing.
+    const kvrsgpStartFiles sorted = kvrsgpSortStartFiles(paths, 0);
+    const int kind = GetSeriesKind();
+    int other = -1;
+    for (int k = 0; k < kvrsgpKIND_COUNT; ++k)
+        if (k != kind && !sorted.byKind[k].empty() && other < 0) other = k;
+    if (other >= 0 || sorted.byKind[kind].empty()) {
+        const wxString named = other < 0 ? paths.front() : sorted.byKind[other].front();
+        ShowMessage(Filled(kvrTexts::CompareOtherKind, {named}), MESSAGE_TEMPORARY);
+        return false;
+    }
+    kvrsgpComparedSeries series;
+    series.id = m_nextCompareId++;
+    series.paths = paths;
+    series.files = sorted.byKind[kind];
+    m_compared.push_back(std::move(series));
+    StartComparingPending();
+    return true;
+}
+
+void kvrsgpTwoGraphs::RemoveComparedSeries() {
+    // A read under way may still fill loads of these: they are dropped when
+    // it ends, as their series are gone.
+    m_compared.clear();
+    m_graph->ClearSeries();
+    m_graph2->ClearSeries();
+    InvalidateGraphs();
+    Redraw();
+}
+
+std::vector<wxString> kvrsgpTwoGraphs::SeriesNames() const {
+    std::vector<wxString> where = {m_fileName};
+    std::vector<bool> directories = {false};
+    for (const kvrsgpComparedSeries& c : m_compared) {
+        const bool dir = c.paths.size() == 1 && wxDirExists(c.paths.front());
+        where.push_back(dir ? c.paths.front() : c.files.back());
+        directories.push_back(dir);
+    }
+    return kvrsgpSeriesNames(where, directories);
+}
+
+void kvrsgpTwoGraphs::AttachComparedSeries() {
+    m_graph->ClearSeries();
+    m_graph2->ClearSeries();
+    const std::vector<wxString> names = SeriesNames();
+    m_graph->m_seriesName = m_graph2->m_seriesName = names.front();
+    for (size_t k = 0; k < m_compared.size(); ++k) {
+        kvrsgpComparedSeries& c = m_compared[k];
+        if (!c.data) continue;
+        for (int graph = 0; graph < 2; ++graph) {
+            const kvrsgpRgb rgb = kvrsgpSeriesColour(graph, k + 1);
+            kvrsgpGraph& g = graph == 0 ? *m_graph : *m_graph2;
+            g.AddSeries(ComparedList(c, graph), wxColour(rgb.r, rgb.g, rgb.b), names[k + 1]);
+        }
+    }
+    InvalidateGraphs();
+}
+
+bool kvrsgpTwoGraphs::StartReading() {
+    // Called with no loader left: the loads are the GUI thread's here.
+    m_compareLoads.clear();
+    for (const kvrsgpComparedSeries& c : m_compared) {
+        kvrsgpCompareLoad load;
+        load.id = c.id;
+        for (const wxString& f : c.files) load.files.push_back(f.Clone());
+        m_compareLoads.push_back(std::move(load));
+    }
+    return kvrsgpBase::StartReading();
+}
+
+void kvrsgpTwoGraphs::StartComparingPending() {
+    if (m_readThread || !m_dataValid) return;
+    // A cancelled loader may still be at its last line; the loads are its
+    // until it has ended.
+    WaitForReaderToEnd();
+    m_compareLoads.clear();
+    for (const kvrsgpComparedSeries& c : m_compared) {
+        if (c.data) continue;
+        kvrsgpCompareLoad load;
+        load.id = c.id;
+        for (const wxString& f : c.files) load.files.push_back(f.Clone());
+        m_compareLoads.push_back(std::move(load));
+    }
+    if (m_compareLoads.empty()) return;
+    if (!StartReadingCompared()) {
+        m_compareLoads.clear();
+        ShowMessage(BilingualString(kvrTexts::ReaderThreadNotStarted), MESSAGE_TEMPORARY);
+        return;
+    }
+    m_displayState = STATE_GRAPHS_BUSY;
+    Redraw();
+}
+
+void kvrsgpTwoGraphs::TakeComparedLoads() {
+    m_compareError.clear();
+    for (kvrsgpCompareLoad& load : m_compareLoads) {
+        auto it = std::find_if(m_compared.begin(), m_compared.end(),
+                               [&](const kvrsgpComparedSeries& c) { return c.id == load.id; });
+        if (it == m_compared.end()) continue;  // removed while it was read
+        if (load.ok && load.data) {
+            it->data = std::move(load.data);
+            it->poll = kvrsgpSampleArray();
+            continue;
+        }
+        const wxString name = it->paths.size() == 1 ? it->paths.front() : it->files.back();
+        m_compareError = Filled(kvrTexts::CompareFailed, {name, load.error});
+        m_compared.erase(it);
+    }
+    m_compareLoads.clear();
+    AttachComparedSeries();
+}
+
+void kvrsgpTwoGraphs::OnReadDone(wxCommandEvent& event) {
+    const bool current =
+        static_cast<unsigned long>(event.GetExtraLong()) == m_readNumber && m_readThread;
+    if (current && m_compareOnlyRead) {
+        m_readThread = nullptr;
+        WaitForReaderToEnd();
+        if (event.GetInt() == READ_DONE)
+            TakeComparedLoads();
+        else
+            m_compareLoads.clear();
+        if (m_displayState == STATE_GRAPHS_BUSY) m_displayState = STATE_GRAPHS;
+        m_checkTimer->Start(kvrsgpCHECK_PERIOD_MS, wxTIMER_CONTINUOUS);
+        if (m_compareError.empty()) Redraw();
+    } else {
+        // The page's own read has drawn the screen already.
+        m_compareError.clear();
+        kvrsgpBase::OnReadDone(event);
+        if (!current) return;
+        m_compareLoads.clear();
+    }
+    if (!m_compareError.empty()) ShowMessage(m_compareError, MESSAGE_TEMPORARY);
+    StartComparingPending();
 }

@@ -2,11 +2,23 @@
 // the first value of each line, graph 2 (lower, green) the second.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "panel/kvrsgpBase.h"
 #include "panel/kvrsgpStatsBox.h"
 #include "series/kvrsgpSpan.h"
+
+// A series shown beside the page's own: another host's file, span or
+// directory of the same kind.
+struct kvrsgpComparedSeries {
+    unsigned long id = 0;
+    std::vector<wxString> paths;         // as given: files, or a directory
+    std::vector<wxString> files;         // what is read
+    std::unique_ptr<kvrsgpSeries> data;  // none until read
+    // Loopstats' poll intervals in seconds, filled while a graph shows them.
+    kvrsgpSampleArray poll;
+};
 
 class kvrsgpTwoGraphs : public kvrsgpBase {
 public:
@@ -50,6 +62,20 @@ public:
     using kvrsgpBase::UnlockAxes;
     using kvrsgpBase::ZoomOut;
 
+    // Adds a file, the files of a span or a directory of this page's kind as
+    // a further series, read in the background after any read under way;
+    // false (and the message shown) when the page has no more room, shows
+    // no file yet or the files are of the other kind. Compared series are
+    // read again with every whole read of the page's own files, but do not
+    // follow their files as they grow.
+    bool AddComparedSeries(const std::vector<wxString>& paths);
+    void RemoveComparedSeries();
+    const std::vector<kvrsgpComparedSeries>& GetComparedSeries() const { return m_compared; }
+    // The names of the page's series, its own first (the legend's).
+    std::vector<wxString> SeriesNames() const;
+    // The message of the last compared series that could not be read.
+    const wxString& GetCompareError() const { return m_compareError; }
+
     // The statistics box over each graph, on or off; drawn into the picture.
     void ShowStatistics(bool show);
     bool IsStatisticsShown() const { return m_showStatistics; }
@@ -70,7 +96,17 @@ public:
     }
     kvrsgpGraph* GetActiveGraph() const { return m_activeGraph; }
 
+    bool StartReading() override;
+    void OnReadDone(wxCommandEvent& event) override;
+
 protected:
+    // The list of a compared series a graph plots (0 upper, 1 lower).
+    virtual const kvrsgpSampleArray* ComparedList(kvrsgpComparedSeries& series, int graph) {
+        return graph == 0 ? &series.data->first : &series.data->second;
+    }
+    // Hands the read compared series to both graphs, in their colours and
+    // under their names.
+    void AttachComparedSeries();
     void ClearLoadingSamples() override {
         kvrsgpBase::ClearLoadingSamples();
         ClearSamples(m_loadingSamples2.get());
@@ -94,6 +130,14 @@ protected:
 
 private:
     void DrawStatsBox(wxDC& dc, int graph);
+    // The results of the loader's compared series taken over; those that
+    // could not be read are dropped with a message.
+    void TakeComparedLoads();
+    // Starts a read of the compared series not read yet, when no read runs.
+    void StartComparingPending();
+    std::vector<kvrsgpComparedSeries> m_compared;
+    unsigned long m_nextCompareId = 1;
+    wxString m_compareError;
     bool m_showStatistics = false;
     kvrsgpStatsBox m_statsBoxes[2];
 };

@@ -134,9 +134,21 @@ protected:
         EXPECT_EQ(bar->FindItem(ID_MENU_EXPORT_CSV)->GetItemLabelText(),
                   Utf8(inGerman ? "Daten als CSV exportieren\xE2\x80\xA6"
                                 : "Export data as CSV\xE2\x80\xA6"));
+        EXPECT_EQ(bar->FindItem(ID_MENU_COMPARE)->GetItemLabelText(),
+                  Utf8(inGerman ? "Vergleichen mit\xE2\x80\xA6" : "Compare with\xE2\x80\xA6"));
+        EXPECT_EQ(bar->FindItem(ID_MENU_REMOVE_COMPARED)->GetItemLabelText(),
+                  inGerman ? "Verglichene Reihen entfernen" : "Remove compared series");
         // The page commands, a separator, then language, about and quit.
-        const int ids[] = {wxID_OPEN,      wxID_SAVE,        ID_MENU_EXPORT_CSV, wxID_REFRESH,
-                           wxID_SEPARATOR, ID_MENU_LANGUAGE, wxID_ABOUT,         wxID_EXIT};
+        const int ids[] = {wxID_OPEN,
+                           wxID_SAVE,
+                           ID_MENU_EXPORT_CSV,
+                           ID_MENU_COMPARE,
+                           ID_MENU_REMOVE_COMPARED,
+                           wxID_REFRESH,
+                           wxID_SEPARATOR,
+                           ID_MENU_LANGUAGE,
+                           wxID_ABOUT,
+                           wxID_EXIT};
         ASSERT_EQ(frame->fileMenu->GetMenuItemCount(), std::size(ids));
         for (size_t i = 0; i < std::size(ids); ++i)
             EXPECT_EQ(frame->fileMenu->FindItemByPosition(i)->GetId(), ids[i]) << i;

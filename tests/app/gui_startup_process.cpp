@@ -190,8 +190,8 @@ TEST(StartUpProcessAbout, AboutCaptionKeepsItsUmlautUnderLatin1) {
     std::string window;
     ASSERT_EQ(viewer.WaitForTitle(&window), kGermanTitle);
     // Without a window manager the frame has no decorations: the menu bar is
-    // its first row. Open "Datei", then click "Über", its seventh row (after
-    // the four page commands, a separator and "Sprache").
+    // its first row. Open "Datei", then click "Über", its ninth row (after
+    // the six page commands, a separator and "Sprache").
     const std::string geometry = Shell("xdotool getwindowgeometry --shell " + window);
     int x = 0, y = 0;
     sscanf(geometry.c_str() + geometry.find("X="), "X=%d", &x);
@@ -204,7 +204,7 @@ TEST(StartUpProcessAbout, AboutCaptionKeepsItsUmlautUnderLatin1) {
     for (int attempt = 0; attempt < 3 && found.empty(); ++attempt) {
         Shell("xdotool mousemove --sync " + std::to_string(x + 20) + " " + std::to_string(y + 11) +
               " click 1; sleep 0.6; xdotool mousemove --sync " + std::to_string(x + 40) + " " +
-              std::to_string(y + 162) + " click 1");
+              std::to_string(y + 212) + " click 1");
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (found.empty() && std::chrono::steady_clock::now() < end) {
             const std::string ids = Shell("xdotool search --all --pid " +

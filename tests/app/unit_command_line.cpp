@@ -272,6 +272,34 @@ TEST(CommandLineParse, DaysOfASpan) {
     }
 }
 
+TEST(CommandLineParse, ComparedFiles) {
+    struct Case {
+        std::vector<const char*> args;
+        kvrCommandLine::Action action;
+        std::vector<std::string> files, compare;
+    };
+    using A = kvrCommandLine::Action;
+    const Case cases[] = {
+        {{"a", "--compare", "b"}, A::RUN, {"a"}, {"b"}},
+        {{"--compare=b", "a", "--compare", "dir/"}, A::RUN, {"a"}, {"b", "dir/"}},
+        {{"--stats", "a", "--compare", "b"}, A::TABLES, {"a"}, {"b"}},
+        {{"--export", "p.png", "a", "--compare", "b"}, A::EXPORT, {"a"}, {"b"}},
+        {{"--compare", "-", "a"}, A::RUN, {"a"}, {"-"}},
+        {{"a", "--compare"}, A::BAD, {}, {}},
+        {{"a", "--compare="}, A::BAD, {}, {}},
+        {{"--stats", "--compare", "b"}, A::BAD, {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char* a : c.args) shown += std::string(a) + " ";
+        const kvrCommandLine line = Parse(c.args);
+        EXPECT_EQ(line.action, c.action) << shown;
+        if (c.action == A::BAD) continue;
+        EXPECT_EQ(line.files, c.files) << shown;
+        EXPECT_EQ(line.compare, c.compare) << shown;
+    }
+}
+
 TEST(CommandLineParse, GraphColumns) {
     struct Case {
         std::vector<const char*> args;
