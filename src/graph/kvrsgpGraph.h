@@ -234,6 +234,7 @@ public:
     const kvrsgpGraph& GetSeries(size_t index) const {
         return index == 0 ? *this : *m_series[index - 1];
     }
+    kvrsgpGraph& GetSeries(size_t index) { return index == 0 ? *this : *m_series[index - 1]; }
     // What the legend and the hover box call the graph's own list.
     wxString m_seriesName;
     // Where the legend went last (window pixels); empty for none.

@@ -408,7 +408,18 @@ void kvrsgpGraphScaleY::UpdateRange(kvrsgpGraph& graph) {
         }
     } else if (double low = 0, high = 0;
                graph.ClipsOutliers() && graph.WindowPercentiles(low, high)) {
-        m_visibleRange = kvrsgpClippedValueRange(low, high, min, max, m_minSpan);
+        kvrsgpValueRange clipped = kvrsgpClippedValueRange(low, high, min, max, m_minSpan);
+        // Every compared host keeps the bulk of its values on the axis; its
+        // outliers are left out like the first series' own.
+        for (size_t k = 1; k < graph.GetSeriesCount(); ++k) {
+            kvrsgpGraph& series = graph.GetSeries(k);
+            double lo = 0, hi = 0, pLow = 0, pHigh = 0;
+            if (!series.WindowValueRange(lo, hi) || !series.WindowPercentiles(pLow, pHigh))
+                continue;
+            const kvrsgpValueRange r = kvrsgpClippedValueRange(pLow, pHigh, lo, hi, m_minSpan);
+            clipped = kvrsgpValueRange(std::min(clipped.min, r.min), std::max(clipped.max, r.max));
+        }
+        m_visibleRange = clipped;
     } else {
         m_visibleRange = m_dataRange;
     }

@@ -88,10 +88,10 @@ bool AppendRows(kvrsgpOutputFile& file, std::string& chunk, const kvrsgpCsvRows&
         chunk += ',';
         AppendNumber(chunk, rows.second[i]);
         if (withLoop && rows.kind == kvrsgpKIND_CHRONY) {
-            for (double v : {loop ? loop->skew.Value(i) : NAN, loop ? loop->offsetSd.Value(i) : NAN,
-                             loop ? loop->rootDelay.Value(i) : NAN,
-                             loop ? loop->rootDispersion.Value(i) : NAN,
-                             loop ? loop->maxError.Value(i) : NAN}) {
+            for (double v :
+                 {loop ? loop->skew.Value(i) : NAN, loop ? loop->offsetSd.Value(i) : NAN,
+                  loop ? loop->rootDelay.Value(i) : NAN, loop ? loop->rootDispersion.Value(i) : NAN,
+                  loop ? loop->maxError.Value(i) : NAN}) {
                 chunk += ',';
                 if (!std::isnan(v)) AppendNumber(chunk, v);
             }

@@ -100,6 +100,27 @@ TEST(ComparedSeries, RangesCoverAllSeries) {
     EXPECT_DOUBLE_EQ(g.m_valueScale->m_dataRange->max, 1);
 }
 
+// Ignoring outliers keeps the bulk of every host on the axis, not only the
+// first host's: a second host 10 units higher stays in view, and neither
+// host's spike sets the range.
+TEST(ComparedSeries, IgnoredOutliersKeepEveryHostsBulk) {
+    kvrsgpSampleArray a, b;
+    for (int i = 0; i < 400; ++i) {
+        a.Add(60 * i, i == 100 ? 500 : (i % 7) * 0.1);
+        b.Add(60 * i, i == 300 ? -400 : 10 + (i % 5) * 0.1);
+    }
+    kvrsgpGraph g;
+    g.SetData(&a);
+    g.AddSeries(&b, *wxBLUE, "b");
+    g.SetIgnoreOutliers(true);
+    ASSERT_EQ(g.Layout(kMetrics, 800, 400), LAYOUT_OK);
+    const kvrsgpValueRange shown = *g.m_valueScale->m_visibleRange;
+    EXPECT_LE(shown.min, 0.0);
+    EXPECT_GE(shown.max, 10.4);
+    EXPECT_GT(shown.min, -10.0) << "the second host's dip set the axis";
+    EXPECT_LT(shown.max, 20.0) << "the first host's spike set the axis";
+}
+
 TEST(ComparedSeries, HoverNamesTheSeriesNearestThePointer) {
     // Same times, the second series 100 above the first: the pointer picks
     // by its height; the box gets a line for the name.
