@@ -105,17 +105,38 @@ int MarkLabelLeft(wxDC& dc, const Axis& axis, double mark, const wxString& label
     return std::max(2, std::min(axis.X(mark) - width / 2, rightEdge - width - 2));
 }
 
-// Each percentile's label centred above its line, on the lowest of the rows
-// where it does not run into its left neighbour there (the least crowded
-// when none is free). Returns the rows taken.
-int PlaceMarkLabels(wxDC& dc, const Axis& axis, const kvrsgpHistogram& h, int rightEdge,
+// The marks as drawn: marks on one pixel column (a window of equal values
+// has all five there) share one label, "1/5/50/95/99 %", instead of writing
+// over each other.
+struct MarkGroup {
+    double mark = 0.0;
+    wxString label;
+};
+std::vector<MarkGroup> GroupMarks(const Axis& axis, const kvrsgpHistogram& h) {
+    std::vector<MarkGroup> groups;
+    for (size_t k = 0; k < kvrsgpHistogram::kMarkCount; ++k) {
+        const wxString label = kMarkLabels[k];
+        if (!groups.empty() && axis.X(groups.back().mark) == axis.X(h.marks[k])) {
+            groups.back().label =
+                groups.back().label.BeforeLast(' ') + "/" + label.BeforeLast(' ') + " %";
+            continue;
+        }
+        groups.push_back({h.marks[k], label});
+    }
+    return groups;
+}
+
+// Each label centred above its line, on the lowest of the rows where it
+// does not run into its left neighbour there (the least crowded when none
+// is free). Returns the rows taken.
+int PlaceMarkLabels(wxDC& dc, const Axis& axis, const std::vector<MarkGroup>& groups, int rightEdge,
                     int rows[kvrsgpHistogram::kMarkCount]) {
     int rowEnd[kMarkRows];
     std::fill(std::begin(rowEnd), std::end(rowEnd), axis.area.x - 100000);
     int used = 1;
-    for (size_t k = 0; k < kvrsgpHistogram::kMarkCount; ++k) {
-        const int width = dc.GetTextExtent(kMarkLabels[k]).x;
-        const int left = MarkLabelLeft(dc, axis, h.marks[k], kMarkLabels[k], rightEdge);
+    for (size_t k = 0; k < groups.size(); ++k) {
+        const int width = dc.GetTextExtent(groups[k].label).x;
+        const int left = MarkLabelLeft(dc, axis, groups[k].mark, groups[k].label, rightEdge);
         int row = 0;
         while (row < kMarkRows && left <= rowEnd[row] + 3) ++row;
         if (row == kMarkRows) row = int(std::min_element(rowEnd, rowEnd + kMarkRows) - rowEnd);
@@ -126,16 +147,15 @@ int PlaceMarkLabels(wxDC& dc, const Axis& axis, const kvrsgpHistogram& h, int ri
     return used;
 }
 
-void DrawMarks(wxDC& dc, Writer& w, const Axis& axis, const kvrsgpHistogram& h, int rightEdge,
-               const int rows[kvrsgpHistogram::kMarkCount], int rowHeight) {
+void DrawMarks(wxDC& dc, Writer& w, const Axis& axis, const std::vector<MarkGroup>& groups,
+               int rightEdge, const int rows[kvrsgpHistogram::kMarkCount], int rowHeight) {
     const wxRect& a = axis.area;
     dc.SetPen(wxPen(kvrsgpHistogramMarkColour));
     dc.SetTextForeground(kvrsgpHistogramMarkColour);
-    for (size_t k = 0; k < kvrsgpHistogram::kMarkCount; ++k) {
-        const int x = axis.X(h.marks[k]);
+    for (size_t k = 0; k < groups.size(); ++k) {
+        const int x = axis.X(groups[k].mark);
         dc.DrawLine(x, a.y - 2 - rows[k] * rowHeight, x, a.GetBottom() + 1);
-        const wxString label = kMarkLabels[k];
-        w.Text(label, MarkLabelLeft(dc, axis, h.marks[k], label, rightEdge),
+        w.Text(groups[k].label, MarkLabelLeft(dc, axis, groups[k].mark, groups[k].label, rightEdge),
                a.y - 2 - (rows[k] + 1) * rowHeight);
     }
     dc.SetTextForeground(*wxBLACK);
@@ -176,7 +196,8 @@ void DrawPlot(wxDC& dc, Writer& w, const wxRect& r, const kvrsgpHistogramPlot& p
     axis.high = h.High();
     axis.area = wxRect(left, 0, right - left, 0);
     int markRows[kvrsgpHistogram::kMarkCount];
-    const int labelRows = PlaceMarkLabels(dc, axis, h, r.GetRight() + 1, markRows);
+    const std::vector<MarkGroup> markGroups = GroupMarks(axis, h);
+    const int labelRows = PlaceMarkLabels(dc, axis, markGroups, r.GetRight() + 1, markRows);
     const int top = r.y + 4 + (valuesFit ? 2 : 1) * (ch + 2) + labelRows * ch + 4;
     const int bottom = r.GetBottom() - 2 * ch - 12;
     axis.area.y = top;
@@ -202,7 +223,7 @@ void DrawPlot(wxDC& dc, Writer& w, const wxRect& r, const kvrsgpHistogramPlot& p
         if (width > 0 && y <= axis.area.GetBottom())
             dc.DrawRectangle(x0, y, width, axis.area.GetBottom() + 1 - y);
     }
-    DrawMarks(dc, w, axis, h, r.GetRight() + 1, markRows, ch);
+    DrawMarks(dc, w, axis, markGroups, r.GetRight() + 1, markRows, ch);
 
     dc.SetPen(*wxBLACK_PEN);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);

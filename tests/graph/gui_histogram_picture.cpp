@@ -215,3 +215,34 @@ TEST(HistogramPicture, SpikesAreCountedBesideTheBarsAndEmptyWindowsSaySo) {
     ASSERT_NE(none, nullptr);
     EXPECT_GT(none->rect.y, 250) << "in the lower half, the second plot's";
 }
+
+namespace {
+
+// Marks on one pixel column share a label; no two mark labels overlap.
+TEST(HistogramPicture, MarksOnOneColumnShareTheirLabel) {
+    const kvrsgpGraphUnit ppm(1.0, "ppm", 3);
+    const struct {
+        std::vector<double> values;
+        const char* shared;  // the one label expected, or none
+    } cases[] = {
+        {std::vector<double>(300, -3.541), "1/5/50/95/99 %"},
+        {kTwenty, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::vector<kvrsgpPlacedText> placed;
+        Draw({Plot(c.values, 0.001, ppm, "Freq. Offs.")}, wxSize(800, 300), placed);
+        if (c.shared) {
+            EXPECT_TRUE(Has(placed, c.shared)) << c.shared;
+            EXPECT_FALSE(Has(placed, "50 %"));
+        }
+        std::vector<kvrsgpPlacedText> marks;
+        for (const auto& p : placed)
+            if (p.text.EndsWith(" %")) marks.push_back(p);
+        for (size_t i = 0; i < marks.size(); ++i)
+            for (size_t j = i + 1; j < marks.size(); ++j)
+                EXPECT_FALSE(marks[i].rect.Intersects(marks[j].rect))
+                    << marks[i].text.utf8_string() << " / " << marks[j].text.utf8_string();
+    }
+}
+
+}  // namespace
