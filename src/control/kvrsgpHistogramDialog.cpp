@@ -85,10 +85,10 @@ void kvrsgpHistogramDialog::UpdateLabels() {
                                    m_panel ? m_panel->GetGraph2() : nullptr};
     for (std::vector<kvrsgpHistogramPlot>* plots : {&m_plots, &m_shapes})
         for (size_t i = 0; i < plots->size() && i < 2; ++i)
-            if (graphs[i]) (*plots)[i].caption = graphs[i]->GetValueScale()->m_caption;
+            if (graphs[i]) (*plots)[i].caption = kvrsgpHistogramCaptionOf(*graphs[i]);
     // Counted data in the other language's words is the same data.
     for (size_t i = 0; i < m_keys.size() && i < 2; ++i)
-        if (graphs[i]) m_keys[i].caption = graphs[i]->GetValueScale()->m_caption;
+        if (graphs[i]) m_keys[i].caption = kvrsgpHistogramCaptionOf(*graphs[i]);
     Layout();
     m_canvas->Refresh();
 }
@@ -98,7 +98,7 @@ bool kvrsgpHistogramDialog::Recompute() {
                                    m_panel ? m_panel->GetGraph2() : nullptr};
     std::vector<Key> keys;
     for (const kvrsgpGraph* g : graphs)
-        if (g) keys.push_back({kvrsgpVisibleKeyOf(*g), g->GetValueScale()->m_caption});
+        if (g) keys.push_back({kvrsgpVisibleKeyOf(*g), kvrsgpHistogramCaptionOf(*g)});
     if (keys == m_keys && !m_keys.empty()) return false;
     m_keys = keys;
     StopWorker();

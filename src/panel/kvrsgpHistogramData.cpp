@@ -47,12 +47,18 @@ double kvrsgpGraphResolution(const kvrsgpGraph& graph) {
     return graph.GetValueScale()->GetUnit().DataResolution();
 }
 
+wxString kvrsgpHistogramCaptionOf(const kvrsgpGraph& graph) {
+    const wxString& caption = graph.GetValueScale()->m_caption;
+    if (graph.GetSeriesCount() < 2 || graph.m_seriesName.empty()) return caption;
+    return graph.m_seriesName + ": " + caption;
+}
+
 kvrsgpHistogramPlot kvrsgpHistogramPlotOf(const kvrsgpGraph& graph, int place,
                                           kvrsgpHistogram histogram) {
     kvrsgpHistogramPlot plot;
     plot.unit = kvrsgpHistogramUnit(histogram, graph.GetValueScale()->GetUnit());
     plot.histogram = std::move(histogram);
-    plot.caption = graph.GetValueScale()->m_caption;
+    plot.caption = kvrsgpHistogramCaptionOf(graph);
     plot.colour = kBarColours[place ? 1 : 0];
     return plot;
 }

@@ -24,6 +24,10 @@ double kvrsgpGraphResolution(const kvrsgpGraph& graph);
 // The plot of a histogram of the graph's values: its caption and its unit
 // (entry chosen for the bins), the bars in the colour of the graph's place
 // (0 upper, 1 lower).
+// The plot's caption: the graph's, after the name of its series when the
+// page compares hosts (the histogram counts the first series only).
+wxString kvrsgpHistogramCaptionOf(const kvrsgpGraph& graph);
+
 kvrsgpHistogramPlot kvrsgpHistogramPlotOf(const kvrsgpGraph& graph, int place,
                                           kvrsgpHistogram histogram);
 

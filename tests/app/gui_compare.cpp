@@ -23,6 +23,7 @@
 #include "control/kvrsgpTwoGraphsControl.h"
 #include "graph/kvrsgpGraph.h"
 #include "graph/kvrsgpSeriesLook.h"
+#include "panel/kvrsgpHistogramData.h"
 #include "panel/kvrsgpTwoGraphs.h"
 #include "series/kvrsgpSeriesNames.h"
 #include "ui/kvrLanguage.h"
@@ -262,6 +263,22 @@ TEST(Compare, StabilityWindowHasTheCurvesOfEachSeries) {
     for (size_t i = 0; i < own.size(); ++i)
         EXPECT_NEAR(other[i].sigma, 2 * own[i].sigma, own[i].sigma * 0.05) << own[i].tau;
     dialog->Close();
+}
+
+// The histogram counts the page's own series; with hosts compared its
+// captions say whose values they are.
+TEST(Compare, HistogramNamesTheSeriesItCounts) {
+    Hosts hosts;
+    const std::string a = hosts.Loopstats("hostA", 1.0);
+    const std::string b = hosts.Loopstats("hostB", 4.0, 1350, 0.6);
+    Window w(a);
+    std::vector<kvrsgpHistogramPlot> plots = kvrsgpPanelHistograms(*w.panel);
+    ASSERT_EQ(plots.size(), 2u);
+    for (const auto& p : plots) EXPECT_FALSE(p.caption.StartsWith("hostA")) << p.caption;
+    w.Compare({b});
+    plots = kvrsgpPanelHistograms(*w.panel);
+    ASSERT_EQ(plots.size(), 2u);
+    for (const auto& p : plots) EXPECT_TRUE(p.caption.StartsWith("hostA: ")) << p.caption;
 }
 
 TEST(Compare, AReadCancelledByAnotherFileLeavesTheSeriesRight) {
