@@ -704,17 +704,21 @@ void kvrsgpTwoGraphsControl::ExportAtSize(const wxSize& size) {
         error(BilingualString(kvrTexts::ThePictureCouldNotBeCreated));
         return;
     }
+    SavePictureAs(picture, m_statsPanel->GetFileName());
+}
+
+void kvrsgpTwoGraphsControl::SavePictureAs(const wxBitmap& picture, const wxString& stem) {
     wxString filter = "PNG %s (*.png)|*.png";
     filter.Replace("%s", BilingualString(kvrTexts::Files));
-    const wxString name =
-        m_dialogs.selectFile(BilingualString(kvrTexts::ChooseAFileName),
-                             kvrsgpDefaultPictureName(m_statsPanel->GetFileName()), "png", filter,
-                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const wxString name = m_dialogs.selectFile(BilingualString(kvrTexts::ChooseAFileName),
+                                               kvrsgpDefaultPictureName(stem), "png", filter,
+                                               wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (name.empty() || RefuseInputAsOutput(name)) return;
     std::string reason;
     if (!kvrsgpBase::WritePicture(picture, kvrsgpNativePath(name), &reason))
-        error(BilingualString(kvrTexts::ThePictureCouldNotBeWritten) + "\n" +
-              wxString::FromUTF8(reason.c_str()));
+        m_dialogs.messageBox(BilingualString(kvrTexts::ThePictureCouldNotBeWritten) + "\n" +
+                                 wxString::FromUTF8(reason.c_str()),
+                             BilingualString(kvrTexts::StatisticsError), wxOK | wxICON_ERROR);
 }
 
 void kvrsgpTwoGraphsControl::ShowStability() {
@@ -734,18 +738,7 @@ void kvrsgpTwoGraphsControl::SaveStabilityPicture() {
     const wxSize shown = m_stability->GetClientSize();
     const wxBitmap picture =
         m_stability->MakePicture(wxSize(std::max(shown.x, 800), std::max(shown.y, 600)));
-    wxString filter = "PNG %s (*.png)|*.png";
-    filter.Replace("%s", BilingualString(kvrTexts::Files));
-    const wxString name =
-        m_dialogs.selectFile(BilingualString(kvrTexts::ChooseAFileName),
-                             kvrsgpDefaultPictureName(m_statsPanel->GetFileName() + "-stability"),
-                             "png", filter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (name.empty() || RefuseInputAsOutput(name)) return;
-    std::string reason;
-    if (!kvrsgpBase::WritePicture(picture, kvrsgpNativePath(name), &reason))
-        m_dialogs.messageBox(BilingualString(kvrTexts::ThePictureCouldNotBeWritten) + "\n" +
-                                 wxString::FromUTF8(reason.c_str()),
-                             BilingualString(kvrTexts::StatisticsError), wxOK | wxICON_ERROR);
+    SavePictureAs(picture, m_statsPanel->GetFileName() + "-stability");
 }
 
 void kvrsgpTwoGraphsControl::ShowHistogram() {
@@ -764,18 +757,7 @@ void kvrsgpTwoGraphsControl::SaveHistogramPicture() {
     const wxSize shown = m_histogram->GetClientSize();
     const wxBitmap picture =
         m_histogram->MakePicture(wxSize(std::max(shown.x, 800), std::max(shown.y, 600)));
-    wxString filter = "PNG %s (*.png)|*.png";
-    filter.Replace("%s", BilingualString(kvrTexts::Files));
-    const wxString name =
-        m_dialogs.selectFile(BilingualString(kvrTexts::ChooseAFileName),
-                             kvrsgpDefaultPictureName(m_statsPanel->GetFileName() + "-histogram"),
-                             "png", filter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (name.empty() || RefuseInputAsOutput(name)) return;
-    std::string reason;
-    if (!kvrsgpBase::WritePicture(picture, kvrsgpNativePath(name), &reason))
-        m_dialogs.messageBox(BilingualString(kvrTexts::ThePictureCouldNotBeWritten) + "\n" +
-                                 wxString::FromUTF8(reason.c_str()),
-                             BilingualString(kvrTexts::StatisticsError), wxOK | wxICON_ERROR);
+    SavePictureAs(picture, m_statsPanel->GetFileName() + "-histogram");
 }
 
 bool kvrsgpTwoGraphsControl::RefuseInputAsOutput(const wxString& name) {

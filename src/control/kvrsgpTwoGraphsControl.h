@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class wxBitmap;
 class wxBitmapButton;
 class wxBoxSizer;
 class wxChoice;
@@ -131,6 +132,9 @@ public:
     kvrsgpHistogramDialog* GetHistogramDialog() const { return m_histogram; }
     // A save name that would overwrite a file the page shows, or any
     // statistics file, is refused with a message; true then.
+    // Asks for a PNG name (suggested from `stem`) and writes `picture` there
+    // through the checked path; never over the page's inputs.
+    void SavePictureAs(const wxBitmap& picture, const wxString& stem);
     bool RefuseInputAsOutput(const wxString& name);
     void OnTopScrollUp(wxCommandEvent& event);
     void OnTopAutoScale(wxCommandEvent& event);
