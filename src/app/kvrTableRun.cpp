@@ -257,6 +257,7 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
     if (!line.csvPath.empty()) {
         std::vector<kvrsgpCsvRows> rows;
         std::vector<std::vector<kvrsgpSubSecond>> subs(all.size());
+        std::vector<std::unique_ptr<kvrsgpServiceFieldReader>> fields;
         for (size_t k = 0; k < all.size(); ++k) {
             const kvrsgpSeries& series = all[k]->data;
             kvrsgpCsvRows r;
@@ -270,6 +271,10 @@ int kvrRunTables(const kvrCommandLine& line, std::FILE* out, std::FILE* err) {
             r.to = to;
             if (kvrsgpReadSubSeconds(all[k]->paths, kind, r.times, 0, r.count, subs[k]))
                 r.subSeconds = subs[k].data();
+            if (kind == kvrsgpKIND_REDUDODE) {
+                fields.push_back(std::make_unique<kvrsgpServiceFieldReader>(all[k]->paths));
+                r.serviceFields = fields.back().get();
+            }
             rows.push_back(r);
         }
         std::string reason;

@@ -17,6 +17,22 @@ void AppendNumber(std::string& out, double v) {
     out.append(buf, res.ptr);
 }
 
+// The service log's other fields of sample i: the integers as the line
+// writes them, an empty cell for one that is none or a sample the files no
+// longer give.
+void AppendServiceFields(std::string& out, kvrsgpServiceFieldReader* reader, size_t i,
+                         int64_t time) {
+    kvrsgpServiceFields fields;
+    if (!reader || !reader->At(i, time, fields)) fields = kvrsgpServiceFields{};
+    for (int k = 0; k < kvrsgpServiceFields::kCount; ++k) {
+        out += ',';
+        if (!fields.Has(k)) continue;
+        char buf[24];
+        auto res = std::to_chars(buf, buf + sizeof buf, fields.value[k]);
+        out.append(buf, res.ptr);
+    }
+}
+
 }  // namespace
 
 size_t kvrsgpFormatUtc(int64_t seconds, kvrsgpSubSecond sub, char* out) {
@@ -47,14 +63,16 @@ std::string kvrsgpFormatUtc(int64_t seconds, kvrsgpSubSecond sub) {
     return std::string(buf, kvrsgpFormatUtc(seconds, sub, buf));
 }
 
-std::string kvrsgpCsvHeader(int kind, bool withLoopColumns) {
-    if (kind == kvrsgpKIND_REDUDODE) return "time_utc,offset_ms,tick";
+std::string kvrsgpCsvHeader(int kind, bool withFurtherColumns) {
+    if (kind == kvrsgpKIND_REDUDODE)
+        return withFurtherColumns ? "time_utc,offset_ms,tick,field2,field3,field5,field6,field7"
+                                  : "time_utc,offset_ms,tick";
     if (kind == kvrsgpKIND_CHRONY)
-        return withLoopColumns ? "time_utc,offset_ms,frequency_ppm,skew_ppm,offset_sd_ms,"
-                                 "root_delay_ms,root_dispersion_ms,max_error_ms"
-                               : "time_utc,offset_ms,frequency_ppm";
-    return withLoopColumns ? "time_utc,offset_ms,frequency_ppm,jitter_ms,wander_ppm,poll_s"
-                           : "time_utc,offset_ms,frequency_ppm";
+        return withFurtherColumns ? "time_utc,offset_ms,frequency_ppm,skew_ppm,offset_sd_ms,"
+                                    "root_delay_ms,root_dispersion_ms,max_error_ms"
+                                  : "time_utc,offset_ms,frequency_ppm";
+    return withFurtherColumns ? "time_utc,offset_ms,frequency_ppm,jitter_ms,wander_ppm,poll_s"
+                              : "time_utc,offset_ms,frequency_ppm";
 }
 
 std::string kvrsgpCsvCell(const std::string& text) {
@@ -72,8 +90,8 @@ namespace {
 // The rows of one series after `prefix` (the series cell and its comma, or
 // nothing), written in chunks.
 bool AppendRows(kvrsgpOutputFile& file, std::string& chunk, const kvrsgpCsvRows& rows,
-                const std::string& prefix, bool withLoop) {
-    const kvrsgpLoopColumns* loop = withLoop ? rows.loop : nullptr;
+                const std::string& prefix, bool withFurther) {
+    const kvrsgpLoopColumns* loop = withFurther ? rows.loop : nullptr;
     for (size_t i = rows.begin; i < rows.begin + rows.count; ++i) {
         const int64_t t = rows.times[i];
         if (t < rows.from || t > rows.to) continue;
@@ -87,7 +105,9 @@ bool AppendRows(kvrsgpOutputFile& file, std::string& chunk, const kvrsgpCsvRows&
         AppendNumber(chunk, rows.first[i]);
         chunk += ',';
         AppendNumber(chunk, rows.second[i]);
-        if (withLoop && rows.kind == kvrsgpKIND_CHRONY) {
+        if (withFurther && rows.kind == kvrsgpKIND_REDUDODE) {
+            AppendServiceFields(chunk, rows.serviceFields, i, t);
+        } else if (withFurther && rows.kind == kvrsgpKIND_CHRONY) {
             for (double v :
                  {loop ? loop->skew.Value(i) : NAN, loop ? loop->offsetSd.Value(i) : NAN,
                   loop ? loop->rootDelay.Value(i) : NAN, loop ? loop->rootDispersion.Value(i) : NAN,
@@ -95,7 +115,7 @@ bool AppendRows(kvrsgpOutputFile& file, std::string& chunk, const kvrsgpCsvRows&
                 chunk += ',';
                 if (!std::isnan(v)) AppendNumber(chunk, v);
             }
-        } else if (withLoop) {
+        } else if (withFurther) {
             for (double v : {loop ? loop->jitter.Value(i) : NAN, loop ? loop->wander.Value(i) : NAN,
                              loop ? kvrsgpPollSeconds(loop->poll[i]) : NAN}) {
                 chunk += ',';
@@ -128,14 +148,15 @@ bool kvrsgpWriteCsvSeries(const std::string& nativePath, const std::vector<kvrsg
     };
     if (!file.Open(nativePath, standardOutput)) return fail();
     const int kind = series.empty() ? kvrsgpKIND_LOOPSTATS : series.front().kind;
-    const bool withLoop =
-        !series.empty() && kvrsgpIsLoopstatsPageKind(kind) && series.front().loop != nullptr;
+    const bool withFurther =
+        !series.empty() && (kind == kvrsgpKIND_REDUDODE ? series.front().serviceFields != nullptr
+                                                        : series.front().loop != nullptr);
     const bool named = !names.empty();
-    std::string chunk = (named ? "series," : "") + kvrsgpCsvHeader(kind, withLoop) + "\n";
+    std::string chunk = (named ? "series," : "") + kvrsgpCsvHeader(kind, withFurther) + "\n";
     chunk.reserve(1 << 17);
     for (size_t k = 0; k < series.size(); ++k) {
         const std::string prefix = named ? kvrsgpCsvCell(names[k]) + "," : std::string();
-        if (!AppendRows(file, chunk, series[k], prefix, withLoop)) return fail();
+        if (!AppendRows(file, chunk, series[k], prefix, withFurther)) return fail();
     }
     if (!file.Write(chunk) || !file.Commit()) return fail();
     return true;

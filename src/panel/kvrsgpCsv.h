@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "series/kvrsgpLoopColumns.h"
+#include "series/kvrsgpServiceFields.h"
 #include "series/kvrsgpSpan.h"
 #include "series/kvrsgpSubSeconds.h"
 
@@ -20,10 +21,11 @@ constexpr size_t kvrsgpUTC_TEXT_MAX = 64;
 size_t kvrsgpFormatUtc(int64_t seconds, kvrsgpSubSecond sub, char* out);
 
 // "time_utc,offset_ms,frequency_ppm" or "time_utc,offset_ms,tick"; with the
-// further loopstats columns ",jitter_ms,wander_ppm,poll_s" after them, or
-// those of chrony's tracking log ",skew_ppm,offset_sd_ms,root_delay_ms,
-// root_dispersion_ms,max_error_ms".
-std::string kvrsgpCsvHeader(int kind, bool withLoopColumns = false);  // kvrsgpKIND_*
+// further loopstats columns ",jitter_ms,wander_ppm,poll_s" after them, those
+// of chrony's tracking log ",skew_ppm,offset_sd_ms,root_delay_ms,
+// root_dispersion_ms,max_error_ms", or the service log's other fields by
+// their place in the line ",field2,field3,field5,field6,field7".
+std::string kvrsgpCsvHeader(int kind, bool withFurtherColumns = false);  // kvrsgpKIND_*
 
 // The rows to write: samples first .. first + count - 1 of the columns whose
 // time lies in [from, to]. subSeconds, when given, holds the sub-second
@@ -36,6 +38,9 @@ struct kvrsgpCsvRows {
     // The further columns of the same samples (loopstats' jitter, wander and
     // poll, or the tracking log's), or none. An absent field is an empty cell.
     const kvrsgpLoopColumns* loop = nullptr;
+    // The service log's other fields, read again from its files as the rows
+    // are written; a sample they no longer give gets empty cells.
+    kvrsgpServiceFieldReader* serviceFields = nullptr;
     const kvrsgpSubSecond* subSeconds = nullptr;
     size_t begin = 0;
     size_t count = 0;
@@ -51,8 +56,8 @@ bool kvrsgpWriteCsv(const std::string& nativePath, const kvrsgpCsvRows& rows, st
                     bool standardOutput = false);
 // Several hosts' series in one file: a first column "series" holds the name
 // of the series of each row (quoted as CSV quotes), and the series follow
-// one another in the order given. All of one kind; the further loopstats
-// columns are written when the first series has them.
+// one another in the order given. All of one kind; the further columns are
+// written when the first series has them.
 bool kvrsgpWriteCsvSeries(const std::string& nativePath, const std::vector<kvrsgpCsvRows>& series,
                           const std::vector<std::string>& names, std::string& error,
                           bool standardOutput = false);

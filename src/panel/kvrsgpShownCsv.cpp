@@ -1,6 +1,7 @@
 #include "panel/kvrsgpShownCsv.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "panel/kvrsgpCsv.h"
@@ -39,5 +40,10 @@ bool kvrsgpWriteShownCsv(const kvrsgpTwoGraphs& panel, const std::string& native
     if (kvrsgpReadSubSeconds(panel.GetSpanFiles(), rows.kind, rows.times, rows.begin, rows.count,
                              subs))
         rows.subSeconds = subs.data();
+    std::unique_ptr<kvrsgpServiceFieldReader> fields;
+    if (rows.kind == kvrsgpKIND_REDUDODE) {
+        fields = std::make_unique<kvrsgpServiceFieldReader>(panel.GetSpanFiles());
+        rows.serviceFields = fields.get();
+    }
     return kvrsgpWriteCsv(nativePath, rows, error);
 }

@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "series/kvrsgpFiles.h"
 #include "series/kvrsgpParse.h"
-#include "series/kvrsgpSpan.h"
+#include "series/kvrsgpSampleWalk.h"
 
 kvrsgpSubSecond kvrsgpLoopstatsSubSecond(const char* line, size_t length) {
     kvrsgpSubSecond sub;
@@ -39,32 +38,19 @@ kvrsgpSubSecond kvrsgpRedUdodeSubSecond(const char* line, size_t length) {
     return sub;
 }
 
-bool kvrsgpForEachSample(const std::vector<wxString>& paths, int kindId,
+bool kvrsgpForEachSample(const std::vector<wxString>& paths, int kind,
                          const kvrsgpSampleVisitor& sample) {
-    const kvrsgpSeriesKind kind = kvrsgpGetSeriesKind(kindId);
-    const bool service = kindId == kvrsgpKIND_REDUDODE;
-    const std::vector<wxString> ordered = paths.size() > 1 ? kvrsgpOrderSpan(paths, kind) : paths;
-    kvrsgpOverlap overlap(kind.files.lineBufferSize);
-    int64_t state = 0;
+    kvrsgpSampleWalk walk(paths, kind);
     kvrsgpSamplePair pair;
-    for (const wxString& path : ordered) {
-        kvrsgpInput input;
-        if (!input.Open(path, kvrsgpGetCompression(path))) return false;
-        kvrsgpLineReader reader(input.Fd(), kind.files.lineBufferSize);
-        const char* piece;
-        size_t length;
-        overlap.StartFile();
-        while (reader.Next(piece, length)) {
-            if (overlap.Repeats(piece, length)) continue;
-            overlap.Note(piece, length);
-            if (!kind.parse(piece, length, pair, state)) continue;
-            // The tracking log writes whole seconds.
-            sample(pair, service                       ? kvrsgpRedUdodeSubSecond(piece, length)
-                         : kindId == kvrsgpKIND_CHRONY ? kvrsgpSubSecond{}
-                                                       : kvrsgpLoopstatsSubSecond(piece, length));
-        }
+    const char* line;
+    size_t length;
+    while (walk.Next(pair, line, length)) {
+        // The tracking log writes whole seconds.
+        sample(pair, kind == kvrsgpKIND_REDUDODE ? kvrsgpRedUdodeSubSecond(line, length)
+                     : kind == kvrsgpKIND_CHRONY ? kvrsgpSubSecond{}
+                                                 : kvrsgpLoopstatsSubSecond(line, length));
     }
-    return true;
+    return !walk.Failed();
 }
 
 bool kvrsgpReadSubSeconds(const std::vector<wxString>& paths, int kind, const int64_t* times,
