@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -10,6 +11,7 @@
 
 #include "fuzz_support.h"
 #include "series/kvrsgpParse.h"
+#include "series/kvrsgpServiceFields.h"
 
 namespace {
 
@@ -71,6 +73,32 @@ void CheckChronyLine(const char* line, size_t size, const kvrsgpSamplePair& pair
     if (again.gap == inRange) abort();
 }
 
+// The service log's further fields: each a whole integer exactly when its
+// text up to the next space is a minus sign and digits the C library takes
+// without overflow, and then that number; found exactly when the line
+// reaches field 7.
+void CheckServiceFields(const char* line, size_t size) {
+    const char* end = line + strnlen(line, size);
+    const char* field[7] = {line};
+    int fields = 1;
+    while (fields < 7 && (field[fields] = kvrsgpNextField(field[fields - 1], end))) ++fields;
+    kvrsgpServiceFields parsed;
+    if (kvrsgpParseServiceFields(line, size, parsed) != (fields == 7)) abort();
+    if (fields < 7) return;
+    for (int k = 0; k < kvrsgpServiceFields::kCount; ++k) {
+        const char* p = field[kvrsgpServiceFields::kPosition[k] - 1];
+        const char* stop = static_cast<const char*>(std::memchr(p, ' ', end - p));
+        const std::string text(p, stop ? stop : end);
+        bool integer = !text.empty() && text != "-";
+        for (size_t i = text[0] == '-' ? 1 : 0; i < text.size(); ++i)
+            integer = integer && text[i] >= '0' && text[i] <= '9';
+        errno = 0;
+        const long long value = integer ? strtoll(text.c_str(), nullptr, 10) : 0;
+        integer = integer && errno == 0;
+        if (parsed.Has(k) != integer || (integer && parsed.value[k] != value)) abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -96,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (again.gap || again.time != pair.time || next2 != expectedNext) abort();
     }
     kvrsgpParseRedUdodeLine(line, size, pair);
+    CheckServiceFields(line, size);
     int64_t chronyState = 0;
     if (kvrsgpParseChronyLine(line, size, pair, chronyState))
         CheckChronyLine(line, size, pair, chronyState);

@@ -20,10 +20,11 @@ void AppendNumber(std::string& out, double v) {
 // The service log's other fields of sample i: the integers as the line
 // writes them, an empty cell for one that is none or a sample the files no
 // longer give.
-void AppendServiceFields(std::string& out, kvrsgpServiceFieldReader* reader, size_t i,
-                         int64_t time) {
+void AppendServiceFields(std::string& out, const kvrsgpCsvRows& rows, size_t i) {
     kvrsgpServiceFields fields;
-    if (!reader || !reader->At(i, time, fields)) fields = kvrsgpServiceFields{};
+    if (!rows.serviceFields ||
+        !rows.serviceFields->At(i, rows.times[i], rows.first[i], rows.second[i], fields))
+        fields = kvrsgpServiceFields{};
     for (int k = 0; k < kvrsgpServiceFields::kCount; ++k) {
         out += ',';
         if (!fields.Has(k)) continue;
@@ -106,7 +107,7 @@ bool AppendRows(kvrsgpOutputFile& file, std::string& chunk, const kvrsgpCsvRows&
         chunk += ',';
         AppendNumber(chunk, rows.second[i]);
         if (withFurther && rows.kind == kvrsgpKIND_REDUDODE) {
-            AppendServiceFields(chunk, rows.serviceFields, i, t);
+            AppendServiceFields(chunk, rows, i);
         } else if (withFurther && rows.kind == kvrsgpKIND_CHRONY) {
             for (double v :
                  {loop ? loop->skew.Value(i) : NAN, loop ? loop->offsetSd.Value(i) : NAN,

@@ -41,8 +41,10 @@ bool kvrsgpParseServiceFields(const char* line, size_t length, kvrsgpServiceFiel
 kvrsgpServiceFieldReader::kvrsgpServiceFieldReader(const std::vector<wxString>& paths)
     : m_walk(paths, kvrsgpKIND_REDUDODE) {}
 
-bool kvrsgpServiceFieldReader::At(size_t index, int64_t time, kvrsgpServiceFields& fields) {
-    if (m_lost || index < m_next) return false;
+bool kvrsgpServiceFieldReader::At(size_t index, int64_t time, double first, double second,
+                                  kvrsgpServiceFields& fields) {
+    if (index < m_next) m_lost = true;
+    if (m_lost) return false;
     kvrsgpSamplePair pair;
     const char* line = nullptr;
     size_t length = 0;
@@ -53,7 +55,10 @@ bool kvrsgpServiceFieldReader::At(size_t index, int64_t time, kvrsgpServiceField
         }
         ++m_next;
     }
-    if (pair.time != time) {
+    // A line at the same second is not enough: a row must not take its
+    // further fields from another line than its offset and tick.
+    const auto same = [](double a, double b) { return a == b || (a != a && b != b); };
+    if (pair.time != time || !same(pair.first, first) || !same(pair.second, second)) {
         m_lost = true;
         return false;
     }

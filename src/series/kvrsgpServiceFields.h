@@ -34,10 +34,11 @@ bool kvrsgpParseServiceFields(const char* line, size_t length, kvrsgpServiceFiel
 class kvrsgpServiceFieldReader {
 public:
     explicit kvrsgpServiceFieldReader(const std::vector<wxString>& paths);
-    // The fields of sample `index`, whose time is `time`. False when the
-    // files no longer give that sample there (replaced or cut since the read,
-    // or an index below one asked for before): then for every later sample too.
-    bool At(size_t index, int64_t time, kvrsgpServiceFields& fields);
+    // The fields of sample `index`, read as `time`, offset `first` and tick
+    // `second`. False when the files no longer give that sample there
+    // (replaced or cut since the read, or an index below one asked for
+    // before): then for every later sample too.
+    bool At(size_t index, int64_t time, double first, double second, kvrsgpServiceFields& fields);
 
 private:
     kvrsgpSampleWalk m_walk;

@@ -533,6 +533,34 @@ TEST(CommandLineProgram, TablesOfFilesWithoutADisplay) {
     EXPECT_EQ(german.status, 0);
     EXPECT_NE(german.out.find("Zeit Abw. ["), std::string::npos);
     EXPECT_NE(german.out.find("Tick Wert "), std::string::npos);
+
+    // The service log's CSV: a row per line with all eight fields, the ones
+    // no graph shows as the line writes them.
+    const std::string serviceCsv = std::string(TSV_BINARY_DIR) + "/cmdline-service.csv";
+    std::remove(serviceCsv.c_str());
+    const ViewerRun service = RunViewer("--csv " + serviceCsv + " " + examples + "redudode.log");
+    EXPECT_EQ(service.status, 0);
+    EXPECT_EQ(service.err, "");
+    std::ifstream log(examples + "redudode.log");
+    std::ifstream written(serviceCsv);
+    std::getline(written, line);
+    EXPECT_EQ(line, "time_utc,offset_ms,tick,field2,field3,field5,field6,field7");
+    size_t lines = 0;
+    for (std::string text; std::getline(log, text); ++lines) {
+        ASSERT_TRUE(std::getline(written, line)) << lines;
+        std::istringstream in(text);
+        std::string f[8];
+        for (std::string& cell : f) in >> cell;
+        // 100-ns stamp: its last seven digits are the fraction of the second.
+        EXPECT_EQ(line.substr(19, 10), "." + f[0].substr(f[0].size() - 7) + "Z,") << line;
+        const std::string tail =
+            "," + f[7] + "," + f[1] + "," + f[2] + "," + f[4] + "," + f[5] + "," + f[6];
+        EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
+        const size_t offsetAt = line.find(',') + 1;
+        EXPECT_EQ(std::stod(line.substr(offsetAt)), std::stoll(f[3]) / 10000.0) << line;
+    }
+    EXPECT_EQ(lines, 720u);
+    EXPECT_FALSE(std::getline(written, line));
 }
 
 namespace {

@@ -24,6 +24,7 @@ struct Row {
     std::string time;  // as written
     int64_t seconds = 0;
     double first = 0, second = 0;
+    std::string further;  // the cells after the first three, as written
 };
 
 // Reads a CSV file back: header, then time (whole seconds from the text, by
@@ -45,6 +46,7 @@ std::vector<Row> ReadCsv(const std::string& path, std::string& header) {
         r.seconds = timegm(&tm);
         std::from_chars(a.data(), a.data() + a.size(), r.first);
         std::from_chars(b.data(), b.data() + b.size(), r.second);
+        std::getline(fields, r.further);
         rows.push_back(r);
     }
     return rows;
@@ -85,7 +87,8 @@ TEST(ExportCsv, RowsReadBackAsTheShownSamplesWithTheFileDigits) {
              "61388 2728 0.000002 -12.301 0.000005 0.001 6\n" + LoopstatsLines(40, 2792),
          "time_utc,offset_ms,frequency_ppm,jitter_ms,wander_ppm,poll_s",
          "2026-12-14T00:00:00.000Z"},
-        {1, "redudode.log", "", "time_utc,offset_ms,tick", "2026-12-14T06:00:00.0221074Z"},
+        {1, "redudode.log", "", "time_utc,offset_ms,tick,field2,field3,field5,field6,field7",
+         "2026-12-14T06:00:00.0221074Z"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,9 +97,9 @@ TEST(ExportCsv, RowsReadBackAsTheShownSamplesWithTheFileDigits) {
         std::string text = c.lines;
         if (c.page == 1) {
             for (int i = 0; i < 80; ++i)
-                text += std::to_string(134417016000221074LL + i * 300000000LL) + " 0 0 " +
-                        std::to_string(100 + 7 * (i % 13)) + " -48 0 1 " +
-                        std::to_string(156250 + i % 5) + "\n";
+                text += std::to_string(134417016000221074LL + i * 300000000LL) + " " +
+                        std::to_string(i) + " 0 " + std::to_string(100 + 7 * (i % 13)) +
+                        " -48 0 1 " + std::to_string(156250 + i % 5) + "\n";
         }
         WriteFile(data, text);
         Page page(c.page);
@@ -128,7 +131,12 @@ TEST(ExportCsv, RowsReadBackAsTheShownSamplesWithTheFileDigits) {
         const kvrsgpSampleArray& b = *page.panel->GetSamples2();
         ASSERT_EQ(rows.size(), a.size());
         EXPECT_EQ(rows[0].time, c.firstTime);
+        // The service log's other fields: the second counts the lines.
+        const auto further = [](size_t line) { return std::to_string(line) + ",0,-48,0,1"; };
         for (size_t i = 0; i < rows.size(); ++i) {
+            if (c.page == 1) {
+                EXPECT_EQ(rows[i].further, further(i)) << i;
+            }
             EXPECT_EQ(rows[i].seconds, a.Time(i)) << i;
             EXPECT_TRUE(Same(rows[i].first, a.Value(i))) << i;
             EXPECT_TRUE(Same(rows[i].second, b.Value(i))) << i;
@@ -153,6 +161,9 @@ TEST(ExportCsv, RowsReadBackAsTheShownSamplesWithTheFileDigits) {
         for (size_t k = 0; k < rows.size(); ++k) {
             EXPECT_EQ(rows[k].seconds, a.Time(inside[k]));
             EXPECT_TRUE(Same(rows[k].first, a.Value(inside[k])));
+            if (c.page == 1) {
+                EXPECT_EQ(rows[k].further, further(inside[k])) << k;
+            }
         }
     }
 }

@@ -10,8 +10,10 @@
 #include <sstream>
 #include <string>
 
+#include "common/fixture_text.h"
 #include "panel/kvrsgpCsv.h"
 #include "panel/kvrsgpStatsText.h"
+#include "series/kvrsgpSeriesReader.h"
 #include "series/kvrsgpSubSeconds.h"
 #include "ui/kvrLanguage.h"
 
@@ -87,6 +89,117 @@ TEST(CsvFile, AFailedWriteLeavesNothingBehind) {
               "time_utc,offset_ms,frequency_ppm\n1970-01-01T00:00:00Z,1.5,1.5\n"
               "1970-01-01T00:00:01Z,2.5,2.5\n");
     std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+std::vector<std::string> Cells(const std::string& row) {
+    std::vector<std::string> cells;
+    std::stringstream in(row);
+    std::string cell;
+    while (std::getline(in, cell, ',')) cells.push_back(cell);
+    if (!row.empty() && row.back() == ',') cells.push_back("");
+    return cells;
+}
+
+}  // namespace
+
+// A service log's CSV rows carry every field of their lines: the time with
+// the stamp's 100-ns digits, the offset and the tick as the graphs take them,
+// and fields 2, 3, 5, 6 and 7 as the integers written, whichever rows the
+// export writes. Fields the files no longer give are empty cells.
+TEST(CsvFile, ServiceLogRowsCarryEveryField) {
+    ScratchDir dir;
+    const std::string log = dir.File("redudode.log");
+    struct Line {
+        std::string stamp, fields[8];
+    };
+    std::vector<Line> lines;
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+        Line l;
+        const std::string f[8] = {std::to_string(134417016000221074LL + i * 300000001LL),
+                                  std::to_string(i),
+                                  i % 3 ? "0" : "9007199254740993",  // 2^53 + 1
+                                  std::to_string(100 + 7 * (i % 13) - 50),
+                                  std::to_string(-48 - i),
+                                  i == 5 ? "-9223372036854775808" : "0",
+                                  i == 6 ? "1.5" : "1",  // no integer: an empty cell
+                                  std::to_string(156250 + i % 5)};
+        for (int k = 0; k < 8; ++k) {
+            l.fields[k] = f[k];
+            text += f[k] + (k < 7 ? " " : "\n");
+        }
+        lines.push_back(l);
+    }
+    WriteText(log, text);
+    kvrsgpSeries series;
+    wxString error;
+    const std::vector<wxString> files = {wxString::FromUTF8(log.c_str())};
+    ASSERT_TRUE(kvrsgpLoadSeries(files, kvrsgpKIND_REDUDODE, series, error));
+    ASSERT_EQ(series.first.size(), 40u);
+
+    struct Case {
+        const char* what;
+        size_t begin, count;
+        int64_t from, to;
+        bool replaced;  // the file rewritten between the read and the export
+        size_t firstRow, rows;
+    };
+    const int64_t t10 = series.first.Time(10), t19 = series.first.Time(19);
+    const Case cases[] = {
+        {"whole", 0, 40, INT64_MIN, INT64_MAX, false, 0, 40},
+        {"a time window", 0, 40, t10, t19, false, 10, 10},
+        {"shown samples from 15", 15, 10, INT64_MIN, INT64_MAX, false, 15, 10},
+        {"file replaced", 0, 40, INT64_MIN, INT64_MAX, true, 0, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.replaced) WriteText(log, "134417016000221074 0 0 1 2 3 4 5\n");
+        kvrsgpServiceFieldReader reader(files);
+        kvrsgpCsvRows rows;
+        rows.kind = kvrsgpKIND_REDUDODE;
+        rows.times = series.first.Times();
+        rows.first = series.first.Values();
+        rows.second = series.second.Values();
+        rows.serviceFields = &reader;
+        std::vector<kvrsgpSubSecond> subs;
+        if (kvrsgpReadSubSeconds(files, rows.kind, rows.times, c.begin, c.count, subs))
+            rows.subSeconds = subs.data();
+        rows.begin = c.begin;
+        rows.count = c.count;
+        rows.from = c.from;
+        rows.to = c.to;
+        const std::string out = dir.File("out.csv");
+        std::string why;
+        ASSERT_TRUE(kvrsgpWriteCsv(out, rows, why)) << why;
+        std::ifstream in(out);
+        std::string row;
+        std::getline(in, row);
+        EXPECT_EQ(row, "time_utc,offset_ms,tick,field2,field3,field5,field6,field7");
+        size_t n = 0;
+        for (; std::getline(in, row); ++n) {
+            const Line& l = lines[c.firstRow + n];
+            const std::vector<std::string> cells = Cells(row);
+            ASSERT_EQ(cells.size(), 8u) << row;
+            // The stamp's last seven digits are the 100-ns part of the second
+            // (whole seconds when the file no longer gives them).
+            EXPECT_EQ(cells[0].size(), c.replaced ? 20u : 28u) << row;
+            if (!c.replaced) {
+                EXPECT_EQ(cells[0].substr(20, 7), l.fields[0].substr(l.fields[0].size() - 7))
+                    << row;
+            }
+            EXPECT_EQ(std::stod(cells[1]), std::stod(l.fields[3]) / 10000) << row;
+            EXPECT_EQ(cells[2], l.fields[7]) << row;
+            const int positions[] = {2, 3, 5, 6, 7};
+            for (int k = 0; k < 5; ++k) {
+                const std::string& written = l.fields[positions[k] - 1];
+                const bool integer = written.find('.') == std::string::npos;
+                EXPECT_EQ(cells[3 + k], c.replaced || !integer ? "" : written) << row;
+            }
+        }
+        EXPECT_EQ(n, c.rows);
+    }
 }
 
 TEST(StatsText, NumbersInTheAxisUnit) {
