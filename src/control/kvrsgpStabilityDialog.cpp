@@ -1,11 +1,5 @@
 #include "control/kvrsgpStabilityDialog.h"
 
-#include <wx/button.h>
-#include <wx/dcbuffer.h>
-#include <wx/dcmemory.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
-
 #include <utility>
 
 #include "graph/kvrsgpSeriesLook.h"
@@ -14,9 +8,6 @@
 #include "ui/kvrLanguage.h"
 
 namespace {
-
-// How often the window looks whether the graphs show other data.
-constexpr int kCheckMilliseconds = 500;
 
 // The graphs' colours: offsets red, frequencies green.
 const wxColour kOffsetColour(220, 0, 0);
@@ -63,59 +54,19 @@ wxString CurveName(const std::pair<wxString, const kvrTextPair*>& label) {
 
 kvrsgpStabilityDialog::kvrsgpStabilityDialog(wxWindow* parent, kvrsgpTwoGraphs* panel,
                                              std::function<void()> save)
-    : wxDialog(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(640, 480),
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_panel(panel),
-      m_save(std::move(save)),
-      m_timer(this) {
-    m_canvas = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(600, 400));
-    m_canvas->SetBackgroundStyle(wxBG_STYLE_PAINT);
-    m_canvas->Bind(wxEVT_PAINT, &kvrsgpStabilityDialog::OnPaint, this);
-    m_saveButton = new wxButton(this, wxID_ANY, "&Save Picture...");
-    m_closeButton = new wxButton(this, wxID_ANY, "&Close");
-    m_saveButton->Bind(wxEVT_BUTTON, &kvrsgpStabilityDialog::OnSave, this);
-    m_closeButton->Bind(wxEVT_BUTTON, &kvrsgpStabilityDialog::OnClose, this);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(m_saveButton, 0, wxRIGHT, 8);
-    buttons->Add(m_closeButton);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_canvas, 1, wxEXPAND | wxALL, 6);
-    sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
-    SetSizerAndFit(sizer);
-    SetMinSize(wxSize(360, 280));
-    Bind(wxEVT_TIMER, &kvrsgpStabilityDialog::OnTimer, this);
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
-        m_timer.Stop();
-        StopWorker();
-        // A cancelled computation has no result: showing again computes anew.
-        m_keys.clear();
-        Hide();
-    });
-    UpdateLabels();
-    Recompute();
-    m_timer.Start(kCheckMilliseconds);
+    : kvrsgpPageWindow(parent, panel, std::move(save), kvrTexts::StabilityTitle, wxSize(600, 400),
+                       wxSize(360, 280)) {
+    Start();
 }
 
 kvrsgpStabilityDialog::~kvrsgpStabilityDialog() {
-    m_timer.Stop();
+    // The worker's result is handed to this window's members.
     StopWorker();
 }
 
-void kvrsgpStabilityDialog::StopWorker() {
-    m_cancel = true;
-    if (m_worker.joinable()) m_worker.join();
-    m_cancel = false;
-}
-
-void kvrsgpStabilityDialog::UpdateLabels() {
-    SetTitle(BilingualString(kvrTexts::StabilityTitle));
-    m_saveButton->SetLabel(BilingualString(kvrTexts::MenuSavePicture));
-    m_closeButton->SetLabel(BilingualString(kvrTexts::CloseButton));
+void kvrsgpStabilityDialog::RelabelContent() {
     for (size_t i = 0; i < m_curves.size() && i < m_curveLabels.size(); ++i)
         m_curves[i].name = CurveName(m_curveLabels[i]);
-    Layout();
-    m_canvas->Refresh();
 }
 
 bool kvrsgpStabilityDialog::Recompute() {
@@ -128,14 +79,12 @@ bool kvrsgpStabilityDialog::Recompute() {
                 keys.push_back(kvrsgpVisibleKeyOf(g->GetSeries(k)));
     if (keys == m_keys && !m_keys.empty()) return false;
     m_keys = keys;
-    StopWorker();
     std::vector<Job> jobs;
     std::vector<wxString> names;
     // Only the loopstats page's lower graph holds frequencies (of loopstats
     // or a tracking log); the service log's tick values are no fractional
     // frequency.
-    const bool withFrequencies =
-        graphs[1] && kvrsgpIsLoopstatsPageKind(m_panel->GetSeriesKind());
+    const bool withFrequencies = graphs[1] && kvrsgpIsLoopstatsPageKind(m_panel->GetSeriesKind());
     const size_t series = graphs[0] ? graphs[0]->GetSeriesCount() : 0;
     for (size_t k = 0; k < series; ++k) {
         Job job;
@@ -145,18 +94,15 @@ bool kvrsgpStabilityDialog::Recompute() {
         jobs.push_back(std::move(job));
         names.push_back(series > 1 ? graphs[0]->GetSeries(k).m_seriesName : wxString());
     }
-    const unsigned run = ++m_run;
-    m_pending = true;
-    m_canvas->Refresh();
-    m_worker = std::thread([this, run, jobs = std::move(jobs), names = std::move(names)]() {
+    const unsigned run = BeginRun();
+    StartWorker([this, run, jobs = std::move(jobs), names = std::move(names)]() {
         std::vector<Outcome> outs;
         for (const Job& job : jobs) {
             outs.push_back(Compute(job, m_cancel));
             if (m_cancel) return;
         }
         CallAfter([this, run, outs = std::move(outs), names]() {
-            if (run != m_run) return;
-            m_pending = false;
+            if (!TakeRun(run)) return;
             m_curves.clear();
             m_curveLabels.clear();
             m_tooShort = true;
@@ -180,7 +126,7 @@ bool kvrsgpStabilityDialog::Recompute() {
     return true;
 }
 
-kvrsgpStabilityPlotTexts kvrsgpStabilityDialog::Texts() const {
+void kvrsgpStabilityDialog::Draw(wxDC& dc, const wxSize& size) const {
     kvrsgpStabilityPlotTexts t;
     t.title = BilingualString(kvrTexts::StabilityPlotTitle);
     t.tauAxis = BilingualString(kvrTexts::AveragingTimeAxis);
@@ -188,34 +134,6 @@ kvrsgpStabilityPlotTexts kvrsgpStabilityDialog::Texts() const {
     t.empty = m_pending    ? BilingualString(kvrTexts::ComputingStability)
               : m_tooShort ? BilingualString(kvrTexts::TooFewSamplesForStability)
                            : wxString();
-    return t;
-}
-
-wxBitmap kvrsgpStabilityDialog::MakePicture(const wxSize& size) const {
-    wxBitmap picture(size, 24);
-    wxMemoryDC dc(picture);
-    dc.SetFont(GetFont());
     kvrsgpDrawStability(dc, size, m_pending ? std::vector<kvrsgpStabilityPlotCurve>() : m_curves,
-                        Texts());
-    dc.SelectObject(wxNullBitmap);
-    return picture;
-}
-
-void kvrsgpStabilityDialog::OnPaint(wxPaintEvent&) {
-    wxAutoBufferedPaintDC dc(m_canvas);
-    dc.SetFont(GetFont());
-    kvrsgpDrawStability(dc, m_canvas->GetClientSize(),
-                        m_pending ? std::vector<kvrsgpStabilityPlotCurve>() : m_curves, Texts());
-}
-
-void kvrsgpStabilityDialog::OnTimer(wxTimerEvent&) {
-    if (IsShown()) Recompute();
-}
-
-void kvrsgpStabilityDialog::OnSave(wxCommandEvent&) {
-    if (m_save) m_save();
-}
-
-void kvrsgpStabilityDialog::OnClose(wxCommandEvent&) {
-    Close();
+                        t);
 }

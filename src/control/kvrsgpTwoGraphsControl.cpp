@@ -726,19 +726,11 @@ void kvrsgpTwoGraphsControl::ShowStability() {
     if (!m_stability)
         m_stability =
             new kvrsgpStabilityDialog(this, m_statsPanel, [this] { SaveStabilityPicture(); });
-    m_stability->Show();
-    m_stability->Raise();
-    m_stability->Recompute();
+    ShowPageWindow(*m_stability);
 }
 
 void kvrsgpTwoGraphsControl::SaveStabilityPicture() {
-    if (!m_stability) return;
-    // The picture as large as the window shows it, at least the default
-    // export's size.
-    const wxSize shown = m_stability->GetClientSize();
-    const wxBitmap picture =
-        m_stability->MakePicture(wxSize(std::max(shown.x, 800), std::max(shown.y, 600)));
-    SavePictureAs(picture, m_statsPanel->GetFileName() + "-stability");
+    SavePageWindowPicture(m_stability, "-stability");
 }
 
 void kvrsgpTwoGraphsControl::ShowHistogram() {
@@ -746,18 +738,28 @@ void kvrsgpTwoGraphsControl::ShowHistogram() {
     if (!m_histogram)
         m_histogram =
             new kvrsgpHistogramDialog(this, m_statsPanel, [this] { SaveHistogramPicture(); });
-    m_histogram->Show();
-    m_histogram->Raise();
-    m_histogram->Recompute();
+    ShowPageWindow(*m_histogram);
 }
 
 void kvrsgpTwoGraphsControl::SaveHistogramPicture() {
-    if (!m_histogram) return;
-    // As large as the window shows it, at least the default export's size.
-    const wxSize shown = m_histogram->GetClientSize();
+    SavePageWindowPicture(m_histogram, "-histogram");
+}
+
+void kvrsgpTwoGraphsControl::ShowPageWindow(kvrsgpPageWindow& window) {
+    window.Show();
+    window.Raise();
+    window.Recompute();
+}
+
+void kvrsgpTwoGraphsControl::SavePageWindowPicture(kvrsgpPageWindow* window,
+                                                   const wxString& suffix) {
+    if (!window || !m_statsPanel) return;
+    // The picture as large as the window shows it, at least the default
+    // export's size.
+    const wxSize shown = window->GetClientSize();
     const wxBitmap picture =
-        m_histogram->MakePicture(wxSize(std::max(shown.x, 800), std::max(shown.y, 600)));
-    SavePictureAs(picture, m_statsPanel->GetFileName() + "-histogram");
+        window->MakePicture(wxSize(std::max(shown.x, 800), std::max(shown.y, 600)));
+    SavePictureAs(picture, m_statsPanel->GetFileName() + suffix);
 }
 
 bool kvrsgpTwoGraphsControl::RefuseInputAsOutput(const wxString& name) {

@@ -23,6 +23,7 @@ class kvrsgpTwoGraphs;
 class kvrsgpSetPicSizeDialog;
 class kvrsgpStabilityDialog;
 class kvrsgpHistogramDialog;
+class kvrsgpPageWindow;
 class wxArrayString;
 
 #define ID_SOURCE_CHOICE 10002
@@ -135,6 +136,9 @@ public:
     // Asks for a PNG name (suggested from `stem`) and writes `picture` there
     // through the checked path; never over the page's inputs.
     void SavePictureAs(const wxBitmap& picture, const wxString& stem);
+    void ShowPageWindow(kvrsgpPageWindow& window);
+    // The window's picture, named after the page's file and `suffix`.
+    void SavePageWindowPicture(kvrsgpPageWindow* window, const wxString& suffix);
     bool RefuseInputAsOutput(const wxString& name);
     void OnTopScrollUp(wxCommandEvent& event);
     void OnTopAutoScale(wxCommandEvent& event);
