@@ -424,7 +424,12 @@ TEST(CommandLineProgram, AnswersWithoutADisplay) {
         {"--display", "C", 2, nullptr, "timestats-viewer: option --display needs a value"},
         {"--graphs=offset,drift f", "C", 2, nullptr,
          "timestats-viewer: bad --graphs offset,drift (UPPER,LOWER, each one of offset, "
-         "frequency, jitter, wander, poll)\nUsage:"},
+         "frequency, jitter, wander, poll; for a chrony tracking log of offset, frequency, skew, "
+         "offset-sd, root-delay, root-dispersion, max-error)\nUsage:"},
+        {"--graphs=skew,jitter f", "de_DE.UTF-8", 2, nullptr,
+         "timestats-viewer: falsches --graphs skew,jitter (OBEN,UNTEN, je eins von offset, "
+         "frequency, jitter, wander, poll; f\xC3\xBCr ein chrony-tracking-Log von offset, frequency, "
+         "skew, offset-sd, root-delay, root-dispersion, max-error)\nAufruf:"},
         // A headless run answers before any display is needed when the file is missing.
         {"--export=/tmp/tsv-none.png /nonexistent-tsv/loopstats", "C", 1, nullptr,
          "timestats-viewer: /nonexistent-tsv/loopstats: no such file\n"},
