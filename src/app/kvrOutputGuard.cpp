@@ -50,9 +50,12 @@ int kvrCheckOutputs(const kvrCommandLine& line, int languageIndex, std::FILE* er
                              .c_str());
             return 2;
         }
+    // The compared series are read as much as the FILEs.
+    std::vector<std::string> inputs = line.files;
+    inputs.insert(inputs.end(), line.compare.begin(), line.compare.end());
     for (const std::string& target : outputs) {
         if (target == "-") continue;
-        switch (kvrsgpFindOutputClash(target, line.files)) {
+        switch (kvrsgpFindOutputClash(target, inputs)) {
             case OUTPUT_CLASH_INPUT:
                 return say(target, kvrTexts::OutputIsInput);
             case OUTPUT_CLASH_STATISTICS:

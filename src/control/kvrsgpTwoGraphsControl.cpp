@@ -766,6 +766,10 @@ bool kvrsgpTwoGraphsControl::RefuseInputAsOutput(const wxString& name) {
     std::vector<std::string> inputs;
     for (const wxString& file : m_statsPanel->GetSpanFiles())
         inputs.push_back(kvrsgpNativePath(file));
+    // Another host's file is shown too, and may be empty just after its
+    // rotation, when nothing else would tell it from a new name.
+    for (const kvrsgpComparedSeries& compared : m_statsPanel->GetComparedSeries())
+        for (const wxString& file : compared.files) inputs.push_back(kvrsgpNativePath(file));
     const kvrsgpOutputClash clash = kvrsgpFindOutputClash(kvrsgpNativePath(name), inputs);
     if (clash == OUTPUT_CLASH_NONE) return false;
     wxString text = clash == OUTPUT_CLASH_INPUT ? BilingualString(kvrTexts::OutputIsShownFile)

@@ -9,6 +9,29 @@
 #include "panel/kvrsgpRedUdode.h"
 #include "panel/kvrsgpTwoGraphs.h"
 
+namespace {
+
+// What the rows of one series need besides its columns, read again from
+// its files: the digits below the second, the service log's other fields.
+struct FromFiles {
+    std::vector<kvrsgpSubSecond> subs;
+    std::unique_ptr<kvrsgpServiceFieldReader> fields;
+};
+
+void ReadAgain(const std::vector<wxString>& files, kvrsgpCsvRows& rows, FromFiles& from) {
+    // The sample columns keep whole seconds; the digits below them come from
+    // the files (one, or a span read again in the same order), whose n-th
+    // sample is the panel's n-th while they only grow.
+    if (kvrsgpReadSubSeconds(files, rows.kind, rows.times, rows.begin, rows.count, from.subs))
+        rows.subSeconds = from.subs.data();
+    if (rows.kind == kvrsgpKIND_REDUDODE) {
+        from.fields = std::make_unique<kvrsgpServiceFieldReader>(files);
+        rows.serviceFields = from.fields.get();
+    }
+}
+
+}  // namespace
+
 bool kvrsgpWriteShownCsv(const kvrsgpTwoGraphs& panel, const std::string& nativePath,
                          std::string& error) {
     error.clear();
@@ -32,18 +55,31 @@ bool kvrsgpWriteShownCsv(const kvrsgpTwoGraphs& panel, const std::string& native
         rows.from = scale->m_visibleRange->start;
         rows.to = scale->m_visibleRange->end;
     }
+    std::vector<FromFiles> fromFiles(1 + panel.GetComparedSeries().size());
+    ReadAgain(panel.GetSpanFiles(), rows, fromFiles[0]);
+    if (panel.GetComparedSeries().empty()) return kvrsgpWriteCsv(nativePath, rows, error);
 
-    // The sample columns keep whole seconds; the digits below them come from
-    // the files (one, or a span read again in the same order), whose n-th
-    // sample is the panel's n-th while they only grow.
-    std::vector<kvrsgpSubSecond> subs;
-    if (kvrsgpReadSubSeconds(panel.GetSpanFiles(), rows.kind, rows.times, rows.begin, rows.count,
-                             subs))
-        rows.subSeconds = subs.data();
-    std::unique_ptr<kvrsgpServiceFieldReader> fields;
-    if (rows.kind == kvrsgpKIND_REDUDODE) {
-        fields = std::make_unique<kvrsgpServiceFieldReader>(panel.GetSpanFiles());
-        rows.serviceFields = fields.get();
+    // Hosts compared: each series shown, named as in the legend, in the same
+    // time window.
+    const std::vector<wxString> allNames = panel.SeriesNames();
+    std::vector<kvrsgpCsvRows> series = {rows};
+    std::vector<std::string> names = {allNames.front().utf8_string()};
+    const auto& compared = panel.GetComparedSeries();
+    for (size_t k = 0; k < compared.size(); ++k) {
+        const kvrsgpSeries* data = compared[k].data.get();
+        if (!data || data->first.size() != data->second.size()) continue;
+        kvrsgpCsvRows r;
+        r.kind = rows.kind;
+        r.times = data->first.Times();
+        r.first = data->first.Values();
+        r.second = data->second.Values();
+        if (rows.loop && data->loop.size() == data->first.size()) r.loop = &data->loop;
+        r.count = data->first.size();
+        r.from = rows.from;
+        r.to = rows.to;
+        ReadAgain(compared[k].files, r, fromFiles[k + 1]);
+        series.push_back(r);
+        names.push_back(allNames[k + 1].utf8_string());
     }
-    return kvrsgpWriteCsv(nativePath, rows, error);
+    return kvrsgpWriteCsvSeries(nativePath, series, names, error);
 }

@@ -22,7 +22,9 @@
 #include "control/kvrsgpStabilityDialog.h"
 #include "control/kvrsgpTwoGraphsControl.h"
 #include "graph/kvrsgpGraph.h"
+#include "graph/kvrsgpGraphScale.h"
 #include "graph/kvrsgpSeriesLook.h"
+#include "panel/kvrsgpCsv.h"
 #include "panel/kvrsgpHistogramData.h"
 #include "panel/kvrsgpTwoGraphs.h"
 #include "series/kvrsgpSeriesNames.h"
@@ -462,4 +464,62 @@ TEST(CompareTables, EachSeriesAsItsOwnRunGivesIt) {
         EXPECT_EQ(run.out, "") << bad;
         EXPECT_NE(run.err.find(bad), std::string::npos) << run.err;
     }
+}
+
+// The window's CSV with hosts compared: every series shown, as --csv with
+// --compare writes them, for the whole day and for a zoomed window; the
+// compared host's file is an input the window never writes over.
+TEST(CompareTables, WindowCsvHasEverySeriesShown) {
+    Hosts hosts;
+    const std::string a = hosts.Loopstats("hostA", 1.0);
+    const std::string b = hosts.Loopstats("hostB", 4.0);
+    Window w(a);
+    w.Compare({b});
+    kvrsgpTwoGraphsControl& control = *w.frame->loopstatsControl;
+    std::vector<wxString> messages;
+    std::string target = hosts.home + "/shown.csv";
+    control.m_dialogs.messageBox = [&](const wxString& text, const wxString&, int) {
+        messages.push_back(text);
+        return wxOK;
+    };
+    control.m_dialogs.selectFile = [&](const wxString&, const wxString&, const wxString&,
+                                       const wxString&,
+                                       int) { return wxString::FromUTF8(target.c_str()); };
+    const auto written = [&] {
+        std::ifstream in(target);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    control.ExportCsv();
+    const ProgramRun whole = Program(hosts, "--csv - " + a + " --compare " + b);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(written(), whole.out);
+    EXPECT_EQ(whole.out.rfind("series,time_utc,", 0), 0u);
+
+    // Zoomed to the middle of the day: the rows of both hosts in that window.
+    kvrsgpGraph& top = *w.panel->GetGraph();
+    const kvrsgpTimeRange day = *top.GetTimeScale()->m_visibleRange;
+    w.panel->InvalidateGraphs();
+    top.GetTimeScale()->m_userRange = kvrsgpTimeRange(day.start + 30000, day.start + 50000);
+    top.ApplyUserRanges(AXIS_X);
+    w.panel->GetGraph2()->ApplyUserRanges(AXIS_X);
+    w.panel->Redraw();
+    const kvrsgpTimeRange shown = *top.GetTimeScale()->m_visibleRange;
+    control.ExportCsv();
+    const ProgramRun window =
+        Program(hosts, "--csv - --from " + kvrsgpFormatUtc(shown.start) + " --to " +
+                           kvrsgpFormatUtc(shown.end) + " " + a + " --compare " + b);
+    ASSERT_EQ(window.status, 0) << window.err;
+    EXPECT_EQ(written(), window.out);
+    EXPECT_NE(window.out.find("\nhostB,"), std::string::npos);
+    EXPECT_LT(window.out.size(), whole.out.size() / 2);
+    EXPECT_TRUE(messages.empty());
+
+    // The compared host's file is refused as a target, and stays.
+    std::ifstream before(b);
+    const std::string bText(std::istreambuf_iterator<char>(before), {});
+    target = b;
+    control.ExportCsv();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].Find("is a file shown on this page"), wxNOT_FOUND) << messages[0];
+    EXPECT_EQ(written(), bText);
 }

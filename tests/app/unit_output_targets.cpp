@@ -124,6 +124,17 @@ TEST(OutputTargets, EachTargetOfCsvAndExport) {
          "loopstats",
          "=14",
          {"loopstats", "loopstats.20261214", "loopstats.20261215"}},
+        // A compared host's live file just rotated is empty: nothing but the
+        // list of inputs tells it from a new name.
+        {"a compared file, empty after its rotation",
+         ": > loopstats",
+         "--csv loopstats loopstats.20261214 --compare loopstats",
+         "",
+         2,
+         "loopstats: is one of the files to read",
+         "loopstats",
+         "",
+         {"loopstats", "loopstats.20261214", "loopstats.20261215"}},
         {"an input through a symbolic link",
          "ln -s loopstats.20261214 link",
          "--csv link loopstats.20261214",
