@@ -321,16 +321,79 @@ void kvrsgpTwoGraphs::AttachComparedSeries() {
     InvalidateGraphs();
 }
 
+namespace {
+
+bool IsDirectory(const kvrsgpComparedSeries& series) {
+    return series.paths.size() == 1 && wxDirExists(series.paths.front());
+}
+
+}  // namespace
+
+kvrsgpCompareLoad kvrsgpTwoGraphs::LoadOf(kvrsgpComparedSeries& series) {
+    // A directory's files of the kind are taken anew: a new day's file
+    // belongs to the series from now on.
+    if (IsDirectory(series)) {
+        series.directoryStamp = kvrsgpStampOfPath(series.paths.front());
+        std::vector<wxString> files = kvrsgpSortStartFiles(series.paths, 0).byKind[GetSeriesKind()];
+        if (!files.empty()) series.files = std::move(files);
+    }
+    kvrsgpCompareLoad load;
+    load.id = series.id;
+    series.stamps.clear();
+    for (const wxString& f : series.files) {
+        load.files.push_back(f.Clone());
+        series.stamps.push_back(kvrsgpStampOfPath(f));
+    }
+    series.stale = false;
+    return load;
+}
+
 bool kvrsgpTwoGraphs::StartReading() {
     // Called with no loader left: the loads are the GUI thread's here.
     m_compareLoads.clear();
-    for (const kvrsgpComparedSeries& c : m_compared) {
-        kvrsgpCompareLoad load;
-        load.id = c.id;
-        for (const wxString& f : c.files) load.files.push_back(f.Clone());
-        m_compareLoads.push_back(std::move(load));
-    }
+    for (kvrsgpComparedSeries& c : m_compared) m_compareLoads.push_back(LoadOf(c));
     return kvrsgpBase::StartReading();
+}
+
+bool kvrsgpTwoGraphs::CheckFile() {
+    const bool ok = kvrsgpBase::CheckFile();
+    // The page's own file first: a read of it reads the changed compared
+    // series after it.
+    if (m_timerCheck && ok) {
+        MarkChangedCompared();
+        StartComparingPending();
+    }
+    return ok;
+}
+
+void kvrsgpTwoGraphs::MarkChangedCompared() {
+    for (kvrsgpComparedSeries& c : m_compared) {
+        if (!c.data || c.stale) continue;
+        bool changed = false, gone = false;
+        for (size_t i = 0; i < c.files.size(); ++i) {
+            const kvrsgpFileStamp now = kvrsgpStampOfPath(c.files[i]);
+            // A file gone for now (in the middle of its rotation) leaves
+            // what was read of it shown.
+            if (!now.ok) gone = true;
+            const kvrsgpFileStamp& then = i < c.stamps.size() ? c.stamps[i] : kvrsgpFileStamp();
+            if (!now.SameFile(then) || now.size != then.size || now.mtimeNs != then.mtimeNs)
+                changed = true;
+        }
+        // A file added, renamed or removed changes the directory; only then
+        // are its files' first lines read to tell their kind. A directory's
+        // series is read again from its files as they are then.
+        bool relisted = false;
+        if (IsDirectory(c)) {
+            const kvrsgpFileStamp now = kvrsgpStampOfPath(c.paths.front());
+            if (now.inode != c.directoryStamp.inode || now.mtimeNs != c.directoryStamp.mtimeNs) {
+                if (kvrsgpSortStartFiles(c.paths, 0).byKind[GetSeriesKind()] != c.files)
+                    relisted = true;
+                else
+                    c.directoryStamp = now;
+            }
+        }
+        c.stale = relisted || (changed && !gone);
+    }
 }
 
 void kvrsgpTwoGraphs::StartComparingPending() {
@@ -339,13 +402,8 @@ void kvrsgpTwoGraphs::StartComparingPending() {
     // until it has ended.
     WaitForReaderToEnd();
     m_compareLoads.clear();
-    for (const kvrsgpComparedSeries& c : m_compared) {
-        if (c.data) continue;
-        kvrsgpCompareLoad load;
-        load.id = c.id;
-        for (const wxString& f : c.files) load.files.push_back(f.Clone());
-        m_compareLoads.push_back(std::move(load));
-    }
+    for (kvrsgpComparedSeries& c : m_compared)
+        if (!c.data || c.stale) m_compareLoads.push_back(LoadOf(c));
     if (m_compareLoads.empty()) return;
     if (!StartReadingCompared()) {
         m_compareLoads.clear();
@@ -369,7 +427,9 @@ void kvrsgpTwoGraphs::TakeComparedLoads() {
         }
         const wxString name = it->paths.size() == 1 ? it->paths.front() : it->files.back();
         m_compareError = Filled(kvrTexts::CompareFailed, {name, load.error});
-        m_compared.erase(it);
+        // A series shown before keeps what was read of it (until its files
+        // change again); one never read goes.
+        if (!it->data) m_compared.erase(it);
     }
     m_compareLoads.clear();
     AttachComparedSeries();

@@ -16,6 +16,12 @@ struct kvrsgpComparedSeries {
     std::vector<wxString> paths;         // as given: files, or a directory
     std::vector<wxString> files;         // what is read
     std::unique_ptr<kvrsgpSeries> data;  // none until read
+    // The files as they were when the last read of them began: one that
+    // has changed since (grown, rewritten, replaced) has them read again.
+    std::vector<kvrsgpFileStamp> stamps;
+    // A directory's own: its entries changed when this did.
+    kvrsgpFileStamp directoryStamp;
+    bool stale = false;
     // Loopstats' poll intervals in seconds, filled while a graph shows them.
     kvrsgpSampleArray poll;
 };
@@ -66,8 +72,9 @@ public:
     // a further series, read in the background after any read under way;
     // false (and the message shown) when the page has no more room, shows
     // no file yet or the files are of the other kind. Compared series are
-    // read again with every whole read of the page's own files, but do not
-    // follow their files as they grow.
+    // read again with every whole read of the page's own files, and, at the
+    // page's periodic check, whenever one of their files has changed (a
+    // directory: also when its files of the kind are others).
     bool AddComparedSeries(const std::vector<wxString>& paths);
     void RemoveComparedSeries();
     const std::vector<kvrsgpComparedSeries>& GetComparedSeries() const { return m_compared; }
@@ -98,6 +105,7 @@ public:
 
     bool StartReading() override;
     void OnReadDone(wxCommandEvent& event) override;
+    bool CheckFile() override;
 
 protected:
     // The list of a compared series a graph plots (0 upper, 1 lower).
@@ -133,8 +141,13 @@ private:
     // The results of the loader's compared series taken over; those that
     // could not be read are dropped with a message.
     void TakeComparedLoads();
-    // Starts a read of the compared series not read yet, when no read runs.
+    // Starts a read of the compared series not read yet or changed since,
+    // when no read runs.
     void StartComparingPending();
+    // Marks the compared series whose files have changed since their read.
+    void MarkChangedCompared();
+    // The loader's job for a compared series; its files' stamps are taken now.
+    kvrsgpCompareLoad LoadOf(kvrsgpComparedSeries& series);
     std::vector<kvrsgpComparedSeries> m_compared;
     unsigned long m_nextCompareId = 1;
     wxString m_compareError;

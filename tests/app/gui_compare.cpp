@@ -305,6 +305,77 @@ TEST(Compare, AReadCancelledByAnotherFileLeavesTheSeriesRight) {
     EXPECT_EQ(w.panel->GetGraph()->m_seriesName, "hostC");
 }
 
+// A compared host's file follows as it grows, as the page's own does; a
+// check that finds it unchanged reads nothing, a file gone for a moment or
+// broken leaves what was shown, and a compared directory takes in a new
+// day's file.
+TEST(Compare, ComparedFilesFollowTheirHosts) {
+    Hosts hosts;
+    const std::string a = hosts.Loopstats("hostA", 1.0);
+    const std::string b = hosts.Loopstats("hostB", 4.0, 1000);
+    const std::string c = hosts.Loopstats("hostC", 7.0, 600);
+    const std::string cDir = hosts.home + "/hostC";
+    fs::rename(c, cDir + "/loopstats.20261214");
+    Window w(a);
+    w.Compare({b});
+    w.Compare({cDir});
+    const auto& compared = w.panel->GetComparedSeries();
+    ASSERT_EQ(compared.size(), 2u);
+    const auto count = [&](size_t k) {
+        return compared[k].data ? compared[k].data->first.size() : 0;
+    };
+    const auto check = [&] {
+        w.panel->GetCheckTimer()->Notify();
+        EXPECT_TRUE(w.Drawn());
+    };
+    const auto append = [](const std::string& path, int from, int lines, double level) {
+        std::ofstream out(path, std::ios::app);
+        char line[160];
+        for (int i = from; i < from + lines; ++i) {
+            std::snprintf(line, sizeof line, "61388 %d.000 %.9f %.3f 0.000010 0.001 6\n",
+                          i * 64 + 3000, level * 1e-3, -level);
+            out << line;
+        }
+    };
+    ASSERT_EQ(count(0), 1000u);
+    ASSERT_EQ(count(1), 600u);
+    const kvrsgpSeries* before = compared[0].data.get();
+
+    // Unchanged: nothing read.
+    check();
+    EXPECT_EQ(compared[0].data.get(), before);
+
+    // Grown: read again, drawn by both graphs; the page's own stays.
+    append(b, 1000, 25, 4.0);
+    check();
+    ASSERT_TRUE(WaitFor([&] { return count(0) == 1025u && !w.panel->IsReading(); }));
+    EXPECT_EQ(w.panel->GetSamples()->size(), 1350u);
+    EXPECT_EQ(w.panel->GetGraph()->GetSeries(1).GetData()->size(), 1025u);
+    EXPECT_EQ(w.panel->GetGraph2()->GetSeries(1).GetData()->size(), 1025u);
+
+    // Gone in the middle of its rotation: what was read stays, unsaid.
+    fs::rename(b, b + ".moved");
+    check();
+    EXPECT_EQ(count(0), 1025u);
+    EXPECT_TRUE(w.panel->GetCompareError().empty());
+    fs::rename(b + ".moved", b);
+
+    // Rewritten as something no statistics file is: said, and what was
+    // read stays until the file changes again.
+    std::ofstream(b) << "not a statistics file\n";
+    check();
+    ASSERT_TRUE(WaitFor([&] { return !w.panel->IsReading(); }));
+    EXPECT_FALSE(w.panel->GetCompareError().empty());
+    ASSERT_EQ(compared.size(), 2u);
+    EXPECT_EQ(count(0), 1025u);
+
+    // A new day in the compared directory belongs to its series.
+    std::ofstream(cDir + "/loopstats.20261215");
+    append(cDir + "/loopstats.20261215", 700, 40, 7.0);
+    check();
+    ASSERT_TRUE(WaitFor([&] { return count(1) == 640u && !w.panel->IsReading(); }));
+}
+
 TEST(Compare, EightHostsEachInItsOwnColour) {
     Hosts hosts;
     std::vector<std::string> files;
