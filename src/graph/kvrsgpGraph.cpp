@@ -121,6 +121,11 @@ void kvrsgpGraph::SyncSeriesLayout(kvrsgpGraph& g) const {
     g.m_reduceCurve = m_reduceCurve;
     g.m_summaryRuns = m_summaryRuns;
     g.m_passOverCovered = m_passOverCovered;
+    // The value axis is shared: where it is clipped, every series marks its
+    // samples beyond it.
+    g.m_ignoreOutliers = m_ignoreOutliers;
+    g.m_zoomedAxes = m_zoomedAxes;
+    g.m_lockedAxes = m_lockedAxes;
     g.m_mousePos = wxPoint(-1, -1);
     g.m_needsLayout = false;
 }

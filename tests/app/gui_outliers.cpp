@@ -202,6 +202,56 @@ TEST(IgnoreOutliers, WindowClipsTheAxisAndMarksTheSpike) {
     EXPECT_TRUE(SamePixels(w.panel->GetPicture().ConvertToImage(), plain));
 }
 
+// With a second host compared, its samples beyond the clipped axis are
+// marked too, in its own colour, over its own spike.
+TEST(IgnoreOutliers, ComparedHostsMarkTheirOwnSpikes) {
+    SpikeWindow w;
+    const std::string other = w.home.dir + "/hostB/loopstats.20261201";
+    fs::create_directories(w.home.dir + "/hostB");
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> noise(-5e-6, 5e-6);
+    std::ofstream out(other);
+    const int lines = kDays * 86400 / kSpacing;
+    const int spikeLine = lines * 3 / 4;
+    for (int i = 0; i < lines; ++i) {
+        const int64_t t = int64_t(i) * kSpacing + 30;
+        char line[128];
+        std::snprintf(line, sizeof line, "%lld %lld.000 %.9f -12.35 0.000009403 0.002184 6\n",
+                      static_cast<long long>(61380 + t / 86400), static_cast<long long>(t % 86400),
+                      i == spikeLine ? 0.004 : noise(rng));
+        out << line;
+    }
+    out.close();
+    const int64_t otherSpike = (61380 - kMjdEpoch) * 86400 + int64_t(spikeLine) * kSpacing + 30;
+    ASSERT_TRUE(w.panel->AddComparedSeries({wxString::FromUTF8(other.c_str())}));
+    ASSERT_TRUE(WaitFor(
+        [&] { return !w.panel->IsReading() && w.panel->GetGraph()->GetSeriesCount() == 2; }));
+    w.ChooseIgnoreOutliers(true);
+    w.panel->Redraw();
+    const kvrsgpGraph& g = *w.panel->GetGraph();
+    EXPECT_LE(w.Shown().max, 0.02);
+    const wxImage img = w.panel->GetPicture().ConvertToImage();
+    const wxColour blue = g.GetSeries(1).m_curvePen.GetColour();
+    const auto isBlue = [&](int x, int y) {
+        return img.GetRed(x, y) == blue.Red() && img.GetGreen(x, y) == blue.Green() &&
+               img.GetBlue(x, y) == blue.Blue();
+    };
+    for (const auto& [time, own] : {std::pair{otherSpike, true}, std::pair{w.spikeTime, false}}) {
+        const int x0 = g.m_leftMargin + int(g.SampleToPlot(time, 0.0).x);
+        for (int row = 0; row < 4; ++row) {
+            int found = 0;
+            for (int x = x0 - row; x <= x0 + row; ++x) found += isBlue(x, g.m_topMargin + row);
+            // The second host's mark stands over its spike, not the first's.
+            if (own) {
+                EXPECT_EQ(found, 2 * row + 1) << "row " << row;
+            } else {
+                EXPECT_EQ(found, 0) << "row " << row;
+            }
+        }
+    }
+    EXPECT_FALSE(RowColumns(img, g, 0).empty()) << "the first host's own mark stays";
+}
+
 TEST(IgnoreOutliers, ManualValueZoomShowsNoMarks) {
     SpikeWindow w;
     w.ChooseIgnoreOutliers(true);
