@@ -107,12 +107,13 @@ TEST(OutputTargets, EachTargetOfCsvAndExport) {
     const Case cases[] = {
         // An input taken for the output: refused before anything is read.
         {"--csv with two FILEs", "", "--csv loopstats.20261214 loopstats.20261215", "", 2,
-         "loopstats.20261214: is a loopstats file or redudode log and is not overwritten",
+         "loopstats.20261214: is a statistics file (loopstats, chrony tracking log or redudode "
+         "log) and is not overwritten",
          "loopstats.20261214", "=14", both},
         {"--csv=F F", "", "--csv=loopstats.20261214 loopstats.20261214", "", 2,
          "loopstats.20261214: is one of the files to read", "loopstats.20261214", "=14", both},
         {"--export with two FILEs", "", "--export loopstats.20261214 loopstats.20261215", "", 2,
-         "is a loopstats file or redudode log", "loopstats.20261214", "=14", both},
+         "is a statistics file (loopstats, chrony tracking log", "loopstats.20261214", "=14", both},
         {"--export=F F", "", "--export=loopstats.20261214 loopstats.20261214", "", 2,
          "is one of the files to read", "loopstats.20261214", "=14", both},
         {"the live name, a hard link of the day",
