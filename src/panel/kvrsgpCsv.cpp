@@ -36,19 +36,49 @@ void AppendServiceFields(std::string& out, const kvrsgpCsvRows& rows, size_t i) 
 
 }  // namespace
 
+namespace {
+
+// `count` decimal digits of `value` at `out`, leading zeros kept.
+void PutDigits(char* out, uint64_t value, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
+}  // namespace
+
 size_t kvrsgpFormatUtc(int64_t seconds, kvrsgpSubSecond sub, char* out) {
     int64_t days = seconds / 86400, rest = seconds % 86400;
     if (rest < 0) rest += 86400, --days;
     int64_t y, m, d;
     kvrsgpCivilFromDays(days, y, m, d);
-    int n = std::snprintf(out, kvrsgpUTC_TEXT_MAX, "%04lld-%02u-%02uT%02d:%02d:%02d",
-                          static_cast<long long>(y), static_cast<unsigned>(m),
-                          static_cast<unsigned>(d), static_cast<int>(rest / 3600),
-                          static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60));
-    size_t length = static_cast<size_t>(n);
+    size_t length;
+    if (y >= 0 && y <= 9999) {
+        // Digit by digit: a large export writes millions of these, and the
+        // formatted print was the larger part of its time.
+        PutDigits(out, static_cast<uint64_t>(y), 4);
+        out[4] = '-';
+        PutDigits(out + 5, static_cast<uint64_t>(m), 2);
+        out[7] = '-';
+        PutDigits(out + 8, static_cast<uint64_t>(d), 2);
+        out[10] = 'T';
+        PutDigits(out + 11, static_cast<uint64_t>(rest / 3600), 2);
+        out[13] = ':';
+        PutDigits(out + 14, static_cast<uint64_t>(rest / 60 % 60), 2);
+        out[16] = ':';
+        PutDigits(out + 17, static_cast<uint64_t>(rest % 60), 2);
+        length = 19;
+    } else {
+        const int n = std::snprintf(out, kvrsgpUTC_TEXT_MAX, "%04lld-%02u-%02uT%02d:%02d:%02d",
+                                    static_cast<long long>(y), static_cast<unsigned>(m),
+                                    static_cast<unsigned>(d), static_cast<int>(rest / 3600),
+                                    static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60));
+        length = static_cast<size_t>(n);
+    }
     if (sub.digits > 0) {
-        char frac[16];
-        std::snprintf(frac, sizeof frac, "%09u", static_cast<unsigned>(sub.nanos % 1000000000u));
+        char frac[9];
+        PutDigits(frac, sub.nanos % 1000000000u, 9);
         const size_t digits = static_cast<size_t>(sub.digits > 9 ? 9 : sub.digits);
         out[length++] = '.';
         std::memcpy(out + length, frac, digits);

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -33,8 +35,23 @@ TEST(CsvTimes, IsoUtcWithTheFileDigits) {
         {1797206437, {500000000, 1}, "2026-12-14T00:00:37.5Z"},
         {1797228000, {22107400, 7}, "2026-12-14T06:00:00.0221074Z"},
         {4294967296, {}, "2106-02-07T06:28:16Z"},  // past 32 bits
+        {253402300799, {999999999, 9}, "9999-12-31T23:59:59.999999999Z"},
+        {253402300800, {}, "10000-01-01T00:00:00Z"},  // five-digit years as printed
+        {-62167219200, {}, "0000-01-01T00:00:00Z"},
+        {-62167219201, {}, "-001-12-31T23:59:59Z"},
     };
     for (const Case& c : cases) EXPECT_EQ(kvrsgpFormatUtc(c.seconds, c.sub), c.text) << c.seconds;
+    // Against the C library's calendar over four centuries and more.
+    std::mt19937_64 random(3);
+    std::uniform_int_distribution<int64_t> when(-2208988800, 16725225600);  // 1900 .. 2500
+    for (int i = 0; i < 100000; ++i) {
+        const time_t t = static_cast<time_t>(when(random));
+        std::tm tm{};
+        gmtime_r(&t, &tm);
+        char expected[32];
+        std::strftime(expected, sizeof expected, "%Y-%m-%dT%H:%M:%SZ", &tm);
+        ASSERT_EQ(kvrsgpFormatUtc(t), expected) << t;
+    }
 }
 
 TEST(CsvTimes, SubSecondsAsTheLinesWriteThem) {
