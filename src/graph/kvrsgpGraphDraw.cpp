@@ -536,14 +536,16 @@ void kvrsgpGraph::DrawSelection(wxDC& dc) {
     }
 }
 
-int kvrsgpGraph::CurvePixelsIn(wxDC& dc, const wxRect& r) const {
+namespace {
+
+// Pixels of `r` (clipped to the DC) in one of `colours`; -1 when the DC's
+// pixels cannot be read.
+int PixelsOfColours(wxDC& dc, const wxRect& r, const std::vector<wxColour>& colours) {
     const wxRect part = wxRect(r).Intersect(wxRect(wxPoint(0, 0), dc.GetSize()));
     if (part.width <= 0 || part.height <= 0) return 0;
     const wxBitmap bitmap = dc.GetAsBitmap(&part);
     if (!bitmap.IsOk()) return -1;
     const wxImage img = bitmap.ConvertToImage();
-    const wxColour colours[] = {m_curvePen.GetColour(), m_breakPen.GetColour(),
-                                m_backStepPen.GetColour()};
     const unsigned char* rgb = img.GetData();
     int n = 0;
     for (int i = 0; i < img.GetWidth() * img.GetHeight(); ++i, rgb += 3)
@@ -553,6 +555,13 @@ int kvrsgpGraph::CurvePixelsIn(wxDC& dc, const wxRect& r) const {
                 break;
             }
     return n;
+}
+
+}  // namespace
+
+int kvrsgpGraph::CurvePixelsIn(wxDC& dc, const wxRect& r) const {
+    return PixelsOfColours(
+        dc, r, {m_curvePen.GetColour(), m_breakPen.GetColour(), m_backStepPen.GetColour()});
 }
 
 void kvrsgpGraph::DrawHoverInfo(wxDC& dc) {
@@ -605,24 +614,10 @@ void kvrsgpGraph::DrawHoverInfo(wxDC& dc) {
 }
 
 int kvrsgpGraph::SeriesPixelsIn(wxDC& dc, const wxRect& r) const {
-    if (m_series.empty()) return CurvePixelsIn(dc, r);
-    const wxRect part = wxRect(r).Intersect(wxRect(wxPoint(0, 0), dc.GetSize()));
-    if (part.width <= 0 || part.height <= 0) return 0;
-    const wxBitmap bitmap = dc.GetAsBitmap(&part);
-    if (!bitmap.IsOk()) return -1;
-    const wxImage img = bitmap.ConvertToImage();
     std::vector<wxColour> colours = {m_curvePen.GetColour(), m_breakPen.GetColour(),
                                      m_backStepPen.GetColour()};
     for (const auto& g : m_series) colours.push_back(g->m_curvePen.GetColour());
-    const unsigned char* rgb = img.GetData();
-    int n = 0;
-    for (int i = 0; i < img.GetWidth() * img.GetHeight(); ++i, rgb += 3)
-        for (const wxColour& c : colours)
-            if (rgb[0] == c.Red() && rgb[1] == c.Green() && rgb[2] == c.Blue()) {
-                ++n;
-                break;
-            }
-    return n;
+    return PixelsOfColours(dc, r, colours);
 }
 
 void kvrsgpGraph::DrawLegend(wxDC& dc) {

@@ -93,6 +93,17 @@ kvrsgpCurveMask CurveMaskOf(wxDC& dc, const kvrsgpGraph& graph) {
 // the successive differences, then the outer percentiles.
 constexpr size_t kLinePriority[] = {0, 1, 2, 4, 10, 3, 7, 11, 5, 6, 8, 9};
 
+// The box itself and its title in the top left corner.
+void DrawFrame(wxDC& dc, const wxRect& box, const wxString& title, int pad) {
+    dc.SetPen(wxPen(wxColour(160, 160, 160), 1, wxPENSTYLE_SOLID));
+    // Opaque: the box stands where it hides (next to) no curve, and the grid
+    // and watermark behind its texts made them hard to read.
+    dc.SetBrush(wxBrush(wxColour(255, 255, 246), wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(box);
+    dc.SetTextForeground(*wxBLACK);
+    dc.DrawText(title, box.x + pad, box.y + pad);
+}
+
 }  // namespace
 
 // The cells of a series' row in the table of several: n, mean, sd, min,
@@ -134,11 +145,7 @@ void kvrsgpStatsBox::DrawTable(wxDC& dc, const kvrsgpGraph& graph) const {
     if (!place.shown) return;
     const wxRect plot = graph.GetPlotRect();
     const int x = plot.x + place.box.x, y = plot.y + place.box.y;
-    dc.SetPen(wxPen(wxColour(160, 160, 160), 1, wxPENSTYLE_SOLID));
-    dc.SetBrush(wxBrush(wxColour(255, 255, 246), wxBRUSHSTYLE_SOLID));
-    dc.DrawRectangle(x, y, place.box.width, place.box.height);
-    dc.SetTextForeground(*wxBLACK);
-    dc.DrawText(title, x + pad, y + pad);
+    DrawFrame(dc, wxRect(x, y, place.box.width, place.box.height), title, pad);
     for (size_t r = 0; r < text.size(); ++r) {
         const int cy = y + pad + int(r + 1) * lineH;
         int cx = x + pad;
@@ -211,13 +218,7 @@ void kvrsgpStatsBox::Draw(wxDC& dc, const kvrsgpGraph& graph) const {
     if (!place.shown) return;
     if (place.line >= 0) lineCells.resize(lineCells.size() - static_cast<size_t>(place.line));
     const int x = plot.x + place.box.x, y = plot.y + place.box.y;
-    dc.SetPen(wxPen(wxColour(160, 160, 160), 1, wxPENSTYLE_SOLID));
-    // Opaque: the box stands where it hides (next to) no curve, and the grid
-    // and watermark behind its texts made them hard to read.
-    dc.SetBrush(wxBrush(wxColour(255, 255, 246), wxBRUSHSTYLE_SOLID));
-    dc.DrawRectangle(x, y, place.box.width, place.box.height);
-    dc.SetTextForeground(*wxBLACK);
-    dc.DrawText(title, x + pad, y + pad);
+    DrawFrame(dc, wxRect(x, y, place.box.width, place.box.height), title, pad);
     if (place.line >= 0) {
         int cx = x + pad + dc.GetTextExtent(title).x;
         for (size_t i : lineCells) {

@@ -316,6 +316,8 @@ TEST(Compare, ComparedFilesFollowTheirHosts) {
     const std::string c = hosts.Loopstats("hostC", 7.0, 600);
     const std::string cDir = hosts.home + "/hostC";
     fs::rename(c, cDir + "/loopstats.20261214");
+    // As ntpd keeps it: the live name a hard link of the day's file.
+    fs::create_hard_link(cDir + "/loopstats.20261214", cDir + "/loopstats");
     Window w(a);
     w.Compare({b});
     w.Compare({cDir});
@@ -369,9 +371,12 @@ TEST(Compare, ComparedFilesFollowTheirHosts) {
     ASSERT_EQ(compared.size(), 2u);
     EXPECT_EQ(count(0), 1025u);
 
-    // A new day in the compared directory belongs to its series.
+    // A new day in the compared directory belongs to its series; the live
+    // name moves to it, as at the daemon's midnight.
     std::ofstream(cDir + "/loopstats.20261215");
     append(cDir + "/loopstats.20261215", 700, 40, 7.0);
+    fs::remove(cDir + "/loopstats");
+    fs::create_hard_link(cDir + "/loopstats.20261215", cDir + "/loopstats");
     check();
     ASSERT_TRUE(WaitFor([&] { return count(1) == 640u && !w.panel->IsReading(); }));
 }
